@@ -44,7 +44,7 @@ std::shared_ptr<AppDelegate> AppDelegate::init(std::shared_ptr<AppContext> conte
     // The application's context, made and installed by whoever started the application; the delegate's
     // services, navigator and screens are set in it.
     delegate->context_ = std::move(context);
-    delegate->context_->setServices(delegate->services_);
+    AppServices::attachTo(*delegate->context_, delegate->services_);
     AppNavigator::install(*delegate->context_);
     return delegate;
 }

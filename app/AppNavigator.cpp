@@ -12,7 +12,7 @@
 namespace paperlark {
 
 void AppNavigator::install(AppContext& context) {
-    context.setNavigator(std::make_shared<AppNavigator>());
+    Navigator::attachTo(context, std::make_shared<AppNavigator>());
     registerScreens(context);
 }
 

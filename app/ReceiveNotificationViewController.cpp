@@ -9,7 +9,7 @@ std::shared_ptr<ReceiveNotificationViewController> ReceiveNotificationViewContro
     AppContext& context, const std::string& kind, const platform::Json& args) {
     struct Made : ReceiveNotificationViewController {};
     auto nav = std::make_shared<Made>();
-    nav->setViewControllers({context.screens().make(kind, args)}, false);
+    nav->setViewControllers({ScreenTable::of(context).make(kind, args)}, false);
     return nav;
 }
 

@@ -166,7 +166,7 @@ void ArticleLinksPart::dismissPdfViewController(PdfViewController& viewer) {
 }
 
 std::shared_ptr<View> ArticleLinksPart::firstWindow() {
-    return calls_.context->display().firstWindow();
+    return ViewDisplay::of(*calls_.context).firstWindow();
 }
 
 }  // namespace paperlark

@@ -45,13 +45,13 @@ void push(CycleContentViewController& page, const std::string& kind, const Json&
         const std::string title = platform::jsonText(arguments, "title").value_or("");
         // An item without a full-text link still opens the page, with no address.
         if (url.empty())
-            navigator->push(from,
-                            page.context()->screens().make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
+            navigator->push(
+                from, ScreenTable::of(*page.context()).make(ScreenKind::kWebPage, {{"url", ""}, {"title", title}}));
         else
             navigator->openWebPage(from, url, title);
         return;
     }
-    navigator->push(from, page.context()->screens().make(kind, arguments));
+    navigator->push(from, ScreenTable::of(*page.context()).make(kind, arguments));
 }
 
 void showLoginPrompt(CycleContentViewController& page) {

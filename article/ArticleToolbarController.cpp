@@ -41,7 +41,7 @@ void ArticleToolbarController::attach() {
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(shared_from_this()));
     index_ = item_.itemUID;
     if (!index_.empty()) calls_.context->replies().readDic(index_);
-    isFav_ = !index_.empty() && calls_.context->favorites().hasFavoriteID(index_);
+    isFav_ = !index_.empty() && AppServices::of(*calls_.context).favorites().hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 
@@ -111,7 +111,7 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
         if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
     }
     if (!success) {
-        if (carriesList) calls_.context->favorites().changeFavoriteIds(ids);
+        if (carriesList) AppServices::of(*calls_.context).favorites().changeFavoriteIds(ids);
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
@@ -121,9 +121,9 @@ void ArticleToolbarController::favouriteFinished(bool success, const Json& reply
     // The store tells the lists showing the item, which redraw its favourite mark. An acceptance without
     // the list says nothing of the other favourites: the set stays and the list is asked for.
     if (carriesList)
-        calls_.context->favorites().changeFavoriteIds(ids);
+        AppServices::of(*calls_.context).favorites().changeFavoriteIds(ids);
     else
-        calls_.context->favorites().loadFavoriteData();
+        AppServices::of(*calls_.context).favorites().loadFavoriteData();
 }
 
 void ArticleToolbarController::linkAction() {

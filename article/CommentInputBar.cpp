@@ -110,7 +110,7 @@ void CommentInputBar::textViewDidChange(TextView&) {
 }
 
 void CommentInputBar::layout() {
-    const float W = context_->display().screenSize().width;
+    const float W = ViewDisplay::of(*context_).screenSize().width;
     const std::string text = comTextView_->text();
     const float h = text.empty() ? 39 : TextMetrics::sizeWithFont(text, comTextView_->font(), {W - 90, 0}).height + 16;
     float barHeight = 49;

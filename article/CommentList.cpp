@@ -229,7 +229,7 @@ std::shared_ptr<TableViewCell> CommentList::makeCommentCell() {
 }
 
 float CommentList::screenWidth() const {
-    return calls_.context->display().screenSize().width;
+    return ViewDisplay::of(*calls_.context).screenSize().width;
 }
 
 void CommentList::fillComment(TableViewCell& cell, const Json& record, long row) {

@@ -98,7 +98,7 @@ private:
     void apply(const Json& reply) {
         auto context = context_.lock();
         if (!context) return;
-        auto& share = context->favorites();
+        auto& share = AppServices::of(*context).favorites();
         const Json& obj = jsonObject(reply, "obj");
         if (!obj.is_object()) return;
         if (obj.contains("userFavDataItemIDList") && obj["userFavDataItemIDList"].is_array())

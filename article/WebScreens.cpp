@@ -28,31 +28,32 @@ std::shared_ptr<platform::ViewController> staticPage(AppContext& context, const 
 }  // namespace
 
 void registerWebScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kComments,
-                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = CommentViewController::init(context);
-                              page->setUID(argText(args, "uid"));
-                              page->setTitle(argText(args, "title"));
-                              return page;
-                          });
-    context.screens().add(ScreenKind::kWebPage,
-                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = WebViewController::init(context);
-                              page->setUrl(argText(args, "url"));
-                              page->setTitle(argText(args, "title"));
-                              page->setIsPresent(platform::jsonBool(args, "isPresent"));
-                              page->setHidesBottomBarWhenPushed(true);
-                              return page;
-                          });
-    context.screens().add(ScreenKind::kFeedback, staticPage);
-    context.screens().add(ScreenKind::kStaticPage, staticPage);
-    context.screens().add(ScreenKind::kTranslation,
-                          [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
-                              auto page = UserContentViewController::init(context);
-                              page->setUrl(argText(args, "url"));
-                              page->setTitle(argText(args, "title"));
-                              return page;
-                          });
+    ScreenTable::of(context).add(
+        ScreenKind::kComments, [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+            auto page = CommentViewController::init(context);
+            page->setUID(argText(args, "uid"));
+            page->setTitle(argText(args, "title"));
+            return page;
+        });
+    ScreenTable::of(context).add(
+        ScreenKind::kWebPage, [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+            auto page = WebViewController::init(context);
+            page->setUrl(argText(args, "url"));
+            page->setTitle(argText(args, "title"));
+            page->setIsPresent(platform::jsonBool(args, "isPresent"));
+            page->setHidesBottomBarWhenPushed(true);
+            return page;
+        });
+    ScreenTable::of(context).add(ScreenKind::kFeedback, staticPage);
+    ScreenTable::of(context).add(ScreenKind::kStaticPage, staticPage);
+    ScreenTable::of(context).add(
+        ScreenKind::kTranslation,
+        [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
+            auto page = UserContentViewController::init(context);
+            page->setUrl(argText(args, "url"));
+            page->setTitle(argText(args, "title"));
+            return page;
+        });
 }
 
 }  // namespace paperlark

@@ -37,7 +37,7 @@ std::shared_ptr<NTWebToolBar> NTWebToolBar::initWithFrame(const Rect& frame,
     std::shared_ptr<NTWebToolBar> bar(new NTWebToolBar(frame));
     bar->NTDelegate_ = delegate;
     bar->setBackgroundColor(colorWithHexString("#FAFAFA"));
-    const float width = delegate->context()->display().screenSize().width;
+    const float width = ViewDisplay::of(*delegate->context()).screenSize().width;
     std::weak_ptr<WebViewController> page = delegate;
     auto wire = [&](const std::shared_ptr<Button>& button, void (WebViewController::*action)()) {
         button->addHandler(
@@ -71,7 +71,7 @@ WebViewController::~WebViewController() {
 
 void WebViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    const Size screen = context()->display().screenSize();
+    const Size screen = ViewDisplay::of(*context()).screenSize();
     view()->setBackgroundColor(Color::white());
 
     auto titleLabel = Label::create({0, 0, 100, 44});
@@ -122,7 +122,7 @@ void WebViewController::viewWillAppear(bool animated) {
                                                                             : "bg_header_content_1.png"),
             BarMetrics::Default);
         if (auto bar = nav->toolbar()) {
-            webToolBar_->setFrame({0, 0, context()->display().screenSize().width, 44});
+            webToolBar_->setFrame({0, 0, ViewDisplay::of(*context()).screenSize().width, 44});
             if (webToolBar_->superview() != bar) bar->addSubview(webToolBar_);
         }
         nav->setToolbarHidden(false, true);

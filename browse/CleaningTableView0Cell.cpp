@@ -86,7 +86,7 @@ void CleaningTableView0Cell::build(AppContext& context) {
     content->addSubview(ShowMoreBtn_);
 
     content->setBackgroundColor(colorWithHexString("#FFFFFF"));
-    auto selected = View::create({0, 0, context.display().screenSize().width, bounds().height()});
+    auto selected = View::create({0, 0, ViewDisplay::of(context).screenSize().width, bounds().height()});
     selected->setBackgroundColor(colorWithHexString("#F3F3F3"));
     setSelectedBackgroundView(selected);
 }

@@ -83,7 +83,7 @@ void HomeBanner::answered(const Json& list) {
 void HomeBanner::resetView() {
     auto table = table_.lock();
     if (!table) return;
-    const float W = context_->display().screenSize().width;
+    const float W = ViewDisplay::of(*context_).screenSize().width;
     std::vector<std::string> addresses;
     if (imageData_.is_array())
         for (const auto& banner : imageData_) addresses.push_back(bannerText(banner, "picUrl"));

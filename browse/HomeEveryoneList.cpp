@@ -44,7 +44,7 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
         return cell;
     });
     rows->setRowHeight([this](const Json& row, long) {
-        return HomeRows::rightArticleRowHeight(row, context_->display().screenSize().width);
+        return HomeRows::rightArticleRowHeight(row, ViewDisplay::of(*context_).screenSize().width);
     });
     rows->setDeselectAnimated(false);
     rows->setTap([this](const Json& row, long index) {

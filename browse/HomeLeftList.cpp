@@ -80,17 +80,17 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
             rows_->fillLeftArticle(*cell, *item, *context_);
         } else if (path.section == 0) {
             std::weak_ptr<HomeLeftList> weak = weak_from_this();
-            HomeRows::fillMore(*cell, context_->display().screenSize().width, weak, [weak] {
+            HomeRows::fillMore(*cell, ViewDisplay::of(*context_).screenSize().width, weak, [weak] {
                 if (auto list = weak.lock()) list->showMore();
             });
         } else {
-            HomeRows::fillHeading(*cell, context_->display().screenSize().width);
+            HomeRows::fillHeading(*cell, ViewDisplay::of(*context_).screenSize().width);
         }
         return cell;
     });
     rows->setRowHeight([this](const IndexPath& path) {
         const Json* item = itemOfRow(path);
-        return item ? HomeRows::leftArticleRowHeight(*item, context_->display().screenSize().width)
+        return item ? HomeRows::leftArticleRowHeight(*item, ViewDisplay::of(*context_).screenSize().width)
                     : HomeRows::kHeadingRowHeight;
     });
     rows->setDeselectAnimated(false);
@@ -154,7 +154,7 @@ void HomeLeftList::resetFooterFrame() {
     auto left = pages ? pages->leftTable() : nullptr;
     if (!left || !footer()) return;
     footer()->setFrame(
-        {0, left->contentSize().height, context_->display().screenSize().width, pages->frame().height()});
+        {0, left->contentSize().height, ViewDisplay::of(*context_).screenSize().width, pages->frame().height()});
 }
 
 long HomeLeftList::leftRowCount(long section) const {

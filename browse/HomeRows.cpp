@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Services.h"
+#include "core/net/AppServices.h"
 #include "core/net/FavoriteStore.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
@@ -41,7 +42,7 @@ void hide(const std::shared_ptr<View>& view) {
 // An item without an id is never a favourite.
 bool hasFavorite(AppContext& context, const Json& item) {
     const std::string uid = rowText(item, "itemUID");
-    return !uid.empty() && context.favorites().hasFavoriteID(uid);
+    return !uid.empty() && AppServices::of(context).favorites().hasFavoriteID(uid);
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ std::shared_ptr<CleaningTableView0Cell> HomeRows::dequeueCell(TableView& table, 
 }
 
 void HomeRows::fillLeftArticle(CleaningTableView0Cell& cell, const Json& item, AppContext& context) const {
-    const float W = context.display().screenSize().width;
+    const float W = ViewDisplay::of(context).screenSize().width;
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{cell.lineView(), cell.lastPerson(), cell.lastTime(), cell.collectImage(),
                                             cell.collectNumLabel(), cell.ShowMoreBtn(), cell.HeaderLabel()})
@@ -180,7 +181,7 @@ void HomeRows::fillMore(CleaningTableView0Cell& cell, float W, const std::weak_p
 }
 
 void HomeRows::fillRightArticle(CleaningTableView0Cell& cell, const Json& item, AppContext& context) const {
-    const float W = context.display().screenSize().width;
+    const float W = ViewDisplay::of(context).screenSize().width;
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{cell.lineView(), cell.ShowMoreBtn(), cell.groupLabel(), cell.timeLabel(),
                                             cell.logoImage(), cell.headImage(), cell.groupView()})

@@ -66,7 +66,7 @@ JournalAllViewController::JournalAllViewController(AppContext& context)
 
 void JournalAllViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
-    const auto screen = context()->display().screenSize();
+    const auto screen = ViewDisplay::of(*context()).screenSize();
     const float W = screen.width, H = screen.height;
     auto me = self<JournalAllViewController>();
     specialityAry_ = "0";
@@ -106,7 +106,7 @@ void JournalAllViewController::viewDidLoad() {
         journals_->reload();
     });
     const float tableHeight = table->frame().height();
-    const auto mode = context()->display().screenModePixels();
+    const auto mode = ViewDisplay::of(*context()).screenModePixels();
     const float footerY = mode && *mode == Size{640, 1136} ? tableHeight + 88 : tableHeight;
     list_->loadMore(table, {0, footerY, W, tableHeight});
     list_->setWillLoadMore([this] {
@@ -336,7 +336,7 @@ void JournalAllViewController::searchAction() {
         return;
     }
     navigator()->push(self<ViewController>(),
-                      context()->screens().make(kSearchScreen, {{"selectIndex", 2}, {"isFrom", 2}}));
+                      ScreenTable::of(*context()).make(kSearchScreen, {{"selectIndex", 2}, {"isFrom", 2}}));
     Statistics::pageWithCurrentView(kPageName, "搜索");
 }
 

@@ -21,8 +21,8 @@ std::shared_ptr<JournalListViewController> JournalListViewController::initWithJo
 }
 
 void JournalListViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kJournal,
-                          [](AppContext& context, const Json& args) { return initWithJournal(context, args); });
+    ScreenTable::of(context).add(ScreenKind::kJournal,
+                                 [](AppContext& context, const Json& args) { return initWithJournal(context, args); });
 }
 
 void JournalListViewController::viewDidLoad() {

@@ -65,7 +65,7 @@ void NTHomeViewController::viewDidLoad() {
             if (auto page = weak.lock()) page->search();
         });
 
-    const Size screen = context()->display().screenSize();
+    const Size screen = ViewDisplay::of(*context()).screenSize();
     scrollTable_ =
         scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle}, 0, me);
     view()->addSubview(scrollTable_);
@@ -292,7 +292,7 @@ void NTHomeViewController::moreAction() {
     if (navigation) {
         auto me = page();
         Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
-                              [&] { navigator()->push(me, context()->screens().make(ScreenKind::kMe), false); });
+                              [&] { navigator()->push(me, ScreenTable::of(*context()).make(ScreenKind::kMe), false); });
     }
     StatisticsPageWithView("我");
 }
@@ -300,7 +300,7 @@ void NTHomeViewController::moreAction() {
 void NTHomeViewController::search() {
     StatisticsEventWithType("搜索");
     if (context()->device().isConnect()) {
-        auto screen = context()->screens().make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
+        auto screen = ScreenTable::of(*context()).make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}});
         screen->setHidesBottomBarWhenPushed(true);
         navigator()->push(page(), screen, true);
         StatisticsPageWithView("搜索");

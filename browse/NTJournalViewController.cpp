@@ -141,7 +141,7 @@ void NTJournalViewController::resetNav() {
 }
 
 void NTJournalViewController::resetView() {
-    const auto screen = context()->display().screenSize();
+    const auto screen = ViewDisplay::of(*context()).screenSize();
     journalView_ = allOfJournal::initWithFrame({0, 0, screen.width, screen.height - 112});
     journalView_->setBackgroundColor(colorWithHexString("#DDDDDD"));
     gridOwner_ = std::make_shared<JournalGridHandlers>();
@@ -327,7 +327,7 @@ void NTJournalViewController::moreAction() {
     event("我");
     auto nav = navigationController();
     if (!nav) return;
-    auto me = context()->screens().make(kMeScreen);
+    auto me = ScreenTable::of(*context()).make(kMeScreen);
     platform::Animation::transition(nav->view(), 0.5, platform::ViewTransition::FlipFromRight,
                                     [nav, me] { nav->pushViewController(me, false); });
     pageJump("我");

@@ -21,7 +21,7 @@ namespace paperlark {
 using namespace platform;
 
 void NTSearchViewController::registerScreen(AppContext& context) {
-    context.screens().add(ScreenKind::kSearch, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kSearch, [](AppContext& context, const Json& args) {
         auto screen = init(context);
         screen->setSelectIndex(std::clamp<long>(static_cast<long>(jsonInt(args, "selectIndex")), Site, Journals));
         screen->setIsFrom(static_cast<long>(jsonInt(args, "isFrom")));
@@ -44,7 +44,7 @@ void NTSearchViewController::viewDidLoad() {
         if (!me) return;
         me->isGoBack_ = true;
         // The static page with the call bridge, so that its close call comes back here.
-        auto page = me->context()->screens().make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
+        auto page = ScreenTable::of(*me->context()).make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
         page->setHidesBottomBarWhenPushed(true);
         me->navigator()->push(me, page);
     });
@@ -58,11 +58,11 @@ void NTSearchViewController::viewDidLoad() {
 }
 
 void NTSearchViewController::ResetSelectView() {
-    const Size screen = context()->display().screenSize();
+    const Size screen = ViewDisplay::of(*context()).screenSize();
     const float height = screen.height - 44 - (ViewEnvironment::isSystemVersion7OrLater() ? 20 : 0);
     auto weak = weakSelf<NTSearchViewController>();
     selectview_ = selectView::initWithTheFrame({0, 0, screen.width, height}, {"站内文献", "Pubmed", "期刊"},
-                                               selectIndex_, context()->display(), [weak](const std::string&) {
+                                               selectIndex_, ViewDisplay::of(*context()), [weak](const std::string&) {
                                                    if (auto me = weak.lock()) me->changeSecectView();
                                                });
     view()->addSubview(selectview_);
@@ -94,14 +94,14 @@ void NTSearchViewController::makeResults() {
         SearchResults::Page page;
         if (scope == Journals) {
             page.cell = [weak, context](TableView& table, const Json& row, long index) {
-                const float width = context->display().screenSize().width;
+                const float width = ViewDisplay::of(*context).screenSize().width;
                 return SearchRows::journalCell(table, row, index, width, weak, [weak](long subscribed) {
                     if (auto me = weak.lock()) me->subscription_->subscriptionAction(subscribed);
                 });
             };
         } else {
             page.cell = [context](TableView& table, const Json&, long) {
-                return SearchRows::literatureCell(table, context->display().screenSize().width);
+                return SearchRows::literatureCell(table, ViewDisplay::of(*context).screenSize().width);
             };
             page.shows = [scope, context](TableViewCell& cell, const Json& row, long) {
                 if (scope == Site)
@@ -120,7 +120,7 @@ void NTSearchViewController::makeResults() {
             if (auto me = weak.lock()) me->searchData();
         };
         page.suggestions = [weak, context](const std::string& word) {
-            const float width = context->display().screenSize().width;
+            const float width = ViewDisplay::of(*context).screenSize().width;
             return SearchSuggestions::panel(word, width, weak, [weak](const std::string& chosen) {
                 if (auto me = weak.lock()) me->GOTOSearch(chosen);
             });

@@ -33,7 +33,7 @@ std::string SearchBar::placeholderFor(long scope) {
 }
 
 void SearchBar::build(NavigationItem& item) {
-    const float W = context_->display().screenSize().width;
+    const float W = ViewDisplay::of(*context_).screenSize().width;
     item.setHidesBackButton(true);
     item.setLeftBarButtonItems({});
     item.setRightBarButtonItems({});

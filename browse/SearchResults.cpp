@@ -101,7 +101,7 @@ void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
     // The footer starts under the table, and shows under the rows while they are fewer than the total;
     // its pull searches the field's text again (the next page, or afresh for another text).
     const float tableHeight = table_->frame().height();
-    list_->loadMore(table_, {0, tableHeight, context_->display().screenSize().width, tableHeight}, false)
+    list_->loadMore(table_, {0, tableHeight, ViewDisplay::of(*context_).screenSize().width, tableHeight}, false)
         .setPaging([this] { return rowsRemain(); }, [this] { page_.more(); });
     table_->setLoadMoreView(list_->footer());
     list_->overlay().failureText(
@@ -182,7 +182,7 @@ void SearchResults::loaded() {
     // The suggestion panel moved the rows: the footer goes under them again, as high as the page.
     if (list_->footerShown())
         list_->footer()->setFrame(
-            {0, table_->contentSize().height, context_->display().screenSize().width, page_.footerHeight()});
+            {0, table_->contentSize().height, ViewDisplay::of(*context_).screenSize().width, page_.footerHeight()});
     page_.loaded(source->rows().empty() && !word);
 }
 

@@ -6,6 +6,7 @@
 #include "browse/JournalSubscriptionCell.h"
 #include "core/data/AppContext.h"
 #include "core/data/ReplyStore.h"
+#include "core/net/AppServices.h"
 #include "core/net/FavoriteStore.h"
 #include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
@@ -45,7 +46,7 @@ bool hasRead(AppContext& context, const std::string& uid) {
 }
 
 bool hasFavorite(AppContext& context, const std::string& uid) {
-    return !uid.empty() && context.favorites().hasFavoriteID(uid);
+    return !uid.empty() && AppServices::of(context).favorites().hasFavoriteID(uid);
 }
 
 template <typename T>
@@ -175,7 +176,7 @@ std::shared_ptr<TableViewCell> SearchRows::literatureCell(TableView& table, floa
 void SearchRows::showSiteRow(TableViewCell& cell, const Json& item, AppContext& context) {
     const LiteratureViews v(cell);
     if (!v.complete()) return;
-    const float W = context.display().screenSize().width;
+    const float W = ViewDisplay::of(context).screenSize().width;
     const std::string uid = jsonText(item, "itemUID").value_or("");
 
     v.title->setText(jsonText(item, "itemName").value_or(""));
@@ -212,7 +213,7 @@ void SearchRows::showSiteRow(TableViewCell& cell, const Json& item, AppContext& 
 void SearchRows::showPubmedRow(TableViewCell& cell, const Json& item, AppContext& context) {
     const LiteratureViews v(cell);
     if (!v.complete()) return;
-    const float W = context.display().screenSize().width;
+    const float W = ViewDisplay::of(context).screenSize().width;
 
     v.title->setText(jsonText(item, "itemName").value_or(""));
     v.title->setTextColor(grey(hasRead(context, jsonText(item, "itemUID").value_or("")) ? 0.6f : 0.2f));

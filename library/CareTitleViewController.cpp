@@ -76,7 +76,7 @@ void fillCareCell(TableViewCell& cell, const Json* row, AppContext& context) {
     const bool known = !uid.empty();
     read->setImage(
         ViewEnvironment::imageNamed(known && context.replies().hasRead(uid) ? "outSign.png" : "overSign.png"));
-    if (known && context.favorites().hasFavoriteID(uid)) {
+    if (known && AppServices::of(context).favorites().hasFavoriteID(uid)) {
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
         favourite->setFrame({5, 13, 10, 10});
     } else {
@@ -121,7 +121,7 @@ void CareTitleViewController::viewDidLoad() {
     rows_->setExtraRows([this] { return noNext() ? 0 : 1; });
     rows_->setRowHeight([](const Json&, long) { return kCareRowHeight; });
     rows_->setCell([this](TableView& table, const Json&, long) {
-        return careCell(table, context()->display().screenSize().width);
+        return careCell(table, ViewDisplay::of(*context()).screenSize().width);
     });
     rows_->setCellShows([this](TableViewCell& cell, const Json& row, long index) {
         fillCareCell(cell, index < long(rows().size()) ? &row : nullptr, *context());

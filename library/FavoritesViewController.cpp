@@ -75,7 +75,7 @@ void FavoritesViewController::viewDidLoad() {
     addBackButton();
     list_ = std::make_unique<UserList>(self(), UserList::favourites(weakSelf()), kTitle, "还没有收藏的文献");
     list_->cells().setCell([this](TableView& table, const Json&, long) {
-        return favouriteCell(table, context()->display().screenSize().width);
+        return favouriteCell(table, ViewDisplay::of(*context()).screenSize().width);
     });
     list_->cells().setCellShows(
         [this](TableViewCell& cell, const Json& row, long) { fillFavouriteCell(cell, row, *context()); });
@@ -83,7 +83,7 @@ void FavoritesViewController::viewDidLoad() {
         navigator()->openArticle(self<ViewController>(), jsonText(row, "itemID").value_or(""), row);
     });
     list_->setArrived([screen = weakSelf()](const Json& list) {
-        if (auto host = screen.lock()) host->context()->favorites().favoriteListArray(list);
+        if (auto host = screen.lock()) AppServices::of(*host->context()).favorites().favoriteListArray(list);
     });
     auto edit = Button::buttonWithType(ButtonType::Custom);
     edit->setFrame({0, 12, 60, 44});

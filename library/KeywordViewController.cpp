@@ -22,7 +22,8 @@ void KeywordViewController::viewDidLoad() {
     list_->cells().setCell([this](TableView& table, const Json&, long) -> std::shared_ptr<TableViewCell> {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));
-        return cell ? cell : KeywordRowCell::make(context()->display().screenSize().width, KeywordRowCell::Look::List);
+        return cell ? cell
+                    : KeywordRowCell::make(ViewDisplay::of(*context()).screenSize().width, KeywordRowCell::Look::List);
     });
     list_->cells().setCellShows([](TableViewCell& cell, const Json& row, long) {
         if (auto keyword = dynamic_cast<KeywordRowCell*>(&cell)) keyword->fill(row);

@@ -11,22 +11,22 @@
 namespace paperlark {
 
 void registerLibraryScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kCollection, [](AppContext& context, const platform::Json& collection) {
+    ScreenTable::of(context).add(ScreenKind::kCollection, [](AppContext& context, const platform::Json& collection) {
         return ArchiveListViewController::initWithCollection(context, collection);
     });
 }
 
 void registerMeScreens(AppContext& context) {
-    context.screens().add(ScreenKind::kMe, [](AppContext& context, const platform::Json&) {
+    ScreenTable::of(context).add(ScreenKind::kMe, [](AppContext& context, const platform::Json&) {
         return NewInfoViewController::init(context);
     });
-    context.screens().add(ScreenKind::kSettings, [](AppContext& context, const platform::Json&) {
+    ScreenTable::of(context).add(ScreenKind::kSettings, [](AppContext& context, const platform::Json&) {
         return NewSettingViewController::init(context);
     });
-    context.screens().add(ScreenKind::kMore, [](AppContext& context, const platform::Json&) {
+    ScreenTable::of(context).add(ScreenKind::kMore, [](AppContext& context, const platform::Json&) {
         return NewMoreViewController::init(context);
     });
-    context.screens().add(ScreenKind::kWallpapers, [](AppContext& context, const platform::Json&) {
+    ScreenTable::of(context).add(ScreenKind::kWallpapers, [](AppContext& context, const platform::Json&) {
         auto grid = TitlePicViewController::init(context);
         grid->setTitle("主题壁纸");
         return grid;

@@ -50,8 +50,8 @@ void NTArchivesViewController::viewDidLoad() {
     auto me = self<NTArchivesViewController>();
     std::weak_ptr<NTArchivesViewController> weak = me;
     setUpBar(kTitle);
-    setUpTables(kLeftTitle, kRightTitle, ArchiveTableViewCell::rowHeightFor(context()->display().screenModePixels()),
-                true);
+    setUpTables(kLeftTitle, kRightTitle,
+                ArchiveTableViewCell::rowHeightFor(ViewDisplay::of(*context()).screenModePixels()), true);
     setSource(true, makeSource(true));
     setSource(false, makeSource(false));
     scrollTable()->selectTheOne(0);
@@ -110,7 +110,7 @@ std::shared_ptr<TableViewCell> NTArchivesViewController::cellFor(bool, TableView
     auto cell = std::dynamic_pointer_cast<ArchiveTableViewCell>(table.dequeueReusableCell(kArchivesCellIdentify));
     if (!cell) {
         cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify,
-                                                   context()->display());
+                                                   ViewDisplay::of(*context()));
         std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
         cell->cellButton()->addHandler(
             weak,

@@ -147,7 +147,7 @@ void NTMyViewController::newSource(bool left) {
     });
     if (left) {
         // The favourites the application asked for (a log-in asks once) are the page's too.
-        std::weak_ptr<FavoriteStore> store = context()->favoritesPointer();
+        std::weak_ptr<FavoriteStore> store = AppServices::favoritesOf(*context());
         source->setFetch([store](const Json&, NTDataService::Completion done,
                                  NTDataService::CachedReply cached) -> std::function<void()> {
             auto favorites = store.lock();
@@ -164,7 +164,8 @@ bool NTMyViewController::showsTheFavourites() {
     std::set<std::string> shown;
     for (const auto& row : binding->rows()) shown.insert(jsonText(row, "itemUID").value_or(""));
     std::set<std::string> held;
-    for (const auto& id : context()->favorites().favoriteArray()) held.insert(jsonTextValue(id).value_or(""));
+    for (const auto& id : AppServices::of(*context()).favorites().favoriteArray())
+        held.insert(jsonTextValue(id).value_or(""));
     return shown == held;
 }
 
@@ -203,7 +204,7 @@ void NTMyViewController::pulledDown(bool left) {
 // ---- rows
 
 std::shared_ptr<TableViewCell> NTMyViewController::cellFor(bool left, TableView& table, const Json& row, long) {
-    const float W = context()->display().screenSize().width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     if (!left) {
         auto cell =
             std::dynamic_pointer_cast<KeywordRowCell>(table.dequeueReusableCell(KeywordRowCell::kReuseIdentifier));

@@ -207,7 +207,7 @@ bool NewInfoViewController::needsNetwork() {
 }
 
 void NewInfoViewController::pushKind(const std::string& kind, const Json& args) {
-    navigator()->push(self<platform::ViewController>(), context()->screens().make(kind, args), true);
+    navigator()->push(self<platform::ViewController>(), ScreenTable::of(*context()).make(kind, args), true);
 }
 
 void NewInfoViewController::imageAction() {

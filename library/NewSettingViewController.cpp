@@ -99,7 +99,8 @@ void NewSettingViewController::dropAction() {
 
 void NewSettingViewController::changePasswordAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), context()->screens().make(ScreenKind::kChangePassword), true);
+    navigator()->push(self<platform::ViewController>(), ScreenTable::of(*context()).make(ScreenKind::kChangePassword),
+                      true);
 }
 
 void NewSettingViewController::saveAction() {
@@ -122,7 +123,7 @@ void NewSettingViewController::sendMessageAction() {
 
 void NewSettingViewController::interestAction() {
     if (!needsNetwork()) return;
-    navigator()->push(self<platform::ViewController>(), context()->screens().make(ScreenKind::kInterests), true);
+    navigator()->push(self<platform::ViewController>(), ScreenTable::of(*context()).make(ScreenKind::kInterests), true);
 }
 
 void NewSettingViewController::quiteAction() {

@@ -62,8 +62,8 @@ float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
 void SetFavoriteViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     addBackButton();
-    rows_ = TableRows::create(self(),
-                              TableView::initWithFrame({0, 0, context()->display().screenSize().width, kRowHeight}));
+    rows_ = TableRows::create(
+        self(), TableView::initWithFrame({0, 0, ViewDisplay::of(*context()).screenSize().width, kRowHeight}));
     list_ = ListBinding::create(self(), rows_);
     list_->setSource(UserList::makeSource(
         UserList::favourites(weakSelf()),
@@ -74,7 +74,7 @@ void SetFavoriteViewController::viewDidLoad() {
         },
         [](const Json& stored) { return accepted(stored) ? stored : Json(); }));
     rows_->setCell([this](TableView& table, const Json& row, long) {
-        return setFavoriteCell(table, row, context()->display().screenSize().width);
+        return setFavoriteCell(table, row, ViewDisplay::of(*context()).screenSize().width);
     });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
     rows_->setDeletion([this](long row) { deleteFavoriteAt(row); }, "删除");
@@ -130,7 +130,7 @@ void SetFavoriteViewController::deleted(const Json& reply, const std::string& ui
     loadData();
     showAlert("删除成功", "");
     // The favourites as they now are; the store tells every list showing them.
-    auto& favourites = context()->favorites();
+    auto& favourites = AppServices::of(*context()).favorites();
     const auto data = reply.find("obj");
     if (data != reply.end() && data->is_array())
         favourites.changeFavorites(*data);

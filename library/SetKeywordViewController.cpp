@@ -228,7 +228,7 @@ void SetKeywordViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->backAction();
     }));
     view()->setBackgroundColor(colorWithHexString("#F3F3F3"));
-    const float W = context()->display().screenSize().width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
 
     textBgImageView_ = ImageView::create({10, 12, W - 90, 36});
     if (auto box = ViewEnvironment::imageNamed("bg_inputbox_n.png"))
@@ -270,7 +270,7 @@ void SetKeywordViewController::viewDidLoad() {
             return list.is_array() ? Json{{"obj", list}} : Json();
         }));
     rows_->setCell([this](TableView& table, const Json&, long) {
-        return keywordEditCell(table, context()->display().screenSize().width);
+        return keywordEditCell(table, ViewDisplay::of(*context()).screenSize().width);
     });
     rows_->setCellShows([](TableViewCell& cell, const Json& row, long) { fillKeywordEditCell(cell, row); });
     rows_->setRowHeight([](const Json&, long) { return kRowHeight; });
@@ -295,7 +295,7 @@ void SetKeywordViewController::loadTableView() {
     if (!list_) return;
     auto table = rows_->table();
     Rect frame = table->frame();
-    frame.size.height = tableHeightFor(keywords().size(), context()->display().screenSize().height);
+    frame.size.height = tableHeightFor(keywords().size(), ViewDisplay::of(*context()).screenSize().height);
     table->setFrame(frame);
     table->reloadData();
     table->setEditing(true, true);

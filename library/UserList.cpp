@@ -82,7 +82,7 @@ SyncListFetch::Ask UserList::favourites(std::weak_ptr<ScreenBase> screen) {
     return [screen = std::move(screen)](SyncAnswers answers) -> std::function<void()> {
         auto host = screen.lock();
         if (!host) return [] {};
-        return host->context()->favorites().askFavorites(std::move(answers));
+        return AppServices::of(*host->context()).favorites().askFavorites(std::move(answers));
     };
 }
 

@@ -72,7 +72,8 @@ std::shared_ptr<ViewController> PChangeStudentViewController(AppContext& context
 
 std::shared_ptr<ViewController> PChangePasswordViewController(AppContext& context) {
     // The password change belongs to the password screens; it is found through the registry.
-    return UserCentreScreens::wrap(context, context.screens().make(ScreenKind::kChangePassword, {{"isPresent", true}}));
+    return UserCentreScreens::wrap(context,
+                                   ScreenTable::of(context).make(ScreenKind::kChangePassword, {{"isPresent", true}}));
 }
 
 std::shared_ptr<ViewController> PSpecialtiesViewController(AppContext& context) {
@@ -83,22 +84,22 @@ std::shared_ptr<ViewController> PSpecialtiesViewController(AppContext& context) 
 
 void registerProfileScreens(AppContext& context) {
     using namespace ProfileScreens;
-    context.screens().add(ScreenKind::kBindPhone,
-                          [](AppContext& context, const Json& args) -> std::shared_ptr<ViewController> {
-                              auto screen = UBingTelForAcViewController::init(context);
-                              screen->setPassword(text(args, "password"));
-                              screen->setTelNum(text(args, "telNum"));
-                              screen->setIsNeedBack(flag(args, "isNeedBack"));
-                              screen->setIsPresent(flag(args, "isPresent"));
-                              return screen;
-                          });
-    context.screens().add(ScreenKind::kDoctorProfile, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kBindPhone,
+                                 [](AppContext& context, const Json& args) -> std::shared_ptr<ViewController> {
+                                     auto screen = UBingTelForAcViewController::init(context);
+                                     screen->setPassword(text(args, "password"));
+                                     screen->setTelNum(text(args, "telNum"));
+                                     screen->setIsNeedBack(flag(args, "isNeedBack"));
+                                     screen->setIsPresent(flag(args, "isPresent"));
+                                     return screen;
+                                 });
+    ScreenTable::of(context).add(ScreenKind::kDoctorProfile, [](AppContext& context, const Json& args) {
         return doctorProfile(context, {}, flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kStudentProfile, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kStudentProfile, [](AppContext& context, const Json& args) {
         return studentProfile(context, {}, flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kInterests, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kInterests, [](AppContext& context, const Json& args) {
         return interests(context, flag(args, "isPresent"));
     });
 }

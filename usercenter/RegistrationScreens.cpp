@@ -85,13 +85,13 @@ std::shared_ptr<ViewController> forgetPassword(AppContext& context, Host host, b
 
 void registerRegistrationScreens(AppContext& context) {
     using namespace RegistrationScreens;
-    context.screens().add(ScreenKind::kRegister, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kRegister, [](AppContext& context, const Json& args) {
         return registration(context, {}, flag(args, "isPresent"), flag(args, "isNavPresent"));
     });
-    context.screens().add(ScreenKind::kForgetPassword, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kForgetPassword, [](AppContext& context, const Json& args) {
         return forgetPassword(context, {}, flag(args, "isEmail"), flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kChangePassword, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kChangePassword, [](AppContext& context, const Json& args) {
         return changePassword(context, flag(args, "isPresent"));
     });
 }

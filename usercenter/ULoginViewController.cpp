@@ -84,9 +84,11 @@ void ULoginViewController::answered(const UserDataAnswer& answer) {
     hideWaitView();
     current.recordLogIn();
     if (type != "BingMobile" && type != "iBingMobile") return routeByStatus(kMessageSeconds, isNeedBack());
-    push(context()->screens().make(
-        ScreenKind::kBindPhone,
-        {{"password", password}, {"telNum", value}, {"isNeedBack", type == "BingMobile"}, {"isPresent", isPresent()}}));
+    push(ScreenTable::of(*context())
+             .make(ScreenKind::kBindPhone, {{"password", password},
+                                            {"telNum", value},
+                                            {"isNeedBack", type == "BingMobile"},
+                                            {"isPresent", isPresent()}}));
 }
 
 void ULoginViewController::GotoRegister() {

@@ -44,7 +44,7 @@ bool flag(const Json& args, const char* key) {
 // A navigation controller holding root, its bar black with the header picture.
 std::shared_ptr<ViewController> wrap(AppContext& context, const std::shared_ptr<ViewController>& root) {
     // The application's own navigation controller (queued moves), styled as the user centre's.
-    auto wrapped = context.navigator()->wrapInNavigation(root);
+    auto wrapped = Navigator::of(context)->wrapInNavigation(root);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(wrapped);
     if (!nav) return wrapped;
     auto bar = nav->navigationBar();
@@ -109,24 +109,24 @@ std::shared_ptr<ViewController> PRegisterViewController(AppContext& context, Hos
 
 void registerUserCentreScreens(AppContext& context) {
     using namespace UserCentreScreens;
-    context.screens().add(ScreenKind::kLogin, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kLogin, [](AppContext& context, const Json& args) {
         return login(context, {}, flag(args, "isPresent"), flag(args, "isNeedBack"));
     });
-    context.screens().add(ScreenKind::kSSOLogin, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kSSOLogin, [](AppContext& context, const Json& args) {
         return ssoLogin(context, {}, flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kSelectIdentity, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kSelectIdentity, [](AppContext& context, const Json& args) {
         return selectIdentity(context, {}, flag(args, "isNeedBack"), flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kActivate, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kActivate, [](AppContext& context, const Json& args) {
         return activate(context, {}, args.is_object() ? args.value("telNum", "") : "", flag(args, "isPresent"));
     });
-    context.screens().add(ScreenKind::kWebMessage, [](AppContext& context, const Json& args) {
+    ScreenTable::of(context).add(ScreenKind::kWebMessage, [](AppContext& context, const Json& args) {
         return WebMessageViewController::withArguments(context, args);
     });
     registerProfileScreens(context);
-    context.loginFlows().factory = [](AppContext& context, LoginFlows::Flow flow,
-                                      LoginFlows::Host host) -> std::shared_ptr<ViewController> {
+    LoginFlowTable::of(context).factory = [](AppContext& context, LoginFlows::Flow flow,
+                                             LoginFlows::Host host) -> std::shared_ptr<ViewController> {
         switch (flow) {
             case LoginFlows::Flow::Login:
                 return PLoginViewController(context, std::move(host));

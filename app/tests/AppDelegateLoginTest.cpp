@@ -30,8 +30,8 @@ TEST_F(AppDelegateLoginTest, TheDelegateKeepsTheContextItIsGivenAndSetsItsPartsI
     auto given = AppContext::create();
     auto delegate = AppDelegate::init(given);
     EXPECT_EQ(&delegate->context(), given.get());
-    EXPECT_EQ(&given->services(), &delegate->appServices());
-    EXPECT_TRUE(given->screens().has(ScreenKind::kJournal));
+    EXPECT_EQ(&AppServices::of(*given), &delegate->appServices());
+    EXPECT_TRUE(ScreenTable::of(*given).has(ScreenKind::kJournal));
     EXPECT_EQ(sharedAppDelegate(), delegate);
 }
 

@@ -258,7 +258,7 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
 // other address says that nothing here opens it.
 TEST_F(ArticlePageTaps, TheOriginalTextOpensAWebAddressOrSaysWhyNot) {
     std::vector<Json> pages;
-    context->screens().add(ScreenKind::kWebPage, [&pages](AppContext&, const Json& args) {
+    ScreenTable::of(*context).add(ScreenKind::kWebPage, [&pages](AppContext&, const Json& args) {
         pages.push_back(args);
         return PlaceholderScreen::init(ScreenKind::kWebPage);
     });

@@ -60,7 +60,7 @@ protected:
         registerArticleScreens(*context);
         registerFullTextScreens(*context);
         share = std::make_shared<AppServices>();
-        context->setServices(share);
+        AppServices::attachTo(*context, share);
         server = services().server;
         ASSERT_TRUE(server);
         server->clearFailures();

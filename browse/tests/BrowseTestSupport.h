@@ -45,7 +45,7 @@ protected:
         paperlark::testing::testSession();  // logged out
         // What the application installs at start: its services, of this test's own.
         appServices = std::make_shared<paperlark::AppServices>();
-        context->setServices(appServices);
+        paperlark::AppServices::attachTo(*context, appServices);
     }
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {

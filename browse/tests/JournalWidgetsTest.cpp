@@ -83,7 +83,7 @@ class NTDropSelectViewTest : public browsetest::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        drop = NTDropSelectView::initWithFrame({0, 0, 320, 44}, context->display().screenSize());
+        drop = NTDropSelectView::initWithFrame({0, 0, 320, 44}, ViewDisplay::of(*context).screenSize());
         drop->setDelegate(owner);
         window()->addSubview(drop);
         window()->layoutIfNeeded();

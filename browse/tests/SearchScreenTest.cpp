@@ -404,10 +404,11 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
                           {2, 2, "JournalSearch", "希望Morvenleaf添加与zzzz关键字相关的期刊"}};
     // The static page with the call bridge is another folder's screen: here it records what it was given.
     std::vector<Json> feedbackPages;
-    context->screens().add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext&, const Json& args) {
-        feedbackPages.push_back(args);
-        return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
-    });
+    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen,
+                                  [&feedbackPages](AppContext&, const Json& args) {
+                                      feedbackPages.push_back(args);
+                                      return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+                                  });
     for (const auto& c : cases) {
         AnalyticsClient::shared().reset();
         feedbackPages.clear();
@@ -457,7 +458,7 @@ TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDi
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
-    context->screens().add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext&, const Json&) {
+    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext&, const Json&) {
         ++feedbackPages;
         return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
     });

@@ -11,15 +11,9 @@
 
 namespace paperlark {
 
-class AppServices;
 class BaseDao;
 class NTStaBaseDao;
-class FavoriteStore;
 class Session;
-class ViewDisplay;
-class Navigator;
-class ScreenTable;
-class LoginFlowTable;
 
 // The application's databases of this context's sandbox (core/data): the literature database and the
 // reading statistics, each opened on first use by its holder (BaseDao, NTStaBaseDao), under lock.
@@ -29,20 +23,24 @@ struct DatabaseHolders {
     std::shared_ptr<NTStaBaseDao> statistics;
 };
 
-// Everything the application's code shares, in one object: the session, the stores (settings flags,
-// replies, device state, favourites, the databases), the display (first window, screen size, picture cache),
-// the navigator, the screens by kind and the log-in flows. Whoever starts the application (the
-// program's main, a test's fixture) makes one, installs it and hands it to the application delegate
-// (AppDelegate::init), which keeps it and sets its services, navigator and screens in it; the installed
-// slot and the delegate share it. Each test makes its own, so nothing outlives the test that made it.
+// Everything the application's code shares, in one object. This layer's own parts: the session, the stores
+// (settings flags, replies, device state) and the databases. The layers above attach theirs by type, each in
+// its own code and through accessors of its own: the services and their favourites (AppServices::of,
+// core/net), the display (ViewDisplay::of, core/views), the navigator, the screens by kind and the log-in
+// flows (Navigator::of, ScreenTable::of, LoginFlowTable::of, core/screens). This header names none of them.
 //
-// A screen keeps the context it was made in (ScreenBase::context()) and asks it for what it needs. Code
-// below the screens (requests, stores, widgets) reaches the installed one through its layer's adapters:
-// session(), services::, ViewEnvironment, Navigator::shared(), ScreenRegistry, LoginFlows.
+// Whoever starts the application (the program's main, a test's fixture) makes one, installs it and hands
+// it to the application delegate (AppDelegate::init), which keeps it and attaches its services, navigator
+// and screens to it; the installed slot and the delegate share it. Each test makes its own, so nothing
+// outlives the test that made it.
 //
-// A part nobody set is made on first use. Each part's accessor lives in the layer that defines the part
-// (favourites and services: core/net; display: core/views; navigator, screens and log-in flows:
-// core/screens). Any thread may ask; parts are set on the main thread.
+// A screen is given the context it lives in when it is made (ScreenBase(AppContext&)) and asks that one;
+// the navigator and the log-in flows make what they open in the context of the screen they start from.
+// Only code below the screens, where no screen is at hand (requests, stores, widgets, the crash handler),
+// reaches the installed one, through its layer's adapters: session(), services::, ViewEnvironment,
+// Navigator::shared(), ScreenRegistry.
+//
+// A part nobody set is made on first use. Any thread may ask; parts are set on the main thread.
 class AppContext : public std::enable_shared_from_this<AppContext> {
 public:
     static std::shared_ptr<AppContext> create();
@@ -71,23 +69,6 @@ public:
 
     // The database holders; a context dropped closes what it opened.
     DatabaseHolders& databases();
-
-    // core/net/AppServices.cpp: the application's services (made over these stores unless set) and
-    // their favourites.
-    AppServices& services();
-    std::shared_ptr<AppServices> servicesPointer();
-    void setServices(std::shared_ptr<AppServices> services);
-    FavoriteStore& favorites();
-    std::shared_ptr<FavoriteStore> favoritesPointer();
-
-    // core/views/ViewEnvironment.cpp: what the widgets ask of the running application's display.
-    ViewDisplay& display();
-
-    // core/screens/Navigator.cpp and LoginFlows.cpp.
-    std::shared_ptr<Navigator> navigator();
-    void setNavigator(std::shared_ptr<Navigator> navigator);
-    ScreenTable& screens();
-    LoginFlowTable& loginFlows();
 
     // The part of type Part an upper layer attached, made by make (called under the context's lock) when
     // there is none yet. Each layer reaches its own parts through accessors of its own (AppServices::of,

@@ -50,7 +50,7 @@ AppServices::AppServices(const LocalStores& stores)
 AppServices::~AppServices() = default;
 
 void installServices(const std::shared_ptr<AppServices>& services) {
-    AppContext::installed()->setServices(services);
+    AppServices::attachTo(*AppContext::installed(), services);
 }
 
 AppServices& AppServices::of(AppContext& context) {
@@ -87,30 +87,10 @@ std::shared_ptr<FavoriteStore> AppServices::favoritesOf(AppContext& context) {
     return {services, &services->favorites()};
 }
 
-AppServices& AppContext::services() {
-    return AppServices::of(*this);
-}
-
-std::shared_ptr<AppServices> AppContext::servicesPointer() {
-    return AppServices::pointerOf(*this);
-}
-
-void AppContext::setServices(std::shared_ptr<AppServices> services) {
-    AppServices::attachTo(*this, std::move(services));
-}
-
-FavoriteStore& AppContext::favorites() {
-    return *AppServices::favoritesOf(*this);
-}
-
-std::shared_ptr<FavoriteStore> AppContext::favoritesPointer() {
-    return AppServices::favoritesOf(*this);
-}
-
 namespace services {
 
 std::shared_ptr<FavoriteStore> favorites() {
-    return AppContext::installed()->favoritesPointer();
+    return AppServices::favoritesOf(*AppContext::installed());
 }
 
 bool hasFavoriteID(const std::string& itemUID) {

@@ -130,11 +130,11 @@ void ArticleListScreen::setUpArticleList() {
 }
 
 float ArticleListScreen::heightForRow(const Json& row, long) {
-    return rowHeightFor(row, context()->display().screenSize().width);
+    return rowHeightFor(row, ViewDisplay::of(*context()).screenSize().width);
 }
 
 std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, const Json& row, long) {
-    const float W = context()->display().screenSize().width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     auto cell = table.dequeueReusableCell(kCellIdentify);
     if (!cell) {
         cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, kCellIdentify);

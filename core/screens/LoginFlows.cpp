@@ -19,12 +19,8 @@ LoginFlowTable& LoginFlowTable::of(AppContext& context) {
     return *context.attached<LoginFlowTable>([] { return std::make_shared<LoginFlowTable>(); });
 }
 
-LoginFlowTable& AppContext::loginFlows() {
-    return LoginFlowTable::of(*this);
-}
-
 std::shared_ptr<platform::ViewController> LoginFlows::wrapper(AppContext& context, Flow flow, Host host) {
-    const auto made = context.loginFlows().factory;
+    const auto made = LoginFlowTable::of(context).factory;
     return made ? made(context, flow, std::move(host)) : nullptr;
 }
 
@@ -32,7 +28,7 @@ bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, 
     if (!from) return false;
     const auto context = contextOf(from);
     auto flowScreen = wrapper(*context, flow, std::move(host));
-    return flowScreen && context->navigator()->present(from, flowScreen, true);
+    return flowScreen && Navigator::of(*context)->present(from, flowScreen, true);
 }
 
 bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {
@@ -42,10 +38,11 @@ bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& f
 
 bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
     const auto context = contextOf(from);
-    auto screen = context->screens().make(context->session().isCanSSO() ? ScreenKind::kSSOLogin : ScreenKind::kLogin);
+    auto screen =
+        ScreenTable::of(*context).make(context->session().isCanSSO() ? ScreenKind::kSSOLogin : ScreenKind::kLogin);
     if (!screen) return false;
     screen->setTitle("登录");
-    return context->navigator()->push(from, screen, true);
+    return Navigator::of(*context)->push(from, screen, true);
 }
 
 bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
@@ -63,11 +60,12 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
     if ((status == -1 || status == 0) && from) useDarkBar(*from);
     const auto context = contextOf(from);
     if (status == -1) {
-        context->navigator()->push(from, context->screens().make(kIdentityScreen, {{"isNeedBack", true}}), true);
+        Navigator::of(*context)->push(from, ScreenTable::of(*context).make(kIdentityScreen, {{"isNeedBack", true}}),
+                                      true);
         return true;
     }
     if (status == 0) {
-        context->navigator()->push(from, context->screens().make(kActivationScreen), true);
+        Navigator::of(*context)->push(from, ScreenTable::of(*context).make(kActivationScreen), true);
         return true;
     }
     return false;

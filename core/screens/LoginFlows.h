@@ -76,7 +76,7 @@ public:
     static Host hostOf(const std::shared_ptr<platform::ViewController>& page);
 };
 
-// The log-in flows of a context (AppContext::loginFlows()): the wrappers' factory usercenter/ sets at start.
+// The log-in flows of a context (LoginFlowTable::of): the wrappers' factory usercenter/ sets at start.
 class LoginFlowTable {
 public:
     // The log-in flows of context, made on first use.

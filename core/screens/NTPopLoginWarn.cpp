@@ -20,7 +20,7 @@ using namespace platform;
 
 std::shared_ptr<NTPopLoginWarn> NTPopLoginWarn::initOnTheWindowWithDelegate(
     const std::shared_ptr<ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host) {
-    const auto& display = contextOf(page)->display();
+    const auto& display = ViewDisplay::of(*contextOf(page));
     auto window = display.firstWindow();
     const Rect frame = window ? window->frame() : Rect{{0, 0}, display.screenSize()};
     auto prompt = std::shared_ptr<NTPopLoginWarn>(new NTPopLoginWarn(frame));
@@ -44,7 +44,7 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
 void NTPopLoginWarn::resetView() {
     const float W = bounds().width();
     const float H = bounds().height();
-    const float sw = contextOf(delegate())->display().screenSize().width;
+    const float sw = ViewDisplay::of(*contextOf(delegate())).screenSize().width;
     setBackgroundColor(Color::clear());
     setOpaque(false);
     std::weak_ptr<NTPopLoginWarn> weak = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
@@ -80,7 +80,7 @@ void NTPopLoginWarn::resetView() {
 }
 
 void NTPopLoginWarn::showTheLoginWarn() {
-    if (auto window = contextOf(delegate())->display().firstWindow()) window->addSubview(sharedView());
+    if (auto window = ViewDisplay::of(*contextOf(delegate())).firstWindow()) window->addSubview(sharedView());
 }
 
 void NTPopLoginWarn::closeTheLoginWarn() {

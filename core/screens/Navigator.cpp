@@ -27,7 +27,7 @@ using platform::ViewController;
 namespace {
 
 ScreenTable& installedScreens() {
-    return AppContext::installed()->screens();
+    return ScreenTable::of(*AppContext::installed());
 }
 
 }  // namespace
@@ -70,18 +70,6 @@ void Navigator::attachTo(AppContext& context, std::shared_ptr<Navigator> navigat
     context.attach(std::move(navigator));
 }
 
-ScreenTable& AppContext::screens() {
-    return ScreenTable::of(*this);
-}
-
-std::shared_ptr<Navigator> AppContext::navigator() {
-    return Navigator::of(*this);
-}
-
-void AppContext::setNavigator(std::shared_ptr<Navigator> navigator) {
-    Navigator::attachTo(*this, std::move(navigator));
-}
-
 bool ScreenRegistry::has(const std::string& kind) {
     return installedScreens().has(kind);
 }
@@ -95,24 +83,25 @@ void ScreenRegistry::reset() {
 }
 
 std::shared_ptr<Navigator> Navigator::shared() {
-    return AppContext::installed()->navigator();
+    return Navigator::of(*AppContext::installed());
 }
 
 void Navigator::setShared(std::shared_ptr<Navigator> navigator) {
-    AppContext::installed()->setNavigator(std::move(navigator));
+    Navigator::attachTo(*AppContext::installed(), std::move(navigator));
 }
 
 bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) {
     if (itemID.empty()) return false;
-    return push(from, contextOf(from)->screens().make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
+    return push(from,
+                ScreenTable::of(*contextOf(from)).make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
 }
 
 bool Navigator::openJournal(const std::shared_ptr<ViewController>& from, const Json& journal) {
-    return push(from, contextOf(from)->screens().make(ScreenKind::kJournal, journal));
+    return push(from, ScreenTable::of(*contextOf(from)).make(ScreenKind::kJournal, journal));
 }
 
 bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, const Json& collection) {
-    return push(from, contextOf(from)->screens().make(ScreenKind::kCollection, collection));
+    return push(from, ScreenTable::of(*contextOf(from)).make(ScreenKind::kCollection, collection));
 }
 
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
@@ -123,7 +112,7 @@ bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const s
         WebAddress::tellCannotOpen();
         return false;
     }
-    auto page = contextOf(from)->screens().make(ScreenKind::kWebPage, {{"url", *address}, {"title", title}});
+    auto page = ScreenTable::of(*contextOf(from)).make(ScreenKind::kWebPage, {{"url", *address}, {"title", title}});
     page->setHidesBottomBarWhenPushed(true);
     return push(from, page);
 }

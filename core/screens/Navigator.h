@@ -49,7 +49,7 @@ inline constexpr const char* kSendPdf = "sendpdf";          // args: {"itemUID"}
 
 class AppContext;
 
-// The screens by kind of a context (AppContext::screens()): a factory per kind, handed the context the
+// The screens by kind of a context (ScreenTable::of): a factory per kind, handed the context the
 // screen is made in.
 class ScreenTable {
 public:

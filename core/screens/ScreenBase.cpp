@@ -98,7 +98,7 @@ std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewContro
 }
 
 std::shared_ptr<Navigator> ScreenBase::navigator() const {
-    return context()->navigator();
+    return Navigator::of(*context());
 }
 
 void ScreenBase::viewWillAppear(bool animated) {

@@ -30,7 +30,7 @@ void TwoListsScreen::setUpBar(const std::string& title) {
 
 void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string& rightTitle, float rowHeight,
                                  bool withFooters) {
-    const Size screen = context()->display().screenSize();
+    const Size screen = ViewDisplay::of(*context()).screenSize();
     scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {leftTitle, rightTitle},
                                                      rowHeight, self<TwoListsScreen>());
     view()->addSubview(scrollTable_);
@@ -55,7 +55,7 @@ std::shared_ptr<ListBinding> TwoListsScreen::makeList(bool left, const std::shar
     header.setLastUpdated([] { return RunLoop::main().clock().wallTime(); });
     header.setPulled([this, left] { pulledDown(left); });
     if (withFooter) {
-        const float width = context()->display().screenSize().width, height = table->frame().height();
+        const float width = ViewDisplay::of(*context()).screenSize().width, height = table->frame().height();
         auto& footer = list->loadMore(table, {0, height, width, height});
         footer.setUnderRows([this] { return view()->bounds().height(); });
         // An ended list's footer, and a waiting one, hear no drags until a reply shows more to come.
@@ -112,7 +112,7 @@ void TwoListsScreen::moreAction() {
     if (auto navigation = navigationController()) {
         auto me = self<ViewController>();
         Animation::transition(navigation->view(), 0.5, ViewTransition::FlipFromRight,
-                              [&] { navigator()->push(me, context()->screens().make(ScreenKind::kMe), false); });
+                              [&] { navigator()->push(me, ScreenTable::of(*context()).make(ScreenKind::kMe), false); });
     }
     Statistics::pageWithCurrentView(statisticsTitle_, "我");
 }

@@ -15,10 +15,6 @@ ViewDisplay& ViewDisplay::of(AppContext& context) {
     return *context.attached<ViewDisplay>([] { return std::make_shared<ViewDisplay>(); });
 }
 
-ViewDisplay& AppContext::display() {
-    return ViewDisplay::of(*this);
-}
-
 std::shared_ptr<platform::View> ViewDisplay::firstWindow() const {
     return window_ ? window_() : platform::presentationHost();
 }
@@ -39,7 +35,7 @@ std::optional<std::string> ViewDisplay::catchImageDataWithKey(const std::string&
 
 namespace {
 ViewDisplay& display() {
-    return AppContext::installed()->display();
+    return ViewDisplay::of(*AppContext::installed());
 }
 }  // namespace
 

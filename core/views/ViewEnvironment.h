@@ -17,7 +17,7 @@ class AppContext;
 
 // What the widgets ask of the running application's display: its first window, the screen and the
 // picture cache. The application sets a provider for each at start in its context
-// (AppContext::display()); until then the answers suit a bare 320 x 480 phone.
+// (ViewDisplay::of); until then the answers suit a bare 320 x 480 phone.
 class ViewDisplay {
 public:
     using WindowProvider = std::function<std::shared_ptr<platform::View>()>;

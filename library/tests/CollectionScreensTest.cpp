@@ -494,7 +494,8 @@ TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
 }
 
 TEST_F(CollectionScreensTest, ACardFirstShowsTheCollectionsBackgroundPicture) {
-    auto cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify", context->display());
+    auto cell =
+        ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, "CellIdentify", ViewDisplay::of(*context));
     ASSERT_TRUE(cell->leftImage()->image());
     auto expected = ViewEnvironment::imageNamed("archivesBg.gif");
     ASSERT_TRUE(expected);

@@ -49,7 +49,7 @@ protected:
         user->deviceKey = "device-key";
         Session::install(user);
         registerMeScreens(*context);
-        context->screens().add(ScreenKind::kWebPage, [this](AppContext&, const Json& args) {
+        ScreenTable::of(*context).add(ScreenKind::kWebPage, [this](AppContext&, const Json& args) {
             opened.push_back(args);
             return PlaceholderScreen::init(ScreenKind::kWebPage);
         });

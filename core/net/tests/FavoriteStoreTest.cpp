@@ -61,14 +61,14 @@ TEST_F(FavoriteStoreTest, TheFavouritesSpeakForTheSessionOfTheirOwnContext) {
     other->setSession(reader);
 
     // Made on first use by a context that is not the installed one.
-    const auto made = other->favoritesPointer();
+    const auto made = AppServices::favoritesOf(*other);
     made->loadFavoriteData();
     ASSERT_TRUE(idle(*made));
     EXPECT_EQ(keysSent(), std::vector<std::string>{"K-other-1234567"});
 
     // Made before a context takes them.
     auto taken = std::make_shared<AppServices>();
-    other->setServices(taken);
+    AppServices::attachTo(*other, taken);
     taken->favorites().loadFavoriteData();
     ASSERT_TRUE(idle(taken->favorites()));
     EXPECT_EQ(keysSent().back(), "K-other-1234567");

@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         ProcessStateTest::SetUp();
         share = std::make_shared<AppServices>();
-        context->setServices(share);
+        AppServices::attachTo(*context, share);
     }
 
     std::shared_ptr<AppServices> share;

@@ -22,7 +22,7 @@ void ScreenTest::SetUp() {
     context = AppContext::create();
     AppContext::install(context);
     appServices = std::make_shared<AppServices>();
-    context->setServices(appServices);
+    AppServices::attachTo(*context, appServices);
     context->setSession(std::make_shared<DeviceSession>());
 }
 

@@ -36,14 +36,14 @@ protected:
 struct MarkedContext {
     explicit MarkedContext(const std::string& name) {
         context->setSession(session);
-        context->setServices(services);
-        context->setNavigator(navigator);
-        context->display().setScreenSizeProvider([] { return platform::Size{375, 667}; });
-        context->screens().add(ScreenKind::kArticle, [this](AppContext& context, const Json&) {
+        AppServices::attachTo(*context, services);
+        Navigator::attachTo(*context, navigator);
+        ViewDisplay::of(*context).setScreenSizeProvider([] { return platform::Size{375, 667}; });
+        ScreenTable::of(*context).add(ScreenKind::kArticle, [this](AppContext& context, const Json&) {
             opened.push_back(name_ + ":article");
             return PlainScreen::init(context);
         });
-        context->loginFlows().factory = [this](AppContext& context, LoginFlows::Flow, const LoginFlows::Host&) {
+        LoginFlowTable::of(*context).factory = [this](AppContext& context, LoginFlows::Flow, const LoginFlows::Host&) {
             opened.push_back(name_ + ":login");
             return PlainScreen::init(context);
         };
@@ -73,7 +73,7 @@ TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
     EXPECT_EQ(&screen->context()->session(), first->session.get());
     EXPECT_EQ(&screen->context()->settings(), &first->services->settings());
     EXPECT_EQ(screen->navigator(), first->navigator);
-    EXPECT_EQ(screen->context()->display().screenSize().width, 375);
+    EXPECT_EQ(ViewDisplay::of(*screen->context()).screenSize().width, 375);
 
     // What a screen opens comes from its own context, whichever is installed.
     EXPECT_TRUE(second.navigator->openArticle(screen, "1"));
@@ -118,7 +118,7 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     EXPECT_NE(NTStaBaseDao::sharedInstance(), statistics);
     // The bare context's stores are one set: the services made later are over the same settings.
     const auto settings = services::settings();
-    EXPECT_EQ(&AppContext::installed()->services().settings(), settings.get());
+    EXPECT_EQ(&AppServices::of(*AppContext::installed()).settings(), settings.get());
 }
 
 }  // namespace

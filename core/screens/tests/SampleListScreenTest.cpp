@@ -315,7 +315,7 @@ TEST_F(SampleListScreenTest, LeavingCancelsAndComingBackRepeatsTheLoad) {
 
 TEST_F(SampleListScreenTest, RowTapOpensTheRegisteredArticleScreen) {
     Json opened;
-    context->screens().add(ScreenKind::kArticle, [&](AppContext&, const Json& args) {
+    ScreenTable::of(*context).add(ScreenKind::kArticle, [&](AppContext&, const Json& args) {
         opened = args;
         auto page = ViewController::create();
         page->setTitle("文献详情");
