@@ -89,6 +89,42 @@ TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
     EXPECT_DEATH(screen->context(), "outlived");
 }
 
+TEST_F(AppContextTest, TwoContextsSideBySideEachKeepsItsScreensFlowsAndStores) {
+    MarkedContext a("a");
+    MarkedContext b("b");
+    // Whichever is installed (b here, then none), what a's table, flows and screens make stays in a.
+    AppContext::install(b.context);
+    for (auto* own : {&a, &b}) {
+        auto* other = own == &a ? &b : &a;
+        auto screen = std::dynamic_pointer_cast<ScreenBase>(ScreenTable::of(*own->context).make(ScreenKind::kArticle));
+        ASSERT_TRUE(screen);
+        auto nav = showInNavigation(screen);
+        EXPECT_EQ(screen->context(), own->context);
+        EXPECT_EQ(&screen->context()->session(), own->session.get());
+        EXPECT_EQ(&AppServices::of(*screen->context()).favorites(), &own->services->favorites());
+        EXPECT_NE(&AppServices::of(*screen->context()).favorites(), &other->services->favorites());
+        EXPECT_EQ(screen->navigator(), own->navigator);
+
+        // A screen it opens, and a log-in flow presented over it, are made in its context.
+        ASSERT_TRUE(screen->navigator()->openArticle(screen, "1"));
+        settle();
+        auto opened = std::dynamic_pointer_cast<ScreenBase>(nav->topViewController());
+        ASSERT_TRUE(opened && opened != screen);
+        EXPECT_EQ(opened->context(), own->context);
+        ASSERT_TRUE(LoginFlows::presentLogin(opened, LoginFlows::hostOf(opened)));
+        settle();
+        auto presented = nav->presentedViewController();
+        ASSERT_TRUE(presented);
+        EXPECT_EQ(contextOf(presented), own->context);
+        EXPECT_TRUE(other->opened.empty());
+        own->opened.clear();
+        nav->dismissViewController(false);
+        settle();
+        AppContext::install(nullptr);
+    }
+    EXPECT_NE(&a.services->favorites(), &b.services->favorites());
+}
+
 TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     MarkedContext marked("marked");
     AppContext::install(marked.context);
