@@ -27,7 +27,8 @@ struct DatabaseHolders {
 // (settings flags, replies, device state) and the databases. The layers above attach theirs by type, each in
 // its own code and through accessors of its own: the services and their favourites (AppServices::of,
 // core/net), the display (ViewDisplay::of, core/views), the navigator, the screens by kind and the log-in
-// flows (Navigator::of, ScreenTable::of, LoginFlowTable::of, core/screens). This header names none of them.
+// flows (Navigator::of, ScreenTable::of, LoginFlowTable::of, core/screens). No type of theirs is declared,
+// included or used here.
 //
 // Whoever starts the application (the program's main, a test's fixture) makes one, installs it and hands
 // it to the application delegate (AppDelegate::init), which keeps it and attaches its services, navigator
@@ -36,7 +37,7 @@ struct DatabaseHolders {
 //
 // A screen is given the context it lives in when it is made (ScreenBase(AppContext&)) and asks that one;
 // the navigator and the log-in flows make what they open in the context of the screen they start from.
-// Only code below the screens, where no screen is at hand (requests, stores, widgets, the crash handler),
+// Only code below the screens, where no screen is at hand (requests, stores, widgets, the databases),
 // reaches the installed one, through its layer's adapters: session(), services::, ViewEnvironment,
 // Navigator::shared(), ScreenRegistry.
 //
