@@ -78,8 +78,9 @@ void AppServices::attachTo(AppContext& context, std::shared_ptr<AppServices> ser
         services->joinContext(context.weak_from_this());
         services->hearChangesOfUser();
     }
-    context.attach(services);
-    if (dropped && dropped != services) dropped->leaveContext(context);
+    const bool replaced = dropped && dropped != services;
+    context.attach(std::move(services));
+    if (replaced) dropped->leaveContext(context);
 }
 
 std::shared_ptr<FavoriteStore> AppServices::favoritesOf(AppContext& context) {
