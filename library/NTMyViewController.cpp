@@ -111,10 +111,11 @@ void NTMyViewController::showPanel(bool left) {
     }
     // A list without rows: those of an earlier user go.
     newSource(left);
+    const bool loggedIn = context()->session().isLoggedIn();
     if (left)
-        table->haveNothingFav();
+        table->haveNothingFav(loggedIn);
     else
-        table->haveNothingSetting();
+        table->haveNothingSetting(loggedIn);
 }
 
 void NTMyViewController::loadPage(bool left) {
@@ -185,9 +186,9 @@ void NTMyViewController::pageLoaded(bool left, UNewTableView& table) {
     if (hasRows(left))
         table.haveconnect();
     else if (left)
-        table.haveNothingFav();
+        table.haveNothingFav(context()->session().isLoggedIn());
     else
-        table.haveNothingSetting();
+        table.haveNothingSetting(context()->session().isLoggedIn());
 }
 
 // ---- pulling

@@ -1,6 +1,5 @@
 #include "core/views/UNewTableView.h"
 
-#include "core/data/Session.h"
 #include "core/views/MainButton.h"
 #include "core/views/ViewColors.h"
 #include "core/views/ViewEnvironment.h"
@@ -18,12 +17,12 @@ UNewTableView::UNewTableView(const Rect& frame, TableViewStyle style) : TableVie
     setAlwaysBounceVertical(true);
 }
 
-void UNewTableView::haveNothingFav() {
-    showPanel(kNothingFavText);
+void UNewTableView::haveNothingFav(bool loggedIn) {
+    showPanel(kNothingFavText, loggedIn);
 }
 
-void UNewTableView::haveNothingSetting() {
-    showPanel(kNothingSettingText);
+void UNewTableView::haveNothingSetting(bool loggedIn) {
+    showPanel(kNothingSettingText, loggedIn);
 }
 
 void UNewTableView::setAllSubviewsHidden(bool hidden) {
@@ -76,7 +75,7 @@ void UNewTableView::buildPanel() {
     setBackgroundView(panel);
 }
 
-void UNewTableView::showPanel(const char* loggedInText) {
+void UNewTableView::showPanel(const char* loggedInText, bool loggedIn) {
     auto keep = sharedView();
     // A table whose background view was taken away gets a fresh panel rather than a null one.
     if (!loginButton_ || !backgroundView()) buildPanel();
@@ -84,8 +83,6 @@ void UNewTableView::showPanel(const char* loggedInText) {
     if (v7) setAllSubviewsHidden(true);
     hideFailureNotice();  // the panel speaks instead
     backgroundView()->setHidden(false);
-    // The login state is read at every call, so the panel follows log-in and log-out.
-    bool loggedIn = session().isLoggedIn();
     loginButton_->setHidden(loggedIn);
     bgImageView_->setHidden(!loggedIn);
     Favlabel_->setText(loggedIn ? loggedInText : kLoginHint);

@@ -56,8 +56,10 @@ public:
     // Who answers the panel's log-in button when the table's delegate does not (a list binding draws it).
     void setLoginTarget(std::weak_ptr<UNewTableViewLoginTarget> target) { loginTarget_ = std::move(target); }
 
-    void haveNothingFav();
-    void haveNothingSetting();
+    // The empty panel: the text with its picture for a logged-in user, else the log-in hint and button.
+    // The page says who is logged in at every call, so the panel follows log-in and log-out.
+    void haveNothingFav(bool loggedIn);
+    void haveNothingSetting(bool loggedIn);
     void haveconnect();
 
     // A list left empty by a failure says why, and that a pull tries again, where its rows would be
@@ -70,7 +72,7 @@ protected:
     UNewTableView(const platform::Rect& frame, platform::TableViewStyle style);
 
 private:
-    void showPanel(const char* loggedInText);
+    void showPanel(const char* loggedInText, bool loggedIn);
     void buildPanel();
     void setAllSubviewsHidden(bool hidden);
 

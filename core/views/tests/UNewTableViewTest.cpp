@@ -1,4 +1,3 @@
-#include "core/data/testing/TestSession.h"
 #include "core/views/UNewTableView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
@@ -19,7 +18,6 @@ class UNewTableViewTest : public viewstest::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        paperlark::testing::testSession().loggedIn = true;
         page = std::make_shared<LoginPageStub>();
         page->rows = 3;
         table = UNewTableView::initWithFrame({0, 0, 320, 400});
@@ -30,10 +28,6 @@ protected:
         footer = LoadMoreTableFooterView::initWithFrame({0, 132, 320, 65});
         table->addSubview(footer);
         table->setLoadMoreView(footer);
-    }
-    void TearDown() override {
-        paperlark::Session::install(nullptr);
-        ViewsTest::TearDown();
     }
     std::vector<std::string> texts() { return viewstest::visibleTexts(table); }
 
@@ -67,8 +61,7 @@ class UNewTablePanelTest : public UNewTableViewTest, public ::testing::WithParam
 
 TEST_P(UNewTablePanelTest, ShowsTheTextAndEitherPictureOrButton) {
     const auto& c = GetParam();
-    paperlark::testing::testSession().loggedIn = c.loggedIn;
-    c.setting ? table->haveNothingSetting() : table->haveNothingFav();
+    c.setting ? table->haveNothingSetting(c.loggedIn) : table->haveNothingFav(c.loggedIn);
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isHidden());
@@ -89,16 +82,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, UNewTablePanelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
-    paperlark::testing::testSession().loggedIn = false;
-    table->haveNothingFav();
+    table->haveNothingFav(false);
     auto panel = table->backgroundView();
     auto picture = findLabelIn<ImageView>(table, "空列表图片")->image();
     EXPECT_NE(picture, nullptr);
     tap(findLabelIn<Button>(table, "登录"));
     EXPECT_EQ(page->logins, 1);
 
-    paperlark::testing::testSession().loggedIn = true;
-    table->haveNothingSetting();
+    table->haveNothingSetting(true);
     EXPECT_EQ(table->backgroundView(), panel) << "the panel is built once";
     EXPECT_EQ(findLabelIn<ImageView>(table, "空列表图片")->image(), picture);
     EXPECT_TRUE(findLabelIn<Button>(table, "登录")->isHidden());
@@ -107,10 +98,9 @@ TEST_F(UNewTableViewTest, ThePanelFollowsLogInAndKeepsItsPicture) {
 }
 
 TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
-    table->haveNothingFav();
+    table->haveNothingFav(true);
     table->setBackgroundView(nullptr);
-    paperlark::testing::testSession().loggedIn = false;
-    table->haveNothingSetting();
+    table->haveNothingSetting(false);
     auto panel = table->backgroundView();
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isHidden());
@@ -120,7 +110,7 @@ TEST_F(UNewTableViewTest, APanelTheTableLostIsBuiltAgain) {
 
 TEST_F(UNewTableViewTest, HaveConnectShowsEverySubviewAgain) {
     footer->setHidden(true);
-    table->haveNothingFav();
+    table->haveNothingFav(true);
     table->haveconnect();
     EXPECT_TRUE(table->backgroundView()->isHidden());
     EXPECT_FALSE(footer->isHidden()) << "a footer the page had hidden shows again";
@@ -129,7 +119,7 @@ TEST_F(UNewTableViewTest, HaveConnectShowsEverySubviewAgain) {
 
 TEST_F(UNewTableViewTest, BeforeVersion7TheRowsStay) {
     Device::current().setSystemVersion("6.1");
-    table->haveNothingFav();
+    table->haveNothingFav(true);
     EXPECT_FALSE(table->backgroundView()->isHidden());
     EXPECT_FALSE(footer->isHidden());
     EXPECT_FALSE(table->visibleCells().front()->isHidden());
