@@ -157,6 +157,7 @@ void NTJournalViewController::resetView() {
     };
     gridOwner_->needsRebuild = [this] { return isNeedload_; };
     gridOwner_->enteredEditing = [this] { isEdit(); };
+    gridOwner_->mayEdit = [this] { return context()->session().isLoggedIn(); };
     gridOwner_->moreTapped = [this] { lookMoreJournal(); };
     gridOwner_->scrolled = [this](platform::ScrollView& grid) {
         if (gridRows_) gridRows_->scrolled(grid);

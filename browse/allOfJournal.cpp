@@ -156,6 +156,11 @@ void allOfJournal::gridItemDidClicked(oneOfJournal&, long index) {
         owner->menuViewDidSelectItemAtIndex(*this, static_cast<std::size_t>(index));
 }
 
+bool allOfJournal::mayEditTiles() {
+    auto owner = delegate_.lock();
+    return owner && owner->mayEditJournals();
+}
+
 void allOfJournal::gridItemDidEnterEditingMode(oneOfJournal&) {
     auto keep = sharedView();
     auto owner = delegate_.lock();

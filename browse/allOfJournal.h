@@ -26,6 +26,8 @@ public:
     virtual bool isNeedRload() = 0;
     virtual void isEdit() = 0;
     virtual void lookMoreJournal() = 0;
+    // Whether the reader may edit the grid now (the owner knows who is logged in).
+    virtual bool mayEditJournals() = 0;
 };
 
 // A grid owner made of lambdas, for a screen that holds its grid's answers rather than inheriting them.
@@ -37,6 +39,7 @@ public:
     std::function<void(std::size_t index)> deleteTapped;
     std::function<bool()> needsRebuild;
     std::function<void()> enteredEditing;
+    std::function<bool()> mayEdit;
     std::function<void()> moreTapped;
     std::function<void(platform::ScrollView& grid)> scrolled;
     std::function<void(platform::ScrollView& grid)> endedDragging;
@@ -54,6 +57,7 @@ public:
     void isEdit() override {
         if (enteredEditing) enteredEditing();
     }
+    bool mayEditJournals() override { return mayEdit && mayEdit(); }
     void lookMoreJournal() override {
         if (moreTapped) moreTapped();
     }
@@ -101,6 +105,7 @@ public:
 
     void gridItemDidClicked(oneOfJournal& item, long index) override;
     void gridItemDidEnterEditingMode(oneOfJournal& item) override;
+    bool mayEditTiles() override;
     void gridItemDidDeleted(oneOfJournal& item, long index) override;
     void LookMoreJournalAction() override;
 

@@ -1,6 +1,5 @@
 #include "browse/oneOfJournal.h"
 
-#include "core/data/Session.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
@@ -139,11 +138,12 @@ void oneOfJournal::buildMore() {
 }
 
 void oneOfJournal::pressedLong(platform::GestureRecognizer& recognizer) {
-    if (more_ || !session().isLoggedIn()) return;
+    auto grid = delegate();
+    if (more_ || !grid || !grid->mayEditTiles()) return;
     switch (recognizer.state()) {
         case platform::GestureState::Began:
             platform::log("press long began");
-            if (auto grid = delegate()) grid->gridItemDidEnterEditingMode(*this);
+            grid->gridItemDidEnterEditingMode(*this);
             setAlpha(1);
             break;
         case platform::GestureState::Changed:

@@ -21,6 +21,8 @@ public:
     virtual ~oneOfJournaDelegate() = default;
     virtual void gridItemDidClicked(oneOfJournal& item, long index) = 0;
     virtual void gridItemDidEnterEditingMode(oneOfJournal& item) = 0;
+    // Whether a long press may start editing (only a logged-in reader's subscriptions are edited).
+    virtual bool mayEditTiles() = 0;
     virtual void gridItemDidDeleted(oneOfJournal& item, long index) = 0;
     virtual void LookMoreJournalAction() = 0;
 };

@@ -1,6 +1,5 @@
 #include "browse/allOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
-#include "core/data/testing/TestSession.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
@@ -14,6 +13,7 @@ namespace {
 class GridOwner : public allOfJournalDelegate {
 public:
     bool needReload = false;
+    bool loggedIn = false;
     std::vector<std::optional<std::string>> badges;
     std::vector<std::string> calls;
     int badgeRequests = 0;
@@ -34,6 +34,7 @@ public:
     bool isNeedRload() override { return needReload; }
     void isEdit() override { calls.push_back("isEdit"); }
     void lookMoreJournal() override { calls.push_back("more"); }
+    bool mayEditJournals() override { return loggedIn; }
     void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
     void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override {
         if (willDecelerate) ++dragEnds;
@@ -172,7 +173,7 @@ TEST_F(allOfJournalTest, EditModeAndRemoval) {
     EXPECT_FALSE(grid->itemViews()[0]->layer()->animationForKey(oneOfJournal::kShakeKey));
 }
 
-TEST_F(allOfJournalTest, ALongPressEditsOnlyWhenLoggedIn) {
+TEST_F(allOfJournalTest, ALongPressEditsOnlyWhenTheOwnerSaysTheReaderIsLoggedIn) {
     makeGrid(3);
     auto pressOn = [&](const std::shared_ptr<View>& view) {
         const Point at = view->convertPointToView({20, 20}, nullptr);
@@ -186,7 +187,7 @@ TEST_F(allOfJournalTest, ALongPressEditsOnlyWhenLoggedIn) {
     EXPECT_FALSE(grid->itemViews()[0]->isEditing());
     EXPECT_TRUE(owner->calls.empty());
 
-    paperlark::testing::testSession().loggedIn = true;
+    owner->loggedIn = true;
     pressOn(grid->itemViews()[0]);
     EXPECT_TRUE(grid->itemViews()[2]->isEditing());
     EXPECT_TRUE(grid->itemViews()[3]->isHidden());
