@@ -9,6 +9,8 @@ class NTNavMoreViewDelegate {
 public:
     virtual ~NTNavMoreViewDelegate() = default;
     virtual void ControllerFontSizeWithSize(int size) {}
+    // The reader moved the brightness slider (the screen already follows it).
+    virtual void brightnessChosen() {}
     virtual void shareAction() {}
     virtual void feedbackActionAction() {}
 };

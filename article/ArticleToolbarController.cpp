@@ -60,6 +60,10 @@ void ArticleToolbarController::ControllerFontSizeWithSize(int size) {
     hooks_.textSize(size);
 }
 
+void ArticleToolbarController::brightnessChosen() {
+    calls_.context->settings().setBrightness("SysBrightness");
+}
+
 void ArticleToolbarController::favoriteAction() {
     AnalyticsClient::shared().event("CycleContent", "收藏");
     if (favouriteRunning_) return;  // one request at a time: a second press would send the same change

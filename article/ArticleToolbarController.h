@@ -50,6 +50,7 @@ public:
     void shareAction() override;
     void feedbackActionAction() override;
     void ControllerFontSizeWithSize(int size) override;
+    void brightnessChosen() override;
 
 private:
     ArticleToolbarController(const ArticleItem& item, const std::string& uid, const platform::Json& totalData,

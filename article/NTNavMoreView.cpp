@@ -1,6 +1,5 @@
 #include "article/NTNavMoreView.h"
 
-#include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
@@ -160,7 +159,7 @@ void NTNavMoreView::fontAction(long tag) {
 
 void NTNavMoreView::ChangeValue(float value) {
     Screen::main().setBrightness(value);
-    services::settings()->setBrightness("SysBrightness");
+    if (auto d = delegate()) d->brightnessChosen();
 }
 
 void NTNavMoreView::shareAction() {
