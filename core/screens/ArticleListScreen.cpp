@@ -191,7 +191,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
     const bool read = std::find(isReadArray_.begin(), isReadArray_.end(), Json(itemID)) != isReadArray_.end();
     title->setTextColor(read ? readTitleColor() : Color::rgba(0.2f, 0.2f, 0.2f));
 
-    if (services::hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
+    if (AppServices::of(*context()).favorites().hasFavoriteID(jsonText(row, "itemUID").value_or(""))) {
         favourite->setFrame({5, 13, 10, 10});
         favourite->setImage(ViewEnvironment::imageNamed("icon_content_sign_p.png"));
     } else {
