@@ -22,7 +22,7 @@ std::shared_ptr<ListBinding> ListBinding::create(const std::shared_ptr<ScreenBas
 }
 
 ListBinding::ListBinding(const std::shared_ptr<ScreenBase>& screen, std::shared_ptr<ListRows> rows)
-    : rows_(std::move(rows)), overlay_(new ListOverlay(screen)) {}
+    : rows_(std::move(rows)), overlay_(new ListOverlay(screen)), device_(screen->context()->stores().device) {}
 
 ListBinding::~ListBinding() {
     // The source may be held elsewhere: it forgets this binding.
@@ -41,6 +41,7 @@ void ListBinding::setSource(std::shared_ptr<ListSource> source) {
     }
     source_ = std::move(source);
     if (!source_) return;
+    source_->setDevice(device_);
     std::weak_ptr<ListBinding> weak = weak_from_this();
     source_->setListener([weak](ListSource::Change change) {
         if (auto binding = weak.lock()) binding->changed(change);
@@ -51,6 +52,7 @@ void ListBinding::setSource(std::shared_ptr<ListSource> source) {
 void ListBinding::addSource(std::shared_ptr<ListSource> source, std::function<void(ListSource::Change)> changed) {
     assertMainThread(kListBindingThread);
     if (!source) return;
+    source->setDevice(device_);
     const std::size_t index = others_.size();
     std::weak_ptr<ListBinding> weak = weak_from_this();
     source->setListener([weak, index](ListSource::Change change) {

@@ -146,6 +146,8 @@ private:
     std::shared_ptr<PullDownHeader> header_;
     std::shared_ptr<LoadMoreFooter> footer_;
     std::unique_ptr<ListOverlay> overlay_;
+    // The screen's network state, handed to each source.
+    std::weak_ptr<DeviceState> device_;
     bool endsLater_ = false;
 
     std::function<void(ListSource::Change)> willChange_;

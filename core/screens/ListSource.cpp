@@ -18,14 +18,6 @@ constexpr std::string_view kListSourceThread = "a list source";
 
 using platform::Json;
 
-namespace {
-
-bool listSourceIsOnline() {
-    return services::device()->isConnect();
-}
-
-}  // namespace
-
 std::shared_ptr<ListSource> ListSource::create(Parameters parameters) {
     platform::assertMainThread(kListSourceThread);
     return std::shared_ptr<ListSource>(new ListSource(std::move(parameters)));
@@ -63,7 +55,7 @@ void ListSource::start() {
         tell(Change::Loaded);
         return;
     }
-    if (!listSourceIsOnline()) {
+    if (const auto device = device_.lock(); device && !device->isConnect()) {
         keptRows_ = 0;
         setRows(OfflineCopy::rows(copy));
         failure_ = NTDataService::kOfflineMessage;

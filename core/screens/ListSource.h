@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/data/Services.h"
 #include "core/net/NTDataService.h"
 #include "platform/foundation/Json.h"
 
@@ -51,6 +52,9 @@ public:
 
     // Settings, before start().
     void setParameters(Parameters parameters) { parameters_ = std::move(parameters); }
+    // Whose network state the first load asks (the binding hands over its screen's); without one the
+    // first load is sent as if online.
+    void setDevice(std::weak_ptr<DeviceState> device) { device_ = std::move(device); }
     void setListener(Listener listener) { listener_ = std::move(listener); }
     void setServletAddress(std::string address) { servletAddress_ = std::move(address); }
     void setOfflineCopyName(std::string name) { offlineCopyName_ = std::move(name); }
@@ -149,6 +153,7 @@ private:
     platform::Json pageRowsOf(const platform::Json& reply) const;
 
     Parameters parameters_;
+    std::weak_ptr<DeviceState> device_;
     Listener listener_;
     RowsOfReply rowsOfReply_;
     Fetch fetch_;
