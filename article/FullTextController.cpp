@@ -1,5 +1,7 @@
 #include "article/FullTextController.h"
 
+#include "core/data/Session.h"
+
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
 #include "core/data/Services.h"
@@ -39,6 +41,11 @@ FullTextController::~FullTextController() {
     if (sheet_) sheet_->dropTheDownLoadView();
 }
 
+std::optional<std::string> FullTextController::userID() const {
+    const auto context = context_.lock();
+    return context ? context->session().getUserID() : std::nullopt;
+}
+
 std::string FullTextController::firstId() const {
     return pdfs_.empty() ? std::string() : FullTextFiles::attachmentId(pdfs_[0]);
 }
@@ -52,7 +59,7 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
     button_->addAction(weak, &FullTextController::PDFAction);
     if (pdfs_.size() == 1) {
         button_->setTag(kSingleTag);
-        if (FullTextFiles::isHaveDownPDFWithID(firstId())) {
+        if (FullTextFiles::isHaveDownPDFWithID(userID(), firstId())) {
             FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
             FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
         } else {
@@ -67,7 +74,7 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
 }
 
 void FullTextController::refreshAfterLogin() {
-    if (single() && FullTextFiles::isHaveDownPDFWithID(firstId()))
+    if (single() && FullTextFiles::isHaveDownPDFWithID(userID(), firstId()))
         FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
 }
 
@@ -87,13 +94,13 @@ void FullTextController::openOrDownload() {
     if (!host || !button_) return;
     if (single()) {
         const std::string id = firstId();
-        if (const auto path = FullTextFiles::TheUsetPDFPath(id); path && FullTextFiles::isHaveDownPDFWithID(id)) {
+        if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id); path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
             host->recordPageEvent("PDF查看");
             LookPDFWithPath(*path, id);
             return;
         }
         // A download of this file already under way only needs following.
-        if (NTDownLoadService::isDownloading(id)) {
+        if (NTDownLoadService::isDownloading(userID(), id)) {
             CheckUPHaveDownloadingwithID(id);
             return;
         }
@@ -127,13 +134,13 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
     const long index = sender->tag() - NTPDFDowwnloadView::kFirstButtonTag;
     if (index < 0 || index >= static_cast<long>(pdfs_.size())) return;
     const std::string id = FullTextFiles::attachmentId(pdfs_[static_cast<std::size_t>(index)]);
-    if (const auto path = FullTextFiles::TheUsetPDFPath(id); path && FullTextFiles::isHaveDownPDFWithID(id)) {
+    if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id); path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
         if (sheet_) sheet_->closeTheDownLoadView();
         LookPDFWithPath(*path, id);
         return;
     }
-    if (NTDownLoadService::isDownloading(id)) {
-        NTDownLoadService::attach(id, sender);
+    if (NTDownLoadService::isDownloading(userID(), id)) {
+        NTDownLoadService::attach(userID(), id, sender);
         return;
     }
     // As the page's own button: while the address request waits, the sheet's button says that its
@@ -169,7 +176,7 @@ void FullTextController::checkPDFWith(const std::string& attachId,
         return;
     }
     // No folder to download into without a user on record.
-    if (!FullTextFiles::userFolder()) {
+    if (!FullTextFiles::userFolder(userID())) {
         checkingSheetButton_ = sheetButton;
         checkEnded(attachId);
         return;
@@ -191,7 +198,7 @@ void FullTextController::checkEnded(const std::string& attachId) {
     enableButton();
     // No download came of the tap: the sheet's button offers it again.
     auto sheetButton = std::exchange(checkingSheetButton_, {}).lock();
-    if (sheetButton && !NTDownLoadService::isDownloading(attachId)) {
+    if (sheetButton && !NTDownLoadService::isDownloading(userID(), attachId)) {
         sheetButton->setEnabled(true);
         FullTextFiles::applyLook(*sheetButton, FullTextFiles::Look::Download);
     }
@@ -204,7 +211,7 @@ void FullTextController::DataSucceedwithData(const Json& reply, const std::share
     const std::string attachId = platform::jsonText(service->dic(), "attachId").value_or("");
     bool started = false;
     if (obj.is_string() && !obj.get<std::string>().empty() && receiver && !attachId.empty()) {
-        auto download = NTDownLoadService::initWithTheId(attachId, obj.get<std::string>(), *receiver);
+        auto download = NTDownLoadService::initWithTheId(attachId, obj.get<std::string>(), *receiver, userID());
         started = download->DownLoadAction();
     }
     if (started)
@@ -242,7 +249,7 @@ void FullTextController::LookPDFWithPath(const std::string& path, const std::str
 }
 
 void FullTextController::CheckUPHaveDownloadingwithID(const std::string& attachId) {
-    NTDownLoadService::attach(attachId, weak_from_this());
+    NTDownLoadService::attach(userID(), attachId, weak_from_this());
 }
 
 void FullTextController::downLoadSetNull() {

@@ -66,6 +66,8 @@ public:
     void downLoadSetNull();
     // After a log-in on the page: the open look when the new user has the file.
     void refreshAfterLogin();
+    // The logged-in user's id in the page's session, whose folder holds the full texts.
+    std::optional<std::string> userID() const;
 
     void setProgress(const std::shared_ptr<platform::DownloadRequest>& request, double fraction) override;
     void requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) override;

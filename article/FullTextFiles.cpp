@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/data/Services.h"
-#include "core/data/Session.h"
 #include "core/views/AlertView.h"
 #include "core/views/ColorUtils.h"
 #include "platform/foundation/PropertyList.h"
@@ -27,28 +26,27 @@ std::optional<long long> wholeNumber(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> userFolder() {
-    auto id = session().getUserID();
-    if (!id) return std::nullopt;
-    auto number = wholeNumber(*id);
+std::optional<std::string> userFolder(const std::optional<std::string>& userID) {
+    if (!userID) return std::nullopt;
+    auto number = wholeNumber(*userID);
     if (!number || *number < 0) return std::nullopt;
     return Sandbox::documents() + "/MyDownload/" + std::to_string(*number);
 }
 
-std::optional<std::string> TheUsetPDFPath(const std::string& attachId) {
-    auto folder = userFolder();
+std::optional<std::string> TheUsetPDFPath(const std::optional<std::string>& userID, const std::string& attachId) {
+    auto folder = userFolder(userID);
     if (!folder || attachId.empty()) return std::nullopt;
     return *folder + "/" + Sandbox::safeFileName(attachId + ".pdf");
 }
 
-bool isHaveDownPDFWithID(const std::string& attachId) {
-    auto path = TheUsetPDFPath(attachId);
+bool isHaveDownPDFWithID(const std::optional<std::string>& userID, const std::string& attachId) {
+    auto path = TheUsetPDFPath(userID, attachId);
     return path && Sandbox::fileExists(*path);
 }
 
-std::optional<std::string> downloadPathWithID(const std::string& attachId) {
-    auto path = TheUsetPDFPath(attachId);
-    auto folder = userFolder();
+std::optional<std::string> downloadPathWithID(const std::optional<std::string>& userID, const std::string& attachId) {
+    auto path = TheUsetPDFPath(userID, attachId);
+    auto folder = userFolder(userID);
     if (!path || !folder || !Sandbox::ensureDirectory(*folder)) return std::nullopt;
     return path;
 }

@@ -13,13 +13,14 @@ namespace paperlark {
 // attachment id becomes one safe file name, so neither can lead outside the user's folder.
 namespace FullTextFiles {
 
-// The logged-in user's folder, or nothing when no usable user id is on record.
-std::optional<std::string> userFolder();
-// The ".pdf" path of the current user for the attachment (nothing without a user id).
-std::optional<std::string> TheUsetPDFPath(const std::string& attachId);
-bool isHaveDownPDFWithID(const std::string& attachId);
+// userID: the logged-in user's id as the page's session has it (none while nobody is logged in).
+// The user's folder, or nothing when the id is none or not usable.
+std::optional<std::string> userFolder(const std::optional<std::string>& userID);
+// The ".pdf" path of the user for the attachment (nothing without a user id).
+std::optional<std::string> TheUsetPDFPath(const std::optional<std::string>& userID, const std::string& attachId);
+bool isHaveDownPDFWithID(const std::optional<std::string>& userID, const std::string& attachId);
 // The same path, with the two folders made.
-std::optional<std::string> downloadPathWithID(const std::string& attachId);
+std::optional<std::string> downloadPathWithID(const std::optional<std::string>& userID, const std::string& attachId);
 // An attachment entry's id as text (numbers and texts alike).
 std::string attachmentId(const platform::Json& entry);
 // Ids compared as whole numbers, as labels and entries may carry either form.

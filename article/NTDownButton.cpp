@@ -13,12 +13,12 @@ std::shared_ptr<NTDownButton> NTDownButton::create(const platform::Rect& frame) 
 
 NTDownButton::NTDownButton(const platform::Rect& frame) : Button(frame, platform::ButtonType::Custom) {}
 
-std::string NTDownButton::TheUsetPDFPath() const {
-    return FullTextFiles::TheUsetPDFPath(theID_).value_or("");
+std::string NTDownButton::TheUsetPDFPath(const std::optional<std::string>& userID) const {
+    return FullTextFiles::TheUsetPDFPath(userID, theID_).value_or("");
 }
 
-void NTDownButton::changeTheStyle() {
-    NTDownLoadService::attach(theID_, std::static_pointer_cast<NTDownButton>(sharedView()));
+void NTDownButton::changeTheStyle(const std::optional<std::string>& userID) {
+    NTDownLoadService::attach(userID, theID_, std::static_pointer_cast<NTDownButton>(sharedView()));
 }
 
 void NTDownButton::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/DownloadDelegate.h"
@@ -16,9 +17,10 @@ public:
 
     const std::string& theID() const { return theID_; }
     void setTheID(const std::string& id) { theID_ = id; }
-    std::string TheUsetPDFPath() const;
-    // Running downloads of this attachment report to this button from now on.
-    void changeTheStyle();
+    // The button's file in the folder of userID (empty without one).
+    std::string TheUsetPDFPath(const std::optional<std::string>& userID) const;
+    // Running downloads of this attachment into the folder of userID report to this button from now on.
+    void changeTheStyle(const std::optional<std::string>& userID);
 
     void setProgress(const std::shared_ptr<platform::DownloadRequest>& request, double fraction) override;
     void requestFinished(const std::shared_ptr<platform::DownloadRequest>& request) override;

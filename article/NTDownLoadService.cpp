@@ -25,11 +25,13 @@ bool isWebAddress(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(
-    const std::string& attachId, const std::string& url, std::weak_ptr<platform::DownloadDelegate> receiver) {
+    const std::string& attachId, const std::string& url, std::weak_ptr<platform::DownloadDelegate> receiver,
+    std::optional<std::string> userID) {
     auto service = std::shared_ptr<NTDownLoadService>(new NTDownLoadService());
     service->theID_ = attachId;
     service->theUrl_ = url;
     service->delegate_ = std::move(receiver);
+    service->userID_ = std::move(userID);
     return service;
 }
 
@@ -45,7 +47,7 @@ std::shared_ptr<platform::DownloadQueue> NTDownLoadService::netWorkQueue(bool ma
 
 bool NTDownLoadService::DownLoadAction() {
     if (!isWebAddress(theUrl_)) return false;
-    auto destination = FullTextFiles::downloadPathWithID(theID_);
+    auto destination = FullTextFiles::downloadPathWithID(userID_, theID_);
     if (!destination) return false;
     auto queue = netWorkQueue(true);
     std::shared_ptr<platform::DownloadRequest> started;
@@ -63,11 +65,12 @@ bool NTDownLoadService::DownLoadAction() {
     return true;
 }
 
-void NTDownLoadService::attach(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver) {
+void NTDownLoadService::attach(const std::optional<std::string>& userID, const std::string& attachId,
+                               const std::weak_ptr<platform::DownloadDelegate>& receiver) {
     auto queue = netWorkQueue();
     if (!queue) return;
     // Only this user's downloads: another user's file of the same attachment is not ours to follow.
-    auto path = FullTextFiles::TheUsetPDFPath(attachId);
+    auto path = FullTextFiles::TheUsetPDFPath(userID, attachId);
     for (const auto& request : queue->operations()) {
         if (!FullTextFiles::sameId(request->label(), attachId)) continue;
         if (path && request->destinationPath() != *path) continue;
@@ -89,9 +92,9 @@ void NTDownLoadService::detach(const std::weak_ptr<platform::DownloadDelegate>& 
     }
 }
 
-bool NTDownLoadService::isDownloading(const std::string& attachId) {
+bool NTDownLoadService::isDownloading(const std::optional<std::string>& userID, const std::string& attachId) {
     auto queue = netWorkQueue();
-    auto path = FullTextFiles::TheUsetPDFPath(attachId);
+    auto path = FullTextFiles::TheUsetPDFPath(userID, attachId);
     if (!queue || !path) return false;
     for (const auto& request : queue->operations())
         if (request->destinationPath() == *path) return true;

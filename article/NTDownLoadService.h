@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/DownloadQueue.h"
@@ -12,8 +13,10 @@ namespace paperlark {
 // queue; made for one download and dropped right after starting it.
 class NTDownLoadService {
 public:
+    // userID: the logged-in user's, whose folder the file goes to.
     static std::shared_ptr<NTDownLoadService> initWithTheId(const std::string& attachId, const std::string& url,
-                                                            std::weak_ptr<platform::DownloadDelegate> receiver);
+                                                            std::weak_ptr<platform::DownloadDelegate> receiver,
+                                                            std::optional<std::string> userID);
     // False (nothing started) for an address that is not http or https, or without a user id. A
     // download already running into the same file gets the receiver instead of a second download.
     bool DownLoadAction();
@@ -24,11 +27,13 @@ public:
     using QueueStore = std::function<std::shared_ptr<platform::DownloadQueue>&()>;
     static void setQueueStore(QueueStore store);
 
-    // Every queued or running request whose label is this attachment id gets the receiver.
-    static void attach(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver);
+    // Every queued or running request whose label is this attachment id gets the receiver (only those
+    // into the folder of userID when there is one).
+    static void attach(const std::optional<std::string>& userID, const std::string& attachId,
+                       const std::weak_ptr<platform::DownloadDelegate>& receiver);
     // Requests reporting to this receiver report to nobody from now on; their downloads go on.
     static void detach(const std::weak_ptr<platform::DownloadDelegate>& receiver);
-    static bool isDownloading(const std::string& attachId);
+    static bool isDownloading(const std::optional<std::string>& userID, const std::string& attachId);
 
     const std::string& TheID() const { return theID_; }
     const std::string& TheUrl() const { return theUrl_; }
@@ -37,6 +42,7 @@ private:
     NTDownLoadService() = default;
     std::string theID_;
     std::string theUrl_;
+    std::optional<std::string> userID_;
     std::weak_ptr<platform::DownloadDelegate> delegate_;
 };
 

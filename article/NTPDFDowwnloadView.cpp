@@ -42,10 +42,11 @@ void NTPDFDowwnloadView::build() {
     addSubview(panel_);
 
     auto controller = delegate_.lock();
+    const auto userID = controller ? controller->userID() : std::nullopt;
     for (int i = 0; i < num_; ++i) {
         const std::string id = FullTextFiles::attachmentId(ary_[static_cast<std::size_t>(i)]);
         auto button = NTDownButton::create({10, 10 + 50.f * static_cast<float>(i), 240, 40});
-        FullTextFiles::applyLook(*button, FullTextFiles::isHaveDownPDFWithID(id) ? FullTextFiles::Look::Open
+        FullTextFiles::applyLook(*button, FullTextFiles::isHaveDownPDFWithID(userID, id) ? FullTextFiles::Look::Open
                                                                                  : FullTextFiles::Look::Download);
         button->setTheID(id);
         button->setTag(kFirstButtonTag + i);
@@ -61,7 +62,7 @@ void NTPDFDowwnloadView::build() {
             platform::TouchUpInside);
         panel_->addSubview(button);
         buttons_.push_back(button);
-        CheckUPHaveDownloadingwithID(id, button);
+        CheckUPHaveDownloadingwithID(userID, id, button);
     }
 }
 
@@ -70,9 +71,10 @@ void NTPDFDowwnloadView::showTheDownLoadView(const std::shared_ptr<platform::Vie
     if (window && superview() != window) window->addSubview(sharedView());
 }
 
-void NTPDFDowwnloadView::CheckUPHaveDownloadingwithID(const std::string& attachId,
+void NTPDFDowwnloadView::CheckUPHaveDownloadingwithID(const std::optional<std::string>& userID,
+                                                      const std::string& attachId,
                                                       const std::shared_ptr<NTDownButton>& button) {
-    NTDownLoadService::attach(attachId, button);
+    NTDownLoadService::attach(userID, attachId, button);
 }
 
 }  // namespace paperlark

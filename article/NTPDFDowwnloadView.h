@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "article/NTDownButton.h"
@@ -27,7 +28,8 @@ public:
     void closeTheDownLoadView() { setHidden(true); }
     void dropTheDownLoadView() { removeFromSuperview(); }
     // Running downloads of that id report to the given button.
-    void CheckUPHaveDownloadingwithID(const std::string& attachId, const std::shared_ptr<NTDownButton>& button);
+    void CheckUPHaveDownloadingwithID(const std::optional<std::string>& userID, const std::string& attachId,
+                                      const std::shared_ptr<NTDownButton>& button);
 
     int num() const { return num_; }
     const std::shared_ptr<platform::View>& panel() const { return panel_; }

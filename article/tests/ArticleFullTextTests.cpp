@@ -201,7 +201,7 @@ TEST_F(ArticleFullText, GoingBackLetsTheDownloadRunAndALaterPageFollowsIt) {
     tapBack(first);
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);
-    EXPECT_TRUE(NTDownLoadService::isDownloading(id));
+    EXPECT_TRUE(NTDownLoadService::isDownloading(context->session().getUserID(), id));
     first.reset();
     page.reset();
 
