@@ -144,7 +144,7 @@ void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connec
     sending_ = sending;
     std::weak_ptr<NTDataService> weak = weak_from_this();
     // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
-    session().whenSessionKeyReady(sending, [weak, appURL, connect](const std::string& key) {
+    RequestForm::requestSession().whenSessionKeyReady(sending, [weak, appURL, connect](const std::string& key) {
         auto self = weak.lock();
         if (!self) return;
         self->sending_.reset();
@@ -190,7 +190,7 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
     auto keep = shared_from_this();
     if (!takeRequest(params, std::move(delegate), std::move(otherDel))) return;
     // The request carries the login key: a device without one registers first.
-    const std::string key = session().ensureSessionKey();
+    const std::string key = RequestForm::requestSession().ensureSessionKey();
     request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
 }
 
@@ -317,7 +317,7 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_pt
     // answer has had its effects.
     auto keep = shared_from_this();
     const std::uint64_t loop = platform::RunLoop::main().serial();
-    session().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
+    RequestForm::requestSession().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
         platform::URLConnection::sendAsynchronous(
             *specialtyRequest(ids, key),
             [keep, ids, delegate, loop](const platform::URLResponse&, const std::string& body,
@@ -343,7 +343,7 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
     slot.kept = std::move(keep);
     slot.token = std::make_shared<int>(0);
     // The save carries the login key: it waits for the device's registration when there is none yet.
-    session().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
+    RequestForm::requestSession().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
         auto& waiting = backgroundSave();
         waiting.token.reset();
         waiting.connection = platform::URLConnection::sendAsynchronous(

@@ -1,7 +1,7 @@
 #include "core/net/RequestForm.h"
 
 #include "account/JsonRequest.h"
-#include "core/data/Services.h"
+#include "core/data/AppContext.h"
 #include "core/data/Session.h"
 #include "platform/foundation/Text.h"
 
@@ -36,13 +36,17 @@ Json RequestForm::withoutSessionKey(const Json& params) {
 
 std::string RequestForm::cacheKey(const Json& params, bool perUser) {
     if (!perUser) return queryText(withoutSessionKey(params));
-    return userCacheKey(params, session().getUserID().value_or(""));
+    return userCacheKey(params, requestSession().getUserID().value_or(""));
 }
 
 std::string RequestForm::userCacheKey(const Json& params, const std::string& userID) {
     std::string key = queryText(withoutSessionKey(params));
     if (!userID.empty()) key += "&userID=" + userID;
     return key;
+}
+
+Session& RequestForm::requestSession() {
+    return AppContext::installed()->session();
 }
 
 std::string RequestForm::address(const std::string& appURL, const Json& params) {

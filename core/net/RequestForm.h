@@ -9,6 +9,8 @@
 
 namespace paperlark {
 
+class Session;
+
 // The one form of a request to the servlets: a parameter dictionary written as a query text after the
 // servlet address, and a JSON reply in the envelope {"resultObj":{"result","reason"},"obj","numRows"}.
 // Values are written as the caller hands them: callers percent-encode free text themselves.
@@ -29,6 +31,10 @@ public:
     static std::string cacheKey(const platform::Json& params, bool perUser);
     // The same for a request of the user whose id is given ("" for nobody's).
     static std::string userCacheKey(const platform::Json& params, const std::string& userID);
+
+    // The session whose key and user id the application's requests carry: the application's context's.
+    // The request kit's one way to it; nothing else below the screens asks the context for the key.
+    static Session& requestSession();
 
     // servlet address, "?", query text of every parameter.
     static std::string address(const std::string& appURL, const platform::Json& params);

@@ -61,7 +61,7 @@ void UserService::send(Slot slot, const Json& params, bool cancelFirst) {
 void UserService::sendUser(Slot slot, const User& user, std::optional<std::string> method, const Json& extra) {
     Json params = User::getURLWithUser(user);
     if (method) params["m"] = *method;
-    params[RequestForm::kSessionKey] = session().ensureSessionKey();
+    params[RequestForm::kSessionKey] = RequestForm::requestSession().ensureSessionKey();
     for (const auto& [key, value] : extra.items()) params[key] = value;
     send(slot, params, true);
 }
@@ -119,10 +119,10 @@ void UserService::updatePasswordWithUser(const User& user) {
 }
 
 void UserService::getUserData() {
-    send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, session().ensureSessionKey()}}, true);
+    send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
 }
 void UserService::getSpecialData() {
-    send(Slot::GetSpecial, {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, session().ensureSessionKey()}}, true);
+    send(Slot::GetSpecial, {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
 }
 
 void UserService::sendEmailWithDic(const Json& params) {
