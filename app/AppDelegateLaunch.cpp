@@ -267,7 +267,7 @@ void AppDelegate::launchBesideFirstFrame() {
 
 void AppDelegate::keyFoundDead() {
     sayWhenSeen(kLoginLost);
-    signOutOfSession();
+    signOutOfSession(context_->session());
 }
 
 void AppDelegate::sayWhenSeen(const std::string& text) {

@@ -338,7 +338,7 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
         // The device registers again meanwhile; the page may be left. The rest follows once that has
         // ended: the page's message and header while it lives; the session then announces the change.
         std::weak_ptr<NewInfoViewController> weak = weakSelf<NewInfoViewController>();
-        signOutOfSession([weak] {
+        signOutOfSession(context()->session(), [weak] {
             if (auto page = weak.lock()) {
                 page->showEndText(LoginFlows::kLoggedOut);
                 page->reloadTheView();

@@ -136,7 +136,7 @@ void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, 
     // The device registers again meanwhile; the page may be left. The rest follows once that has ended:
     // the page's message and arrangement while it lives; the session then announces the change.
     std::weak_ptr<NewSettingViewController> weak = weakSelf<NewSettingViewController>();
-    signOutOfSession([weak] {
+    signOutOfSession(context()->session(), [weak] {
         if (auto page = weak.lock()) {
             page->showEndText(LoginFlows::kLoggedOut);
             page->reloadTheView();

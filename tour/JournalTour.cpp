@@ -145,7 +145,7 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         driver.snap("home-logged-in", "首页：登录后的推荐与收藏标记");
         // The next steps start logged out.
-        logOutOfSession();
+        logOutOfSession(driver.screenContext().session());
         driver.advance(1);
     });
 }

@@ -64,7 +64,7 @@ bool deleteFirstRow(TourDriver& d, const std::shared_ptr<platform::TableView>& t
 }
 
 void push(TourDriver& d, const std::shared_ptr<platform::ViewController>& screen) {
-    Navigator::shared()->push(d.tabTopScreen(), screen, false);
+    Navigator::of(d.screenContext())->push(d.tabTopScreen(), screen, false);
     d.advance(0.5);
     d.settle();
 }
@@ -118,7 +118,7 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("my-literature", [](TourDriver& d) {
         // The page as a reader who has not logged in sees it, whatever the steps before did.
-        if (session().isLoggedIn()) logOutOfSession();
+        if (session().isLoggedIn()) logOutOfSession(session());
         if (!selectTab(d, NTMyViewController::kTitle)) return;
         d.settle();
         d.snap("my-literature-out", "我的文献：未登录");
@@ -153,7 +153,7 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("keyword-list", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
         // The hint shows for a moment after the screen comes into view: pictured with the list in.
-        Navigator::shared()->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
+        Navigator::of(d.screenContext())->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
         d.advance(0.3);
         d.waitForReplies();
         d.waitForPictures();

@@ -32,7 +32,7 @@ void openMe(TourDriver& d) {
             if (std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) return;
         }
     }
-    Navigator::shared()->push(top, ScreenRegistry::make(ScreenKind::kMe), false);
+    Navigator::of(d.screenContext())->push(top, ScreenTable::of(d.screenContext()).make(ScreenKind::kMe), false);
     d.advance(1);
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<NUserDataService>& loginService() {
 
 void addMeTour(ScreenTour& tour) {
     tour.add("me-logged-out", [](TourDriver& d) {
-        if (session().isLoggedIn()) logOutOfSession();
+        if (session().isLoggedIn()) logOutOfSession(session());
         openMe(d);
         d.snap("me-logged-out", "我：未登录");
     });

@@ -203,7 +203,7 @@ void addSearchTour(ScreenTour& tour) {
         // Back to the home page and logged out, as the next steps expect.
         page->backAction();
         driver.advance(1);
-        logOutOfSession();
+        logOutOfSession(driver.screenContext().session());
         driver.advance(1);
     });
 }

@@ -83,7 +83,7 @@ TEST_F(AppDelegateLoginTest, LogoutOfflineDropsTheKeysAndTheUser) {
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
     ASSERT_TRUE(ApplicationConfig::write(
         Json{{"isLogin", 1}, {"sessionKey", "k"}, {"UserStatus", 1}, {"userID", "77"}, {"Version", "2"}}));
-    logOutOfSession();
+    logOutOfSession(context->session());
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"Version", "2"}}));
     EXPECT_EQ(userCentre->logouts, 1);
     EXPECT_FALSE(session().isLoggedIn());

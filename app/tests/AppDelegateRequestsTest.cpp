@@ -79,7 +79,7 @@ TEST_F(AppDelegateRequestsTest, NonJsonReplyKeepsTheFavouritesAndARefusalEmpties
 TEST_F(AppDelegateRequestsTest, LogoutOfflineStillAsksForFavouritesAndShowsTheOfflineMessage) {
     userCentre->loggedIn = true;
     platform::Reachability::shared().setStatus(NetworkStatus::NotReachable);
-    logOutOfSession();
+    logOutOfSession(context->session());
     ASSERT_TRUE(waitFor([] { return !MessageBridge::shown().empty(); }));
     EXPECT_EQ(MessageBridge::shown(), std::vector<std::string>{"亲，好像未连接网络哦"});
     EXPECT_EQ(favouriteRequests(), 0u);

@@ -42,7 +42,7 @@ protected:
     // comes then.
     void logOutAndWait() {
         bool loggedOut = false;
-        logOutOfSession([&] { loggedOut = true; });
+        logOutOfSession(context->session(), [&] { loggedOut = true; });
         ASSERT_TRUE(runUntil([&] { return loggedOut; }));
         settle();
     }

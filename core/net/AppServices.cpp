@@ -112,11 +112,11 @@ void sendWaitingSpecialties() {
 
 }  // namespace services
 
-void logOutOfSession(std::function<void()> loggedOut) {
-    session().finishLogOut(std::move(loggedOut));
+void logOutOfSession(Session& session, std::function<void()> loggedOut) {
+    session.finishLogOut(std::move(loggedOut));
 }
 
-void signOutOfSession(std::function<void()> loggedOut) {
+void signOutOfSession(Session& session, std::function<void()> loggedOut) {
     SSORequest::initCancelSSORequestwithDelegate({});
     const std::string path = SSORequest::path();
     if (platform::Sandbox::fileExists(path)) {
@@ -124,12 +124,12 @@ void signOutOfSession(std::function<void()> loggedOut) {
         bool remove = !account || !account->is_object();
         if (!remove) {
             const auto id = platform::jsonText(*account, "id");
-            const auto user = session().getUserID();
+            const auto user = session.getUserID();
             remove = id && user && *id == *user;
         }
         if (remove) SSORequest::removeAccount();
     }
-    logOutOfSession(std::move(loggedOut));
+    logOutOfSession(session, std::move(loggedOut));
 }
 
 }  // namespace paperlark
