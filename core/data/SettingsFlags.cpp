@@ -133,14 +133,4 @@ platform::UserDefaults& SettingsFlags::userDefaults() {
     return platform::UserDefaults::standard();
 }
 
-std::any SettingsFlags::netWorkQueue() {
-    platform::assertMainThread(kMemoryFlags);
-    return netWorkQueue_;
-}
-
-void SettingsFlags::setNetWorkQueue(std::any queue) {
-    platform::assertMainThread(kMemoryFlags);
-    netWorkQueue_ = std::move(queue);
-}
-
 }  // namespace paperlark

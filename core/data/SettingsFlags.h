@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <string>
 
 #include "platform/foundation/Json.h"
@@ -46,9 +45,6 @@ public:
     long long journalCurrentSeg();  // a stored 0 reads as 2
     bool isSKNULL();
     platform::UserDefaults& userDefaults();
-    // The full-text download queue, made by the download service on first need.
-    std::any netWorkQueue();
-    void setNetWorkQueue(std::any queue);
 
 private:
     bool isNotConnectWarn_ = false;
@@ -56,7 +52,6 @@ private:
     bool isSKNULL_ = false;
     platform::Json literatureIdArray_ = platform::Json::array();
     long long currentJournalSegIndex_ = 0;
-    std::any netWorkQueue_;
 };
 
 }  // namespace paperlark
