@@ -56,10 +56,12 @@ void AppDelegate::resetShared() {
         previous = std::move(delegateSlot);
         instanceSlot.reset();
     }
-    installServices(nullptr);
+    // The process's context loses what the application attached to it.
+    const auto context = AppContext::installed();
+    AppServices::attachTo(*context, nullptr);
     ViewEnvironment::reset();
-    Navigator::setShared(nullptr);
-    ScreenRegistry::reset();
+    Navigator::attachTo(*context, nullptr);
+    ScreenTable::of(*context).clear();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
     if (previous) previous->services_->favorites().cancelFavoritesRequest();
 }

@@ -133,7 +133,8 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
     }
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tabBar_->selectedViewController());
     std::shared_ptr<platform::ViewController> top = nav ? nav->topViewController() : tabBar_;
-    if (!top) return;
+    const auto context = contextOf(top);
+    if (!top || !context) return;
     const auto kind = platform::jsonText(payload, "intentType").value_or("");
     const auto param = platform::jsonText(payload, "param").value_or("");
     if (!platform::isFetchableURL(param)) return;
@@ -141,13 +142,13 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         platform::Application::shared().openURL(param);
     } else if (kind == "URL_INNER") {
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*contextOf(top), param, ""),
+            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*context, param, ""),
             true);
     } else if (kind == "feedback") {
         const std::string url =
             onStaticPageHost(param) ? param + platform::percentEscape(context_->session().ensureSessionKey()) : param;
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*contextOf(top), url),
+            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*context, url),
             true);
     }
 }

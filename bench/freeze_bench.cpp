@@ -607,7 +607,7 @@ struct Run {
         platform::PropertyList::write(paperlark::ReadPlist::init()->getListPath(id), item);
         auto nav = selectedTab();
         const auto root = nav->topViewController();
-        paperlark::Navigator::shared()->openArticle(root, id, nullptr);
+        paperlark::Navigator::of(*context)->openArticle(root, id, nullptr);
         host.runUntil({}, 0.5);
         auto button = buttonTitled(delegate->window(), "下载PDF");
         if (!button) {

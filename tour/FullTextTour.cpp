@@ -289,11 +289,11 @@ void addFullTextTour(ScreenTour& tour) {
     });
     tour.add("pdf-send", [](TourDriver& driver) {
         auto from = driver.presentedTop();
-        auto screen = ScreenRegistry::make(ScreenKind::kSendPdf, Json{{"itemUID", ""}});
-        Navigator::shared()->present(from, screen, false);
+        auto screen = ScreenTable::of(driver.screenContext()).make(ScreenKind::kSendPdf, Json{{"itemUID", ""}});
+        Navigator::of(driver.screenContext())->present(from, screen, false);
         driver.advance(0.5);
         driver.snap("pdf-send", "PDF全文：发送至邮箱");
-        Navigator::shared()->dismiss(screen, false);
+        Navigator::of(driver.screenContext())->dismiss(screen, false);
         driver.advance(0.5);
     });
     tour.move("pdf-back", [](TourDriver& driver) {

@@ -99,7 +99,7 @@ void TourDriver::goBack() {
 
 std::shared_ptr<platform::ViewController> TourDriver::pushAndWait(
     const std::shared_ptr<platform::ViewController>& screen) {
-    Navigator::shared()->push(visibleScreen(false), screen, true);
+    Navigator::of(screenContext())->push(visibleScreen(false), screen, true);
     advance(1);
     // Until its first request has been answered.
     auto base = std::dynamic_pointer_cast<ScreenBase>(screen);

@@ -49,7 +49,7 @@ void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, co
 void addUserCentreTour(ScreenTour& tour) {
     tour.add("login-prompt", [](TourDriver& d) {
         d.waitForReplies();  // the first page behind the prompt as it shows once loaded
-        NTPopLoginWarn::initOnTheWindowWithDelegate(d.visibleScreen(false))->showTheLoginWarn();
+        NTPopLoginWarn::initOnTheWindowWithDelegate(d.screenContext(), d.visibleScreen(false))->showTheLoginWarn();
         d.advance(0.5);
         d.snap("uc-login-prompt", "登录提示（写操作需要登录）");
         d.tapText("登录");

@@ -226,7 +226,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from a pushed screen.
         auto change = RegistrationScreens::changePassword(d.screenContext(), false);
-        Navigator::shared()->push(d.visibleScreen(false), change, true);
+        Navigator::of(d.screenContext())->push(d.visibleScreen(false), change, true);
         d.advance(1);
         auto screen2 = d.visibleAs<UChangePasswordViewController>();
         if (!screen2) return;

@@ -124,7 +124,7 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
-        Navigator::shared()->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false),
+        Navigator::of(d.screenContext())->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false),
                                   true);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);

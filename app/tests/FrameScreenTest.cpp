@@ -146,12 +146,12 @@ TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     ASSERT_TRUE(home);
     auto top = std::dynamic_pointer_cast<platform::NavigationController>(home);
     auto from = top ? top->topViewController() : home;
-    ASSERT_TRUE(Navigator::shared()->openLogin(from));
+    ASSERT_TRUE(Navigator::of(*context)->openLogin(from));
     advance(1);
     auto presented = app->TabBar()->presentedViewController();
     ASSERT_TRUE(std::dynamic_pointer_cast<BufferedNavigationController>(presented));
     EXPECT_TRUE(isShowing("登录"));
-    ASSERT_TRUE(Navigator::shared()->dismiss(from));
+    ASSERT_TRUE(Navigator::of(*context)->dismiss(from));
     advance(1);
     EXPECT_FALSE(app->TabBar()->presentedViewController());
 }

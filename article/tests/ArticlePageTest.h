@@ -63,7 +63,7 @@ protected:
     }
     // Opens the page the way a list does: through the navigator, from the item file or a handed row.
     std::shared_ptr<CycleContentViewController> open(const std::string& itemID, const platform::Json& row = nullptr) {
-        EXPECT_TRUE(Navigator::shared()->openArticle(root, itemID, row));
+        EXPECT_TRUE(Navigator::of(*context)->openArticle(root, itemID, row));
         advance(1);
         page = std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController());
         EXPECT_NE(page, nullptr);

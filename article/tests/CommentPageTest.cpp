@@ -43,10 +43,10 @@ protected:
     // The busiest article's uid (45 comments in the stand-in).
     std::string busiest() const { return platform::jsonText(article(0), "itemUID").value_or(""); }
     std::shared_ptr<CommentViewController> openComments(const std::string& uid) {
-        auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", uid}, {"title", "已有3条评论"}});
+        auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", uid}, {"title", "已有3条评论"}});
         comments = std::dynamic_pointer_cast<CommentViewController>(screen);
         EXPECT_TRUE(comments);
-        Navigator::shared()->push(root, screen, false);
+        Navigator::of(*context)->push(root, screen, false);
         EXPECT_TRUE(waitIdle());
         return comments;
     }
@@ -169,9 +169,9 @@ TEST_F(CommentPageTest, AFailedNextPageKeepsTheLoadMoreRowAndATapAsksForThatPage
 
 TEST_F(CommentPageTest, BackOnThePageTheLoadMoreRowStillOffersTheNextPage) {
     openComments(busiest());
-    Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
+    Navigator::of(*context)->push(comments, PlaceholderScreen::init("next"), false);
     advance(1);
-    Navigator::shared()->pop(nav->topViewController(), false);
+    Navigator::of(*context)->pop(nav->topViewController(), false);
     advance(1);
     auto table = comments->commentTableView();
     drag(table, table->contentSize().height);
@@ -200,7 +200,7 @@ TEST_F(CommentPageTest, EveryCommentDateShowsWhole) {
 TEST_F(CommentPageTest, AListThatFailsSaysSoInsteadOfClaimingNoComments) {
     for (const auto& failure : {standin::Failure::serverError(), standin::Failure::drop()}) {
         if (comments) {
-            Navigator::shared()->pop(comments, false);
+            Navigator::of(*context)->pop(comments, false);
             advance(1);
         }
         services.server->setFailure(standin::paths::kReview, "GetReviewList", failure);
@@ -415,7 +415,7 @@ TEST_F(CommentPageTest, AVoteGoesOutOnceForTheRowsCommentAndStaysAfterARestart) 
     dismissAlert();
 
     // The vote list lives in a file: a new page (and a new run) keeps the button disabled.
-    Navigator::shared()->pop(comments, false);
+    Navigator::of(*context)->pop(comments, false);
     advance(1);
     openComments(busiest());
     EXPECT_EQ(comments->plistDic().value(id, ""), "yes");
@@ -468,7 +468,7 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
 
 TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     openComments(busiest());
-    Navigator::shared()->pop(comments, false);
+    Navigator::of(*context)->pop(comments, false);
     advance(1);
     // The list has a folder of its own: no item file of the article's uid appears.
     EXPECT_TRUE(platform::Sandbox::fileExists(CommentViewController::cachePath(busiest())));
@@ -478,13 +478,13 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
     platform::OnlineStatus::setOnlineProvider([] { return false; });
     openComments(busiest());
     EXPECT_EQ(comments->resultData().size(), 20u);
-    Navigator::shared()->pop(comments, false);
+    Navigator::of(*context)->pop(comments, false);
     advance(1);
     const std::string other = platform::jsonText(article(1), "itemUID").value_or("");
     comments.reset();
-    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", other}, {"title", ""}});
+    auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", other}, {"title", ""}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
-    Navigator::shared()->push(root, screen, false);
+    Navigator::of(*context)->push(root, screen, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
     EXPECT_TRUE(comments->resultData().empty());
 }
@@ -493,7 +493,7 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
 TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
     openComments(busiest());
     ASSERT_EQ(rowText(0, 3001), "45楼");
-    Navigator::shared()->pop(comments, false);
+    Navigator::of(*context)->pop(comments, false);
     advance(1);
     const std::function<void()> cuts[] = {
         [] { platform::OnlineStatus::setOnlineProvider([] { return false; }); },
@@ -509,14 +509,14 @@ TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
         ASSERT_EQ(comments->resultData().size(), 20u);
         EXPECT_EQ(rowText(0, 3001), "45楼");
         EXPECT_EQ(rowText(1, 3001), "44楼");
-        Navigator::shared()->pop(comments, false);
+        Navigator::of(*context)->pop(comments, false);
         advance(2);
     }
 }
 
 TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
     openComments(busiest());
-    Navigator::shared()->pop(comments, false);
+    Navigator::of(*context)->pop(comments, false);
     advance(1);
     const Json stored = platform::PropertyList::readArray(CommentViewController::cachePath(busiest()));
     ASSERT_EQ(stored.size(), 20u);
@@ -532,7 +532,7 @@ TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
         openComments(busiest());
         EXPECT_EQ(platform::PropertyList::readArray(CommentViewController::cachePath(busiest())), stored);
         EXPECT_EQ(comments->resultData().size(), 20u) << "the stored copy shows, as after a failure";
-        Navigator::shared()->pop(comments, false);
+        Navigator::of(*context)->pop(comments, false);
         advance(2);
     }
 }
@@ -542,15 +542,15 @@ TEST_F(CommentPageTest, ASuccessWithoutTheListKeepsTheStoredCopy) {
 // come (the empty page is for an answer without comments only).
 TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaimingNoComments) {
     holdReplies(standin::paths::kReview);
-    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", ""}});
+    auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", busiest()}, {"title", ""}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
-    Navigator::shared()->push(root, screen, false);
+    Navigator::of(*context)->push(root, screen, false);
     ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(isShowing("还没有评论，快来说两句吧")) << "nothing is known yet";
-    Navigator::shared()->push(comments, PlaceholderScreen::init("next"), false);
+    Navigator::of(*context)->push(comments, PlaceholderScreen::init("next"), false);
     advance(1);
     EXPECT_FALSE(comments->isRequest());
-    Navigator::shared()->pop(nav->topViewController(), false);
+    Navigator::of(*context)->pop(nav->topViewController(), false);
     advance(1);
     ASSERT_TRUE(runUntil([&] { return requests("GetReviewList").size() == 2; }));
     EXPECT_EQ(nav->topViewController(), comments);
@@ -565,9 +565,9 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaim
 // opener's count; then the count the list tells.
 TEST_F(CommentPageTest, TheFirstLoadShowsASpinnerAndTheCountOnceTheListTellsIt) {
     holdReplies(standin::paths::kReview);
-    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
+    auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
     comments = std::dynamic_pointer_cast<CommentViewController>(screen);
-    Navigator::shared()->push(root, screen, false);
+    Navigator::of(*context)->push(root, screen, false);
     ASSERT_TRUE(waitHeld());
     window()->layoutIfNeeded();
     auto spinning = [&] {

@@ -30,10 +30,10 @@ TEST_F(LongCommentTest, AMegabyteCommentIsMeasuredAndDrawnAFewHundredLinesDeep) 
                                        2);
     });
     platform::TextMetrics::resetLongestLaidOut();
-    auto screen = ScreenRegistry::make(ScreenKind::kComments, {{"uid", "U1"}, {"title", "已有2条评论"}});
+    auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", "U1"}, {"title", "已有2条评论"}});
     auto comments = std::dynamic_pointer_cast<CommentViewController>(screen);
     ASSERT_TRUE(comments);
-    Navigator::shared()->push(root, screen, false);
+    Navigator::of(*context)->push(root, screen, false);
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(comments->resultData().size(), 2u);
     auto cell = comments->commentTableView()->cellForRowAtIndexPath({0, 0});

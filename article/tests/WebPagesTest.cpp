@@ -36,7 +36,7 @@ protected:
         ArticlePageTest::SetUp();
         registerWebScreens(*context);
         middle = PlaceholderScreen::init(ScreenKind::kArticle);
-        Navigator::shared()->push(root, middle, false);
+        Navigator::of(*context)->push(root, middle, false);
         advance(1);
     }
     void TearDown() override {
@@ -49,9 +49,9 @@ protected:
     // Pushes the screen made for kind over the middle screen and waits for its page.
     template <typename T>
     std::shared_ptr<T> open(const std::string& kind, const Json& args) {
-        auto screen = std::dynamic_pointer_cast<T>(ScreenRegistry::make(kind, args));
+        auto screen = std::dynamic_pointer_cast<T>(ScreenTable::of(*context).make(kind, args));
         EXPECT_TRUE(screen);
-        Navigator::shared()->push(middle, screen, false);
+        Navigator::of(*context)->push(middle, screen, false);
         EXPECT_TRUE(waitIdle());
         return screen;
     }
@@ -253,8 +253,8 @@ TEST_F(WebPagesTest, EachCallFromTheStaticHostActs) {
         EXPECT_EQ(top, c.backToRoot ? std::shared_ptr<platform::ViewController>(root)
                        : c.closes   ? std::shared_ptr<platform::ViewController>(middle)
                                     : std::shared_ptr<platform::ViewController>(page));
-        if (top == page) Navigator::shared()->pop(page, false);
-        if (top == root) Navigator::shared()->push(root, middle, false);
+        if (top == page) Navigator::of(*context)->pop(page, false);
+        if (top == root) Navigator::of(*context)->push(root, middle, false);
         advance(1);
     }
 }
@@ -306,7 +306,7 @@ TEST_F(WebPagesTest, OfflineTheTranslationPageWarnsOnce) {
     EXPECT_EQ(alertTitle(), "亲，好像未连接网络哦");
     EXPECT_TRUE(share->settings().warnIsNotConnected());
     tapAlertButton("确定");
-    Navigator::shared()->pop(page, false);
+    Navigator::of(*context)->pop(page, false);
     advance(1);
     translation(ArticleAddresses::translationURL("y"));
     EXPECT_FALSE(topAlert());
@@ -336,7 +336,7 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
         tapWords(findLabelIn<platform::WebView>(bare, "网页"), "链接1");
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(nav->topViewController(), bare);
-        Navigator::shared()->pop(bare, false);
+        Navigator::of(*context)->pop(bare, false);
         advance(1);
     }
     const std::string url = ArticleAddresses::feedbackURL("a+b/c");
@@ -357,8 +357,8 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
 
     // Presented (a push message), the same call dismisses the presented stack.
     auto presented = std::dynamic_pointer_cast<SysWebViewController>(
-        ScreenRegistry::make(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
-    ASSERT_TRUE(Navigator::shared()->present(middle, presented, false));
+        ScreenTable::of(*context).make(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
+    ASSERT_TRUE(Navigator::of(*context)->present(middle, presented, false));
     ASSERT_TRUE(waitIdle());
     sendFeedback(findLabelIn<platform::WebView>(presented, "网页"), "很好用");
     ASSERT_TRUE(follow(findLabelIn<platform::WebView>(presented, "网页"), standin::WebPagesServlet::kFeedbackDone));
@@ -476,10 +476,10 @@ TEST_F(WebPagesTest, TheBackToTopButtonShowsBeyond400Points) {
 
 TEST_F(WebPagesTest, OfflineTheBrowserSaysSoBrieflyAndCanReload) {
     platform::OnlineStatus::setOnlineProvider([] { return false; });
-    auto page = std::dynamic_pointer_cast<WebViewController>(ScreenRegistry::make(
+    auto page = std::dynamic_pointer_cast<WebViewController>(ScreenTable::of(*context).make(
         ScreenKind::kWebPage,
         {{"url", platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kAbout}}));
-    Navigator::shared()->push(middle, page, false);
+    Navigator::of(*context)->push(middle, page, false);
     ASSERT_TRUE(runUntil([&] { return isShowing("亲，好像未连接网络哦"); }));
     auto bar = findFirst<NTWebToolBar>();
     ASSERT_TRUE(bar);

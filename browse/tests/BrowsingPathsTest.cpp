@@ -80,7 +80,7 @@ TEST_F(BrowsingPathsTest, AJournalOpenedFromSearchHasTheDarkBar) {
     auto home = ViewController::create();
     auto nav = showInNavigation(home);
     auto search = std::dynamic_pointer_cast<NTSearchViewController>(
-        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+        ScreenTable::of(*context).make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
     nav->pushViewController(search, false);
     advance(1);
     ASSERT_TRUE(typeText(search->searchBar(), "中华"));
@@ -192,7 +192,7 @@ TEST_F(BrowsingPathsTest, ASearchThatTimesOutSaysSo) {
     auto home = ViewController::create();
     auto nav = showInNavigation(home);
     auto search = std::dynamic_pointer_cast<NTSearchViewController>(
-        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}}));
+        ScreenTable::of(*context).make(ScreenKind::kSearch, {{"selectIndex", 0}, {"isFrom", 1}}));
     nav->pushViewController(search, false);
     advance(1);
     holdReplies(literature);

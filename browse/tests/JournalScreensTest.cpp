@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         JournalListViewController::registerScreen(*context);
-        Navigator::setShared(navigator);
+        Navigator::attachTo(*context, navigator);
     }
     void TearDown() override {
         paperlark::Session::install(nullptr);

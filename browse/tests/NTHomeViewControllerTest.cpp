@@ -49,7 +49,7 @@ class NTHomeViewControllerTest : public testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        Navigator::setShared(navigator);
+        Navigator::attachTo(*context, navigator);
     }
     void TearDown() override {
         page.reset();

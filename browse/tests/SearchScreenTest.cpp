@@ -66,7 +66,7 @@ protected:
         ScreenTest::SetUp();
         NTSearchViewController::registerScreen(*context);
         JournalListViewController::registerScreen(*context);
-        Navigator::setShared(navigator);
+        Navigator::attachTo(*context, navigator);
         AnalyticsClient::shared().reset();
     }
     void TearDown() override {
@@ -76,7 +76,7 @@ protected:
     // The page as an opener pushes it (home page: 0 and 1; journal catalogue: 2 and 2).
     std::shared_ptr<NTSearchViewController> open(long selectIndex = 0, long isFrom = 1) {
         auto page = std::dynamic_pointer_cast<NTSearchViewController>(
-            ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", selectIndex}, {"isFrom", isFrom}}));
+            ScreenTable::of(*context).make(ScreenKind::kSearch, {{"selectIndex", selectIndex}, {"isFrom", isFrom}}));
         nav = showInNavigation(page);
         advance(1);
         return page;
@@ -714,7 +714,7 @@ TEST_F(SearchScreenTest, ASubscriptionLeftThroughCancelStillFinishesAndIsAnnounc
         NotificationCenter::defaultCenter()->addObserver("isJournalSubscibe", [&](const Notification&) { ++posted; });
     nav = showInNavigation(ViewController::create());
     auto page = std::dynamic_pointer_cast<NTSearchViewController>(
-        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+        ScreenTable::of(*context).make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
     nav->pushViewController(page, false);
     advance(1);
     searchFor(page, "中华");
@@ -752,7 +752,7 @@ TEST_F(SearchScreenTest, LeavingWhileTheSubscriptionsGateWaitsForTheStatusSendsN
     });
     nav = showInNavigation(ViewController::create());
     auto page = std::dynamic_pointer_cast<NTSearchViewController>(
-        ScreenRegistry::make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
+        ScreenTable::of(*context).make(ScreenKind::kSearch, {{"selectIndex", 2}, {"isFrom", 2}}));
     nav->pushViewController(page, false);
     advance(1);
     searchFor(page, "中华");

@@ -25,19 +25,22 @@ std::shared_ptr<platform::ViewController> LoginFlows::wrapper(AppContext& contex
 }
 
 bool LoginFlows::present(const std::shared_ptr<platform::ViewController>& from, Flow flow, Host host) {
-    if (!from) return false;
     const auto context = contextOf(from);
+    if (!from || !context) return false;
     auto flowScreen = wrapper(*context, flow, std::move(host));
     return flowScreen && Navigator::of(*context)->present(from, flowScreen, true);
 }
 
 bool LoginFlows::presentLogin(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    const bool sso = contextOf(from)->session().isCanSSO();
+    const auto context = contextOf(from);
+    if (!context) return false;
+    const bool sso = context->session().isCanSSO();
     return present(from, sso ? Flow::SSOLogin : Flow::Login, std::move(host));
 }
 
 bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from) {
     const auto context = contextOf(from);
+    if (!context) return false;
     auto screen =
         ScreenTable::of(*context).make(context->session().isCanSSO() ? ScreenKind::kSSOLogin : ScreenKind::kLogin);
     if (!screen) return false;
@@ -46,9 +49,11 @@ bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from
 }
 
 bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    auto& current = contextOf(from)->session();
+    const auto context = contextOf(from);
+    if (!context) return false;
+    auto& current = context->session();
     if (!current.isLoggedIn()) {
-        NTPopLoginWarn::initOnTheWindowWithDelegate(from, std::move(host))->showTheLoginWarn();
+        NTPopLoginWarn::initOnTheWindowWithDelegate(*context, from, std::move(host))->showTheLoginWarn();
         return false;
     }
     return !completeAccount(from, current.getUserStatus());
@@ -57,8 +62,9 @@ bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from,
 bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {
     // The account screens keep the bar they find and have white titles: give them the lists' dark
     // header over a light page (search, article); that page sets its own again when it shows.
-    if ((status == -1 || status == 0) && from) useDarkBar(*from);
     const auto context = contextOf(from);
+    if (!context) return false;
+    if ((status == -1 || status == 0) && from) useDarkBar(*from);
     if (status == -1) {
         Navigator::of(*context)->push(from, ScreenTable::of(*context).make(kIdentityScreen, {{"isNeedBack", true}}),
                                       true);

@@ -19,11 +19,12 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<NTPopLoginWarn> NTPopLoginWarn::initOnTheWindowWithDelegate(
-    const std::shared_ptr<ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host) {
-    const auto& display = ViewDisplay::of(*contextOf(page));
+    AppContext& context, const std::shared_ptr<ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host) {
+    const auto& display = ViewDisplay::of(context);
     auto window = display.firstWindow();
     const Rect frame = window ? window->frame() : Rect{{0, 0}, display.screenSize()};
     auto prompt = std::shared_ptr<NTPopLoginWarn>(new NTPopLoginWarn(frame));
+    prompt->context_ = context.weak_from_this();
     prompt->delegate_ = page;
     prompt->host_ = host.lock() ? std::move(host) : LoginFlows::hostOf(page);
     prompt->resetView();
@@ -44,7 +45,8 @@ std::shared_ptr<Button> promptButton(const Rect& frame, const std::string& title
 void NTPopLoginWarn::resetView() {
     const float W = bounds().width();
     const float H = bounds().height();
-    const float sw = ViewDisplay::of(*contextOf(delegate())).screenSize().width;
+    const auto context = context_.lock();
+    const float sw = context ? ViewDisplay::of(*context).screenSize().width : W;
     setBackgroundColor(Color::clear());
     setOpaque(false);
     std::weak_ptr<NTPopLoginWarn> weak = std::static_pointer_cast<NTPopLoginWarn>(sharedView());
@@ -80,7 +82,9 @@ void NTPopLoginWarn::resetView() {
 }
 
 void NTPopLoginWarn::showTheLoginWarn() {
-    if (auto window = ViewDisplay::of(*contextOf(delegate())).firstWindow()) window->addSubview(sharedView());
+    const auto context = context_.lock();
+    if (!context) return;
+    if (auto window = ViewDisplay::of(*context).firstWindow()) window->addSubview(sharedView());
 }
 
 void NTPopLoginWarn::closeTheLoginWarn() {
@@ -110,7 +114,8 @@ void NTPopLoginWarn::registerAutor() {
 
 void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
     // The session's own finish: recorded and announced once, however many hear of the log-in.
-    if (type == 1024) contextOf(delegate())->session().finishLogIn();
+    if (type != 1024) return;
+    if (const auto context = context_.lock()) context->session().finishLogIn();
 }
 
 }  // namespace paperlark

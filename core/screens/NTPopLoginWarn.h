@@ -10,6 +10,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The log-in prompt a page pops over the whole first window when an action needs a log-in: a picture,
 // a close button, "登录" and "免费注册". Either button presents the user centre's flow modally over the
 // page, with the page's host object hearing of the outcome, and closes the prompt. The window holds
@@ -19,7 +21,8 @@ public:
     // page: the screen the flows are presented from; host: who hears of the log-in (by default the
     // page itself when it answers the callback).
     static std::shared_ptr<NTPopLoginWarn> initOnTheWindowWithDelegate(
-        const std::shared_ptr<platform::ViewController>& page, std::weak_ptr<NUserDataServiceOutDelegate> host = {});
+        AppContext& context, const std::shared_ptr<platform::ViewController>& page,
+        std::weak_ptr<NUserDataServiceOutDelegate> host = {});
     std::string className() const override { return "NTPopLoginWarn"; }
 
     void showTheLoginWarn();
@@ -38,6 +41,7 @@ private:
     void resetView();
     void open(bool registration);
 
+    std::weak_ptr<AppContext> context_;
     std::weak_ptr<platform::ViewController> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> host_;
     std::shared_ptr<platform::View> panel_;

@@ -18,24 +18,16 @@
 namespace paperlark {
 
 namespace {
-constexpr std::string_view kScreenRegistryThread = "the screen registry";
+constexpr std::string_view kScreenTableThread = "the screens by kind";
 }  // namespace
 
 using platform::Json;
 using platform::ViewController;
 
-namespace {
-
-ScreenTable& installedScreens() {
-    return ScreenTable::of(*AppContext::installed());
-}
-
-}  // namespace
-
 ScreenTable::ScreenTable(AppContext& context) : context_(context.weak_from_this()) {}
 
 void ScreenTable::add(const std::string& kind, Factory factory) {
-    platform::assertMainThread(kScreenRegistryThread);
+    platform::assertMainThread(kScreenTableThread);
     factories_[kind] = std::move(factory);
 }
 
@@ -44,7 +36,7 @@ bool ScreenTable::has(const std::string& kind) const {
 }
 
 std::shared_ptr<ViewController> ScreenTable::make(const std::string& kind, const Json& args) const {
-    platform::assertMainThread(kScreenRegistryThread);
+    platform::assertMainThread(kScreenTableThread);
     auto found = factories_.find(kind);
     auto context = context_.lock();
     assert(context && "a screen table outlived its context");
@@ -54,7 +46,7 @@ std::shared_ptr<ViewController> ScreenTable::make(const std::string& kind, const
 }
 
 void ScreenTable::clear() {
-    platform::assertMainThread(kScreenRegistryThread);
+    platform::assertMainThread(kScreenTableThread);
     factories_.clear();
 }
 
@@ -70,56 +62,41 @@ void Navigator::attachTo(AppContext& context, std::shared_ptr<Navigator> navigat
     context.attach(std::move(navigator));
 }
 
-bool ScreenRegistry::has(const std::string& kind) {
-    return installedScreens().has(kind);
-}
-
-std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& kind, const Json& args) {
-    return installedScreens().make(kind, args);
-}
-
-void ScreenRegistry::reset() {
-    installedScreens().clear();
-}
-
-std::shared_ptr<Navigator> Navigator::shared() {
-    return Navigator::of(*AppContext::installed());
-}
-
-void Navigator::setShared(std::shared_ptr<Navigator> navigator) {
-    Navigator::attachTo(*AppContext::installed(), std::move(navigator));
-}
-
 bool Navigator::openArticle(const std::shared_ptr<ViewController>& from, const std::string& itemID, const Json& item) {
-    if (itemID.empty()) return false;
-    return push(from,
-                ScreenTable::of(*contextOf(from)).make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
+    const auto context = contextOf(from);
+    if (itemID.empty() || !context) return false;
+    return push(from, ScreenTable::of(*context).make(ScreenKind::kArticle, {{"itemID", itemID}, {"item", item}}));
 }
 
 bool Navigator::openJournal(const std::shared_ptr<ViewController>& from, const Json& journal) {
-    return push(from, ScreenTable::of(*contextOf(from)).make(ScreenKind::kJournal, journal));
+    const auto context = contextOf(from);
+    return context && push(from, ScreenTable::of(*context).make(ScreenKind::kJournal, journal));
 }
 
 bool Navigator::openCollection(const std::shared_ptr<ViewController>& from, const Json& collection) {
-    return push(from, ScreenTable::of(*contextOf(from)).make(ScreenKind::kCollection, collection));
+    const auto context = contextOf(from);
+    return context && push(from, ScreenTable::of(*context).make(ScreenKind::kCollection, collection));
 }
 
 bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const std::string& url,
                             const std::string& title) {
     // An address nothing here opens is refused with the reader told why.
+    const auto context = contextOf(from);
+    if (!context) return false;
     const auto address = WebAddress::openable(url);
     if (!address) {
         WebAddress::tellCannotOpen();
         return false;
     }
-    auto page = ScreenTable::of(*contextOf(from)).make(ScreenKind::kWebPage, {{"url", *address}, {"title", title}});
+    auto page = ScreenTable::of(*context).make(ScreenKind::kWebPage, {{"url", *address}, {"title", title}});
     page->setHidesBottomBarWhenPushed(true);
     return push(from, page);
 }
 
 bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {
-    if (!from) return false;
-    NTPopLoginWarn::initOnTheWindowWithDelegate(from)->showTheLoginWarn();
+    const auto context = contextOf(from);
+    if (!context) return false;
+    NTPopLoginWarn::initOnTheWindowWithDelegate(*context, from)->showTheLoginWarn();
     return true;
 }
 

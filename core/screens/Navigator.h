@@ -50,7 +50,10 @@ inline constexpr const char* kSendPdf = "sendpdf";          // args: {"itemUID"}
 class AppContext;
 
 // The screens by kind of a context (ScreenTable::of): a factory per kind, handed the context the
-// screen is made in.
+// screen is made in. Each screen folder registers the kinds it owns in the context it is given (browse/
+// "journal", article/ "article" and "webpage", usercenter/ "login", ...) and app/ calls those registrations
+// at start. Asking for a kind nobody registered gives a plain placeholder page titled with the kind, so a
+// screen can link to one that is not written yet. Main thread only.
 class ScreenTable {
 public:
     using Factory =
@@ -72,25 +75,12 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
-// Screens by kind, in the installed context's table, for code below the screens. Each screen folder registers a factory
-// for the kinds it owns in the context it is given (browse/ "journal", article/ "article" and "webpage", usercenter/
-// "login", ...) and app/ calls those registrations at start. Asking for a kind nobody registered gives a plain
-// placeholder page titled with the kind, so a screen can link to one that is not written yet. Main thread only.
-class ScreenRegistry {
-public:
-    using Factory = ScreenTable::Factory;
-
-    static bool has(const std::string& kind);
-    // The registered screen, or the placeholder (also when the factory gives nothing).
-    static std::shared_ptr<platform::ViewController> make(const std::string& kind,
-                                                          const platform::Json& args = platform::Json::object());
-    static void reset();
-};
-
 // How screens reach each other without including each other. Every call takes the screen it starts
-// from (its navigation controller pushes, its outermost container presents). The defaults work from the
-// registry; app/ installs its own navigator (its navigation controllers, log-in state) at launch.
-// Calls that cannot be done (no navigation controller, a refused address) return false and change nothing.
+// from (its navigation controller pushes, its outermost container presents), and what it opens is made in
+// that screen's context (contextOf). The defaults make screens from the context's ScreenTable; app/
+// attaches its own navigator (its navigation controllers, log-in state) to its context at launch.
+// Calls that cannot be done (no navigation controller, no screen of the application to start from, a
+// refused address) return false and change nothing.
 class Navigator {
 public:
     virtual ~Navigator() = default;
@@ -98,9 +88,6 @@ public:
     // The navigator of context: the one attached (app/'s), else a default one made on first use.
     static std::shared_ptr<Navigator> of(AppContext& context);
     static void attachTo(AppContext& context, std::shared_ptr<Navigator> navigator);
-    // The installed context's navigator; a default one when none was set.
-    static std::shared_ptr<Navigator> shared();
-    static void setShared(std::shared_ptr<Navigator> navigator);
 
     // The article page for an item id (item: the row the list has, or null).
     virtual bool openArticle(const std::shared_ptr<platform::ViewController>& from, const std::string& itemID,

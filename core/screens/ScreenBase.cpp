@@ -94,7 +94,7 @@ std::shared_ptr<ScreenBase> nearestScreen(std::shared_ptr<platform::ViewControll
 
 std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen) {
     if (auto own = nearestScreen(screen)) return own->context();
-    return AppContext::installed();
+    return nullptr;
 }
 
 std::shared_ptr<Navigator> ScreenBase::navigator() const {

@@ -106,8 +106,8 @@ private:
 
 // The context screen was made in: its own when it is one of the application's screens, else the one of
 // the application's screen it holds or is held by (a navigation controller's screens, the screen that
-// presented it); the installed one only when no screen of the application is near (none, a bare platform
-// screen).
+// presented it); null when no screen of the application is near (none, a bare platform screen): there is
+// no context to act in, and the caller does nothing.
 std::shared_ptr<AppContext> contextOf(const std::shared_ptr<platform::ViewController>& screen);
 
 }  // namespace paperlark

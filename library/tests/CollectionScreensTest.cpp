@@ -511,7 +511,7 @@ TEST_F(CollectionScreensTest, ARowWhoseItemWasNeverStoredOpensWithTheRow) {
         std::vector<std::pair<std::string, Json>> opened;
     };
     auto recorder = std::make_shared<Recorder>();
-    Navigator::setShared(recorder);
+    Navigator::attachTo(*context, recorder);
     auto screen = ArchiveListViewController::initWithCollection(*context, collection(1));
     showInNavigation(screen);
     ASSERT_TRUE(waitIdle());

@@ -20,7 +20,7 @@ namespace {
 class InterestsScreenTest : public UserCentreScreenTest {
 protected:
     std::shared_ptr<USpecialtiesViewController> open() {
-        Navigator::shared()->push(page, ProfileScreens::interests(*context, false), false);
+        Navigator::of(*context)->push(page, ProfileScreens::interests(*context, false), false);
         EXPECT_TRUE(waitIdle());
         return topAs<USpecialtiesViewController>();
     }
@@ -251,7 +251,7 @@ TEST_F(InterestsScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
 }
 
 TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
-    Navigator::shared()->present(page, ProfileScreens::PSpecialtiesViewController(*context), false);
+    Navigator::of(*context)->present(page, ProfileScreens::PSpecialtiesViewController(*context), false);
     ASSERT_TRUE(waitIdle());
     auto screen = topAs<USpecialtiesViewController>();
     ASSERT_TRUE(screen);

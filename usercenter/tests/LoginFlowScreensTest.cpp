@@ -319,7 +319,7 @@ TEST_F(LoginScreensTest, QuickLogInWithoutAUserRecordWritesOne) {
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kStudentId));
     // The profile the me page opens is the student's own, loaded with the student's key.
-    Navigator::shared()->push(page, ProfileScreens::studentProfile(*context, page, false), false);
+    Navigator::of(*context)->push(page, ProfileScreens::studentProfile(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(topAlert(), nullptr);
     auto profile = topAs<FormScreen>();
@@ -545,11 +545,11 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
 }
 
 TEST_F(LoginScreensTest, NavigatorOpensThePromptAndTheFlow) {
-    EXPECT_TRUE(Navigator::shared()->showLoginPrompt(page));
+    EXPECT_TRUE(Navigator::of(*context)->showLoginPrompt(page));
     EXPECT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "关闭"));
     EXPECT_FALSE(findFirst<NTPopLoginWarn>());
-    EXPECT_TRUE(Navigator::shared()->openLogin(page));
+    EXPECT_TRUE(Navigator::of(*context)->openLogin(page));
     advance(1);
     auto login = topAs<ULoginViewController>();
     ASSERT_TRUE(login);

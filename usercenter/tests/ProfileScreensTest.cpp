@@ -36,7 +36,7 @@ class ProfileScreensTest : public UserCentreScreenTest {
 protected:
     template <typename T>
     std::shared_ptr<T> open(std::shared_ptr<platform::ViewController> screen) {
-        Navigator::shared()->push(page, screen, false);
+        Navigator::of(*context)->push(page, screen, false);
         EXPECT_TRUE(waitIdle());
         return topAs<T>();
     }
@@ -255,7 +255,7 @@ TEST_F(ProfileScreensTest, ARefusedSaveLetsTheNextBackLeaveAndALostOneIsSentAgai
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(who.account) + " " + c.name);
             services.server->clearLog();
-            Navigator::shared()->push(page, who.make(page), false);
+            Navigator::of(*context)->push(page, who.make(page), false);
             ASSERT_TRUE(waitIdle());
             auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
             ASSERT_TRUE(profile);
@@ -319,7 +319,7 @@ TEST_F(ProfileScreensTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheEdi
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(who.account) + " " + c.name);
             services.server->clearLog();
-            Navigator::shared()->push(page, who.make(page), false);
+            Navigator::of(*context)->push(page, who.make(page), false);
             ASSERT_TRUE(waitIdle());
             auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
             ASSERT_TRUE(profile);
@@ -353,7 +353,7 @@ TEST_F(ProfileScreensTest, WithTheServiceDownBackLetsTheReaderLeaveWithoutTheEdi
             services.server->clearFailures();
             setOnline(true);
             // The profile is as it was.
-            Navigator::shared()->push(page, who.make(page), false);
+            Navigator::of(*context)->push(page, who.make(page), false);
             ASSERT_TRUE(waitIdle());
             auto again = std::dynamic_pointer_cast<UProfileViewController>(top());
             ASSERT_TRUE(again);
@@ -403,7 +403,7 @@ TEST_F(ProfileScreensTest, ALoadFailureClosesWithoutSavingWhatWasTouched) {
         services.server->setFailure(paths::kUserNew, "getUserInfo", c.failure);
         auto profile = UChangeDoctorViewController::init(*context);
         profile->setDelegate(page);
-        Navigator::shared()->push(page, profile, false);
+        Navigator::of(*context)->push(page, profile, false);
         profile->view();
         // Touched before the answer is handled.
         profile->fieldView("name")->becomeFirstResponder();
@@ -588,7 +588,7 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
 
 TEST_F(ProfileScreensTest, WrappersPresentTheProfilesAsFlowsOfTheirOwn) {
     logInAs("13800000001");
-    Navigator::shared()->present(page, ProfileScreens::PChangeDoctorViewController(*context, page), false);
+    Navigator::of(*context)->present(page, ProfileScreens::PChangeDoctorViewController(*context, page), false);
     ASSERT_TRUE(waitIdle());
     auto profile = topAs<UChangeDoctorViewController>();
     ASSERT_TRUE(profile);

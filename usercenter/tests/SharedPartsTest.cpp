@@ -32,7 +32,7 @@ class SharedParts : public UserCentreScreenTest {
 protected:
     std::shared_ptr<WebMessageViewController> openPage(const std::string& url, const std::string& title = "服务条款") {
         auto screen = std::dynamic_pointer_cast<WebMessageViewController>(
-            ScreenRegistry::make(ScreenKind::kWebMessage, {{"url", url}, {"title", title}}));
+            ScreenTable::of(*context).make(ScreenKind::kWebMessage, {{"url", url}, {"title", title}}));
         EXPECT_NE(screen, nullptr);
         if (!screen) return nullptr;
         nav->pushViewController(screen, false);
@@ -152,7 +152,7 @@ TEST_F(SharedParts, TheFieldHasAMarginAndAKeyboardBarThatPutsTheKeyboardAway) {
     EXPECT_FALSE(field->isFirstResponder());
 
     // The log-in screen's fields are of the same kind.
-    auto login = ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}});
+    auto login = ScreenTable::of(*context).make(ScreenKind::kLogin, {{"isNeedBack", true}});
     nav->pushViewController(login, false);
     settle();
     auto form = std::dynamic_pointer_cast<ULoginViewController>(login);
@@ -187,8 +187,8 @@ TEST_F(SharedParts, EveryTypedFieldIsPaddedAndItsBarPutsTheKeyboardAway) {
     };
     const std::vector<Case> cases = {
         {"log-in",
-         [] {
-             return ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}});
+         [this] {
+             return ScreenTable::of(*context).make(ScreenKind::kLogin, {{"isNeedBack", true}});
          },
          {"account", "password"}},
         {"registration by SMS",
@@ -269,7 +269,7 @@ TEST_F(SharedParts, OnlyTheQuillboxHostGetsItsBarRestyled) {
         useHost(name);
         bar->setBarStyle(BarStyle::Default);
         bar->setBackgroundImage(nullptr, BarMetrics::Default);
-        nav->pushViewController(ScreenRegistry::make(ScreenKind::kLogin, {{"isNeedBack", true}}), false);
+        nav->pushViewController(ScreenTable::of(*context).make(ScreenKind::kLogin, {{"isNeedBack", true}}), false);
         settle();
         const bool restyled = name == "Quillbox";
         EXPECT_EQ(bar->barStyle(), restyled ? BarStyle::Black : BarStyle::Default);

@@ -118,7 +118,7 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
     const std::vector<WheelCase> cases = {
         {"doctor identity", "13800000003",
          [](WheelChoiceTest& t) {
-             Navigator::shared()->push(t.page, UserCentreScreens::doctorForm(*t.context, t.page, false), false);
+             Navigator::of(*t.context)->push(t.page, UserCentreScreens::doctorForm(*t.context, t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
              ASSERT_TRUE(t.typeText(t.form()->fieldView("name"), "张三"));
              t.choosePlace("place", {"北京市", "北京市", "北京协和医院"});
@@ -127,7 +127,7 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
          "second", "请选择职称", titles, "UpdateUserInfoOneV2", "Position", "请选择职称", submitIdentity},
         {"student identity", "13800000003",
          [](WheelChoiceTest& t) {
-             Navigator::shared()->push(t.page, UserCentreScreens::studentForm(*t.context, t.page, false), false);
+             Navigator::of(*t.context)->push(t.page, UserCentreScreens::studentForm(*t.context, t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
              ASSERT_TRUE(t.typeText(t.form()->fieldView("name"), "张三"));
              ASSERT_TRUE(t.tap(t.form()->fieldView("place")));
@@ -142,20 +142,20 @@ std::vector<WheelCase> WheelChoiceTest::wheelCases() {
         {"doctor profile", "13800000001",
          [](WheelChoiceTest& t) {
              t.services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
-             Navigator::shared()->push(t.page, ProfileScreens::doctorProfile(*t.context, t.page, false), false);
+             Navigator::of(*t.context)->push(t.page, ProfileScreens::doctorProfile(*t.context, t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
              t.services.server->clearFailures();
          },
          "record", "请选择学历", records, "UpdateUserInfo", "Degree", nullptr, back},
         {"student profile", "13800000002",
          [](WheelChoiceTest& t) {
-             Navigator::shared()->push(t.page, ProfileScreens::studentProfile(*t.context, t.page, false), false);
+             Navigator::of(*t.context)->push(t.page, ProfileScreens::studentProfile(*t.context, t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
          },
          "record", "请选择学历", records, "UpdateUserInfo", "Degree", nullptr, back},
         {"becoming a doctor", "13800000002",
          [](WheelChoiceTest& t) {
-             Navigator::shared()->push(t.page, ProfileScreens::studentProfile(*t.context, t.page, false), false);
+             Navigator::of(*t.context)->push(t.page, ProfileScreens::studentProfile(*t.context, t.page, false), false);
              ASSERT_TRUE(t.waitIdle());
              auto student = t.topAs<UChangeStudentViewController>();
              ASSERT_TRUE(student);
@@ -283,7 +283,7 @@ class PlaceBackButtonTest : public UserCentreScreenTest {};
 
 // The panel's back button names the level it goes back from, whole: in the dump and as drawn.
 TEST_F(PlaceBackButtonTest, TheBackButtonShowsTheProvinceOrCityName) {
-    Navigator::shared()->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto form = std::dynamic_pointer_cast<FormScreen>(top());
     ASSERT_TRUE(form);
@@ -353,7 +353,7 @@ protected:
 // label's hospital; a city without hospitals says so instead of showing an empty list, and a search
 // that finds nothing says how to use the name typed.
 TEST_F(PlacePanelTest, EachLevelStartsWithAnEmptySearchAndAnEmptyListSaysWhy) {
-    Navigator::shared()->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto panel = openPanel();
     ASSERT_TRUE(panel);
@@ -430,7 +430,7 @@ TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logInAs(c.account);
-        Navigator::shared()->push(page, c.make(page), false);
+        Navigator::of(*context)->push(page, c.make(page), false);
         ASSERT_TRUE(waitIdle());
         auto form = std::dynamic_pointer_cast<FormScreen>(top());
         ASSERT_TRUE(form);
@@ -460,7 +460,7 @@ TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
 
 // The magnifier drawn in the search field ends before the placeholder's first character begins.
 TEST_F(PlacePanelTest, TheMagnifierStandsClearOfThePlaceholder) {
-    Navigator::shared()->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto panel = openPanel();
     ASSERT_TRUE(panel);
@@ -556,7 +556,7 @@ TEST_F(SpecialtyWheelTest, TheSpecialtyWheelOffersTheSubSpecialtiesOfTheChosenSp
     auto emergency = named(specials, "急诊医学科");
     ASSERT_TRUE(surgery && surgery->childs() && surgery->childs()->size() > 2);
     ASSERT_TRUE(emergency && (!emergency->childs() || emergency->childs()->empty()));
-    Navigator::shared()->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto screen = form();
     ASSERT_TRUE(screen);
@@ -612,7 +612,7 @@ TEST_F(SpecialtyWheelTest, TheProfilesWheelStandsOnTheLoadedSpecialtySoAnUnchang
     const std::string from = "\"mediacalspeciality\":1601";
     profile.replace(profile.find(from), from.size(), "\"mediacalspeciality\":" + std::to_string(surgery->tagid()));
     services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(profile));
-    Navigator::shared()->push(page, ProfileScreens::doctorProfile(*context, page, false), false);
+    Navigator::of(*context)->push(page, ProfileScreens::doctorProfile(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     services.server->clearFailures();
     auto screen = form();

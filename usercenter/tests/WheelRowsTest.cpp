@@ -42,7 +42,7 @@ protected:
 
 TEST_F(WheelRowsTest, OpeningTheIdentityFormsWheelsWritesNothingAndThePanelPutsThemAway) {
     logInAs("13800000003");
-    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
     ASSERT_TRUE(waitIdle());
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
@@ -84,7 +84,7 @@ TEST_F(WheelRowsTest, OpeningTheIdentityFormsWheelsWritesNothingAndThePanelPutsT
 TEST_F(WheelRowsTest, ADoctorWhoOnlyLooksAtTheEmptyDegreeWheelSavesNoDegree) {
     logInAs("13800000001");
     services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::body(kDoctorWithoutDegree));
-    Navigator::shared()->push(page, ProfileScreens::doctorProfile(*context, page, false), false);
+    Navigator::of(*context)->push(page, ProfileScreens::doctorProfile(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto profile = topAs<UChangeDoctorViewController>();
     ASSERT_TRUE(profile);
@@ -120,7 +120,7 @@ TEST_F(WheelRowsTest, ADoctorWhoOnlyLooksAtTheEmptyDegreeWheelSavesNoDegree) {
 
 TEST_F(WheelRowsTest, TheDoctorIdentityPanelGreysTheRowAlreadyChosen) {
     logInAs("13800000003");
-    Navigator::shared()->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
     ASSERT_TRUE(waitIdle());
     auto form = topAs<UDocRegisterViewController>();
     ASSERT_TRUE(form);
@@ -153,7 +153,7 @@ std::string drawn(const std::shared_ptr<platform::View>& view) {
 
 TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
     logInAs("13800000003");
-    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
     ASSERT_TRUE(waitIdle());
     const std::string title = "完善信息，定制您的Morvenleaf";
     EXPECT_EQ(drawn(findText(title)), title);
@@ -170,7 +170,7 @@ TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
 // (the placeholder) starts.
 TEST_F(WheelRowsTest, TheStudentFormsCaptionsStandApartFromTheirPlaceholders) {
     logInAs("13800000003");
-    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
     ASSERT_TRUE(waitIdle());
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
@@ -196,7 +196,7 @@ TEST_F(WheelRowsTest, TheStudentFormsCaptionsStandApartFromTheirPlaceholders) {
 // Backing out of the student form leaves neither choice drawn pressed.
 TEST_F(WheelRowsTest, BackFromTheStudentFormNeitherChoiceLooksPressed) {
     logInAs("13800000003");
-    Navigator::shared()->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
+    Navigator::of(*context)->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
     ASSERT_TRUE(waitIdle());
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
@@ -222,7 +222,7 @@ TEST_F(WheelRowsTest, TheBoundNumberAndAddressFitBesideTheirButtons) {
         logInAs(account);
         auto screen = account == std::string("13800000001") ? ProfileScreens::doctorProfile(*context, page, false)
                                                             : ProfileScreens::studentProfile(*context, page, false);
-        Navigator::shared()->push(page, screen, false);
+        Navigator::of(*context)->push(page, screen, false);
         ASSERT_TRUE(waitIdle());
         auto profile = std::dynamic_pointer_cast<UProfileViewController>(top());
         ASSERT_TRUE(profile);

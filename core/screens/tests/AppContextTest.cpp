@@ -131,8 +131,8 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     ASSERT_EQ(&session(), marked.session.get());
     ASSERT_EQ(services::settings().get(), &marked.services->settings());
     ASSERT_EQ(services::favorites().get(), &marked.services->favorites());
-    ASSERT_EQ(Navigator::shared(), marked.navigator);
-    ASSERT_TRUE(ScreenRegistry::has(ScreenKind::kArticle));
+    ASSERT_EQ(Navigator::of(*AppContext::installed()), marked.navigator);
+    ASSERT_TRUE(ScreenTable::of(*AppContext::installed()).has(ScreenKind::kArticle));
     ASSERT_EQ(ViewEnvironment::screenSize().width, 375);
     ASSERT_TRUE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     const auto literature = BaseDao::sharedInstance();
@@ -145,8 +145,8 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     EXPECT_EQ(dynamic_cast<DeviceSession*>(&session()), nullptr);
     EXPECT_NE(services::settings().get(), &marked.services->settings());
     EXPECT_NE(services::favorites().get(), &marked.services->favorites());
-    EXPECT_NE(Navigator::shared(), marked.navigator);
-    EXPECT_FALSE(ScreenRegistry::has(ScreenKind::kArticle));
+    EXPECT_NE(Navigator::of(*AppContext::installed()), marked.navigator);
+    EXPECT_FALSE(ScreenTable::of(*AppContext::installed()).has(ScreenKind::kArticle));
     EXPECT_EQ(ViewEnvironment::screenSize().width, 320);
     EXPECT_FALSE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     // The databases open anew, in whatever sandbox is current: none is left open on a removed one.

@@ -338,7 +338,7 @@ TEST_F(SampleListScreenTest, NavigatorOpensOnlyWebAddresses) {
     };
     for (auto c : {Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false}, Case{"ftp://a.cn/x", false},
                    Case{"http:", false}, Case{"https://a.cn/x", true}}) {
-        EXPECT_EQ(Navigator::shared()->openWebPage(screen, c.url), c.opens) << c.url;
+        EXPECT_EQ(Navigator::of(*context)->openWebPage(screen, c.url), c.opens) << c.url;
     }
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
