@@ -59,6 +59,7 @@ void ArticleLinksPart::buildBanner(float W) {
     banner->setImage(ViewEnvironment::imageNamed("articlebanner_bg.png"));
     banner->setUserInteractionEnabled(true);
     auto picture = RemoteImageView::initWithPlaceholderImage(nullptr);
+    picture->setDevice(calls_.context->stores().device);
     picture->setAccessibilityLabel("横幅图片");
     picture->setFrame({5, 5, W - 40, (W - 40) / 7});
     picture->setUserInteractionEnabled(true);

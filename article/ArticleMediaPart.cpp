@@ -47,6 +47,7 @@ void ArticleMediaPart::buildPictureStrip(float top) {
     auto picture = RemoteImageView::initWithPlaceholderImage(
         ViewEnvironment::imageNamed("loadingpic.png"),
         std::static_pointer_cast<RemoteImageViewDelegate>(shared_from_this()));
+    picture->setDevice(calls_.context->stores().device);
     picture->setAccessibilityLabel("文献图片");
     picture->setBackgroundColor(Color::clear());
     picture->setFrame({(W - 200) / 2, 0, 200, 200});

@@ -72,6 +72,7 @@ void ImageScrollViewController::viewDidLoad() {
     for (int i = 0; i < count; ++i) {
         auto page = MyScrollView::initWithFrame({W * static_cast<float>(i), 0, W, H - 64});
         page->setTag(100 + i);
+        page->remoteImageView()->setDevice(context()->stores().device);
         scrollView_->addSubview(page);
         page->setUrlPath(imgs_[static_cast<size_t>(i)]);
     }

@@ -163,6 +163,7 @@ public:
         if (!cell) {
             cell = platform::TableViewCell::initWithStyle(platform::TableViewCellStyle::Default, "row");
             picture = paperlark::RemoteImageView::initWithPlaceholderImage(nullptr, self_);
+            picture->setDevice(paperlark::services::device());
             picture->setTag(7);
             picture->setDecodesAtOnce(!away_);
             cell->contentView()->addSubview(picture);

@@ -61,6 +61,7 @@ void CleaningTableView0Cell::build(AppContext& context) {
     content->addSubview(groupLabel_);
 
     logoImage_ = RemoteImageView::initWithPlaceholderImage(cellPicture(context, "picplaceholder"));
+    logoImage_->setDevice(context.stores().device);
     logoImage_->setBackgroundColor(Color::clear());
     content->addSubview(logoImage_);
 

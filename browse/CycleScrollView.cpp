@@ -19,10 +19,12 @@ constexpr float kPageButtonHeight = 480;
 
 std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(
     const Rect& frame, float screenWidth, int cycleDirection, std::vector<std::string> pictures,
-    const std::vector<std::string>& /*titles*/, const std::weak_ptr<CycleScrollViewDelegate>& delegate) {
+    const std::vector<std::string>& /*titles*/, const std::weak_ptr<CycleScrollViewDelegate>& delegate,
+    std::weak_ptr<DeviceState> device) {
     auto carousel =
         std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, screenWidth, cycleDirection, std::move(pictures)));
     carousel->delegate_ = delegate;
+    carousel->device_ = std::move(device);
     carousel->build();
     return carousel;
 }
@@ -120,6 +122,7 @@ void CycleScrollView::refreshScrollView() {
         }
         auto picture = RemoteImageView::initWithPlaceholderImage(nullptr);
         picture->setFrame({0, 0, screenWidth, h});
+        picture->setDevice(device_);
         picture->setImageURL(curImages_[i]);
         page->addSubview(picture);
         page->setFrame(scrollDirection_ == Horizontal ? Rect{float(i) * w, 0, screenWidth, kPageButtonHeight}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browse/MyPageContol.h"
+#include "core/data/Services.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -33,11 +34,13 @@ public:
     enum Direction { Vertical = 0, Horizontal = 1 };
 
     // pictures: one or more addresses; titles are accepted and not shown. The dots and the pages'
-    // pictures are placed for a screen screenWidth wide.
+    // pictures are placed for a screen screenWidth wide; they are fetched as device (the page's) allows,
+    // else only cached copies show.
     static std::shared_ptr<CycleScrollView> initWithFrame(const platform::Rect& frame, float screenWidth,
                                                           int cycleDirection, std::vector<std::string> pictures,
                                                           const std::vector<std::string>& titles,
-                                                          const std::weak_ptr<CycleScrollViewDelegate>& delegate);
+                                                          const std::weak_ptr<CycleScrollViewDelegate>& delegate,
+                                                          std::weak_ptr<DeviceState> device = {});
     std::string className() const override { return "CycleScrollView"; }
 
     std::shared_ptr<CycleScrollViewDelegate> delegate() const { return delegate_.lock(); }
@@ -84,6 +87,7 @@ private:
     // Set while the pages are rebuilt: the offset moves made then are not the reader's.
     bool relayingOut_ = false;
     std::weak_ptr<CycleScrollViewDelegate> delegate_;
+    std::weak_ptr<DeviceState> device_;
 };
 
 }  // namespace paperlark

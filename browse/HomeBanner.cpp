@@ -95,7 +95,7 @@ void HomeBanner::resetView() {
     cycleScrollView_.reset();
     if (!addresses.empty()) {
         cycleScrollView_ = CycleScrollView::initWithFrame({0, 0, W, bannerHeight}, W, CycleScrollView::Horizontal,
-                                                          addresses, {}, weak_from_this());
+                                                          addresses, {}, weak_from_this(), context_->stores().device);
         container->addSubview(cycleScrollView_);
     }
     auto heading = Label::create({0, bannerHeight, W, 30});

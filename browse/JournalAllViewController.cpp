@@ -196,6 +196,7 @@ std::shared_ptr<TableViewCell> JournalAllViewController::cellForRow(TableView& t
         cell->influenceNumber()->setText("");
         cell->influenceNumber()->setFrame({});
     }
+    cell->journalPicture()->setDevice(context()->stores().device);
     cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));
     cell->subscriptionLabel()->setText(subscribersText(item));
     if (jsonInt(item, "isNew") == 1) {

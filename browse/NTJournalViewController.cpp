@@ -166,6 +166,7 @@ void NTJournalViewController::resetView() {
         if (gridRows_) gridRows_->endedDragging(grid);
     };
     journalView_->setAllOfJournalDelegate(gridOwner_);
+    journalView_->setDevice(context()->stores().device);
     journalView_->initwithXIB();
     view()->addSubview(journalView_);
 }

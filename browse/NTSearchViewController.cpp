@@ -95,7 +95,7 @@ void NTSearchViewController::makeResults() {
         if (scope == Journals) {
             page.cell = [weak, context](TableView& table, const Json& row, long index) {
                 const float width = ViewDisplay::of(*context).screenSize().width;
-                return SearchRows::journalCell(table, row, index, width, weak, [weak](long subscribed) {
+                return SearchRows::journalCell(table, *context, row, index, width, weak, [weak](long subscribed) {
                     if (auto me = weak.lock()) me->subscription_->subscriptionAction(subscribed);
                 });
             };

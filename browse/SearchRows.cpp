@@ -196,6 +196,7 @@ void SearchRows::showSiteRow(TableViewCell& cell, const Json& item, AppContext& 
     if (!address.empty()) {
         v.thumbnail->setFrame({W - 80, 10, 65, 50});
         v.thumbnail->setHidden(false);
+        v.thumbnail->setDevice(context.stores().device);
         v.thumbnail->setImageURL(address);
     } else {
         v.thumbnail->setFrame({});
@@ -238,12 +239,14 @@ void SearchRows::markTapped(TableViewCell& cell, float level) {
     if (auto title = tagged<Label>(cell, kTitleTag)) title->setTextColor(grey(level));
 }
 
-std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, const Json& item, long row, float W,
+std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, AppContext& context, const Json& item,
+                                                       long row, float W,
                                                        const std::weak_ptr<void>& owner,
                                                        std::function<void(long row)> subscribe) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kSearchCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
     cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
+    cell->journalPicture()->setDevice(context.stores().device);
     cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));
     cell->subscriptionLabel()->setText(JournalAllViewController::subscribersText(item));
     cell->influenceNumber()->setText(JournalAllViewController::impactText(item).value_or(""));

@@ -42,8 +42,9 @@ struct SearchRows {
     static void markTapped(platform::TableViewCell& cell, float level);
     // The journal row of item at row; subscribe hears its subscribe button (tagged with the row) while
     // owner lives.
-    static std::shared_ptr<platform::TableViewCell> journalCell(platform::TableView& table, const platform::Json& item,
-                                                                long row, float screenWidth,
+    // The journal's picture loads as context's device state allows.
+    static std::shared_ptr<platform::TableViewCell> journalCell(platform::TableView& table, AppContext& context,
+                                                                const platform::Json& item, long row, float screenWidth,
                                                                 const std::weak_ptr<void>& owner,
                                                                 std::function<void(long row)> subscribe);
 };

@@ -68,7 +68,7 @@ void allOfJournal::setupItemViews() {
         auto tile = oneOfJournal::initWithTitle(platform::jsonText(item, "itemName").value_or(""),
                                                 platform::jsonText(item, "picUrl").value_or(""), static_cast<long>(i),
                                                 i < updataData_.size() ? updataData_[i] : std::nullopt,
-                                                platform::jsonBool(item, "isRecommend"));
+                                                platform::jsonBool(item, "isRecommend"), device_);
         tile->setDelegate(tileDelegate());
         itemViews_.push_back(tile);
         addSubview(tile);

@@ -86,6 +86,8 @@ public:
     platform::Json& TableData() { return tableData_; }
     const platform::Json& TableData() const { return tableData_; }
     void setTableData(platform::Json data) { tableData_ = std::move(data); }
+    // Whose network state decides whether the covers are fetched now: the owning screen's.
+    void setDevice(std::weak_ptr<DeviceState> device) { device_ = std::move(device); }
 
     const std::vector<std::shared_ptr<oneOfJournal>>& itemViews() const { return itemViews_; }
     const std::vector<std::optional<std::string>>& updataData() const { return updataData_; }
@@ -122,6 +124,7 @@ private:
     static void fadeOut(const std::shared_ptr<oneOfJournal>& tile);
 
     std::weak_ptr<allOfJournalDelegate> delegate_;
+    std::weak_ptr<DeviceState> device_;
     platform::Json tableData_;
     platform::Json resultData_;
     std::vector<std::shared_ptr<oneOfJournal>> itemViews_;

@@ -30,13 +30,13 @@ std::optional<std::string> oneOfJournal::badgeText(const std::optional<std::stri
 
 std::shared_ptr<oneOfJournal> oneOfJournal::initWithTitle(const std::string& title, const std::string& imageName,
                                                           long index, std::optional<std::string> updateNum,
-                                                          bool isRecommend) {
+                                                          bool isRecommend, std::weak_ptr<DeviceState> device) {
     struct Made : oneOfJournal {};
     auto tile = std::make_shared<Made>();
     tile->index_ = index;
     tile->updateNum_ = std::move(updateNum);
     tile->buildBox();
-    tile->buildJournal(title, imageName, isRecommend);
+    tile->buildJournal(std::move(device), title, imageName, isRecommend);
     return tile;
 }
 
@@ -64,12 +64,13 @@ void oneOfJournal::buildBox() {
     addSubview(imageView_);
 }
 
-void oneOfJournal::buildJournal(const std::string& title, const std::string& imageName, bool isRecommend) {
+void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::string& title, const std::string& imageName, bool isRecommend) {
     const float s = scale();
     image_ = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("placeholder_pic.png"));
     image_->setFrame({5 * s, 5 * s, 88 * s, 120 * s});
     image_->setBackgroundColor(colorWithHexString("#DDDDDD"));
     imageView_->addSubview(image_);
+    image_->setDevice(std::move(device));
     image_->setImageURL(imageName);
     if (isRecommend) {
         recommend_ = platform::ImageView::create({98 * s - 50, 5, 45, 45});

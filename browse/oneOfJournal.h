@@ -31,10 +31,11 @@ public:
 // badge; or the last tile, which leads to the catalogue. Sizes scale with the screen width / 320.
 class oneOfJournal : public platform::View {
 public:
-    // A journal's tile. updateNum: the badge text; none hides the badge.
+    // A journal's tile. updateNum: the badge text; none hides the badge. The cover is fetched as device
+    // (the grid owner's) allows, else only a cached copy shows.
     static std::shared_ptr<oneOfJournal> initWithTitle(const std::string& title, const std::string& imageName,
                                                        long index, std::optional<std::string> updateNum,
-                                                       bool isRecommend);
+                                                       bool isRecommend, std::weak_ptr<DeviceState> device = {});
     // The more-journals tile.
     static std::shared_ptr<oneOfJournal> initWithTheLastMoreJournal();
     std::string className() const override { return "oneOfJournal"; }
@@ -74,7 +75,7 @@ protected:
 
 private:
     void buildBox();
-    void buildJournal(const std::string& title, const std::string& imageName, bool isRecommend);
+    void buildJournal(std::weak_ptr<DeviceState> device, const std::string& title, const std::string& imageName, bool isRecommend);
     void buildMore();
     void pressedLong(platform::GestureRecognizer& recognizer);
 

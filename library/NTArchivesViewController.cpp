@@ -111,6 +111,7 @@ std::shared_ptr<TableViewCell> NTArchivesViewController::cellFor(bool, TableView
     if (!cell) {
         cell = ArchiveTableViewCell::initWithStyle(TableViewCellStyle::Default, kArchivesCellIdentify,
                                                    ViewDisplay::of(*context()));
+        cell->leftImage()->setDevice(context()->stores().device);
         std::weak_ptr<NTArchivesViewController> weak = weakSelf<NTArchivesViewController>();
         cell->cellButton()->addHandler(
             weak,

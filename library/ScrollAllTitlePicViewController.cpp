@@ -46,6 +46,7 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
     auto weak = weakSelf<ScrollAllTitlePicViewController>();
     for (int i = 0; i < count; ++i) {
         auto picture = RemoteImageView::initWithFrame({W * static_cast<float>(i), 0, W, V});
+        picture->setDevice(context()->stores().device);
         picture->setContentMode(platform::ContentMode::ScaleAspectFit);
         picture->setUserInteractionEnabled(true);
         picture->addGestureRecognizer(

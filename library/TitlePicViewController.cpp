@@ -126,6 +126,7 @@ std::shared_ptr<platform::TableViewCell> TitlePicViewController::makeCell(platfo
         name->setHidden(true);
         slot->addSubview(name);
         auto picture = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed(Wallpapers::kPlaceholder));
+        picture->setDevice(context()->stores().device);
         picture->setFrame({0, 0, slotWidth, height});
         picture->setTag(kPictureTags[k]);
         picture->setUserInteractionEnabled(false);

@@ -166,6 +166,7 @@ std::shared_ptr<TableViewCell> ArticleListScreen::cellForRow(TableView& table, c
         separator->setBackgroundColor(colorWithHexString("#DDDDDD"));
         auto thumbnail = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("picplaceholder.png"),
                                                                    weakSelf<ArticleListScreen>());
+        thumbnail->setDevice(context()->stores().device);
         thumbnail->setTag(kThumbnailTag);
         thumbnail->setBackgroundColor(Color::clear());
         for (const std::shared_ptr<View>& v :

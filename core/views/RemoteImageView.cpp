@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/data/Services.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageFitting.h"
@@ -201,15 +200,16 @@ void RemoteImageView::setImageURL(const std::string& url) {
     imageURL_ = url;
     loader.removeObserver(observerSelf());
 
-    std::optional<std::string> path =
-        services::device()->isWiFiConnect() ? loader.load(url, observerSelf()) : loader.cachedPath(url);
+    const auto device = device_.lock();
+    const bool mayFetch = device && device->isWiFiConnect();
+    std::optional<std::string> path = mayFetch ? loader.load(url, observerSelf()) : loader.cachedPath(url);
     if (path) {
         showFile(*path, true);
         return;
     }
     setImage(placeholderImage_);
     waitingView_->stopAnimating();
-    if (services::device()->isWiFiConnect() && loader.isLoading(url)) startSpinner();
+    if (mayFetch && loader.isLoading(url)) startSpinner();
 }
 
 void RemoteImageView::showFound(std::shared_ptr<const Image> picture) {

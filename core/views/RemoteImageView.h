@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/Services.h"
 #include "core/views/RemoteImageViewDelegate.h"
 #include "platform/net/ImageLoaderObserver.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -15,8 +16,8 @@
 namespace paperlark {
 
 // The picture view of every remote picture in the lists and pages. It shows a placeholder, then the
-// picture of its address: fetched through the shared image loader when pictures may load now, else
-// only a copy the loader has cached. A view reused for another address takes only the notices of the
+// picture of its address: fetched through the shared image loader when pictures may load now (the
+// device state its screen hands it says so: setDevice), else only a copy the loader has cached. A view reused for another address takes only the notices of the
 // address it shows now.
 //
 // A view in a table's row (a list's thumbnail) has its picture decoded on the shared decode queue
@@ -32,6 +33,9 @@ public:
     ~RemoteImageView() override;
     std::string className() const override { return "RemoteImageView"; }
 
+    // Whose network state and picture setting decide whether a picture may be fetched now: the device
+    // state of the screen that shows the view. Without one only cached pictures show.
+    void setDevice(std::weak_ptr<DeviceState> device) { device_ = std::move(device); }
     // An empty address shows the placeholder and stops listening.
     void setImageURL(const std::string& url);
     const std::string& imageURL() const { return imageURL_; }
@@ -94,6 +98,7 @@ private:
     std::string imageURL_;
     std::shared_ptr<const platform::Image> placeholderImage_;
     std::weak_ptr<RemoteImageViewDelegate> delegate_;
+    std::weak_ptr<DeviceState> device_;
     bool noWaiting_ = false;
     bool isCut_ = false;
     bool isHave_ = false;

@@ -8,9 +8,10 @@ using namespace platform;
 
 SampleArticleCell::SampleArticleCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {}
 
-std::shared_ptr<SampleArticleCell> SampleArticleCell::make() {
+std::shared_ptr<SampleArticleCell> SampleArticleCell::make(std::weak_ptr<paperlark::DeviceState> device) {
     auto cell = std::shared_ptr<SampleArticleCell>(new SampleArticleCell());
     cell->build();
+    cell->picture_->setDevice(std::move(device));
     return cell;
 }
 

@@ -16,7 +16,8 @@ public:
     static constexpr const char* kReuseIdentifier = "article";
     static constexpr float kHeight = 76;
 
-    static std::shared_ptr<SampleArticleCell> make();
+    // device: the screen's, whose network state lets the picture be fetched.
+    static std::shared_ptr<SampleArticleCell> make(std::weak_ptr<paperlark::DeviceState> device);
     void show(const platform::Json& row);
 
     const std::shared_ptr<paperlark::RemoteImageView>& picture() const { return picture_; }

@@ -13,10 +13,10 @@ void SampleBoundListScreen::viewDidLoad() {
     setTitle("最新文献");
     rows_ = paperlark::TableRows::create(self());
     rows_->table()->setRowHeight(SampleArticleCell::kHeight);
-    rows_->setCell([](platform::TableView& table, const Json& row, long) {
+    rows_->setCell([this](platform::TableView& table, const Json& row, long) {
         auto cell = std::dynamic_pointer_cast<SampleArticleCell>(
             table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
-        if (!cell) cell = SampleArticleCell::make();
+        if (!cell) cell = SampleArticleCell::make(context()->stores().device);
         cell->show(row);
         return cell;
     });

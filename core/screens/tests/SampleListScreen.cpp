@@ -24,7 +24,7 @@ std::shared_ptr<platform::TableViewCell> SampleListScreen::cellForRow(platform::
                                                                       long) {
     auto cell =
         std::dynamic_pointer_cast<SampleArticleCell>(table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
-    if (!cell) cell = SampleArticleCell::make();
+    if (!cell) cell = SampleArticleCell::make(context()->stores().device);
     cell->show(row);
     return cell;
 }

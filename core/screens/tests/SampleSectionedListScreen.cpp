@@ -27,7 +27,7 @@ void SampleSectionedListScreen::viewDidLoad() {
     rows_->setCell([this](platform::TableView& table, const IndexPath& path) {
         auto cell = std::dynamic_pointer_cast<SampleArticleCell>(
             table.dequeueReusableCell(SampleArticleCell::kReuseIdentifier));
-        if (!cell) cell = SampleArticleCell::make();
+        if (!cell) cell = SampleArticleCell::make(context()->stores().device);
         static const Json heading = {{"itemName", kHeading}};
         const Json* row = rowAt(path);
         cell->show(row ? *row : heading);

@@ -56,6 +56,7 @@ protected:
     }
     std::shared_ptr<RemoteImageView> makeView() {
         auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
+        view->setDevice(services::device());
         view->setFrame({0, 0, 80, 100});
         window()->addSubview(view);
         return view;
@@ -63,6 +64,7 @@ protected:
     // A list's row on show: the view in a table cell's content.
     std::shared_ptr<RemoteImageView> makeRowView() {
         auto view = RemoteImageView::initWithPlaceholderImage(placeholder, delegate);
+        view->setDevice(services::device());
         view->setFrame({10, 10, 40, 30});
         auto cell = TableViewCell::initWithStyle(TableViewCellStyle::Default, "row");
         cell->setFrame({0, 0, 320, 60});
