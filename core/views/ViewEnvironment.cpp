@@ -11,8 +11,10 @@
 
 namespace paperlark {
 
+ViewDisplay::ViewDisplay(AppContext& context) : context_(context.weak_from_this()) {}
+
 ViewDisplay& ViewDisplay::of(AppContext& context) {
-    return *context.attached<ViewDisplay>([] { return std::make_shared<ViewDisplay>(); });
+    return *context.attached<ViewDisplay>([&context] { return std::make_shared<ViewDisplay>(context); });
 }
 
 std::shared_ptr<platform::View> ViewDisplay::firstWindow() const {
@@ -30,7 +32,8 @@ std::optional<platform::Size> ViewDisplay::screenModePixels() const {
 
 std::optional<std::string> ViewDisplay::catchImageDataWithKey(const std::string& key) const {
     if (pictureCache_) return pictureCache_(key);
-    return services::replyCache()->catchImageDataWithKey(key);
+    const auto context = context_.lock();
+    return context ? context->replies().catchImageDataWithKey(key) : std::nullopt;
 }
 
 namespace {

@@ -25,6 +25,7 @@ public:
     using ModeProvider = std::function<std::optional<platform::Size>()>;
     using DataProvider = std::function<std::optional<std::string>(const std::string&)>;
 
+    explicit ViewDisplay(AppContext& context);
     // The display of context, made on first use.
     static ViewDisplay& of(AppContext& context);
 
@@ -35,7 +36,7 @@ public:
     // The size in pixels of the main screen's current display mode, if it reports one.
     std::optional<platform::Size> screenModePixels() const;
     // The application delegate's picture cache: the bytes kept under key, if any; by default the reply
-    // store's.
+    // store's of the display's context.
     std::optional<std::string> catchImageDataWithKey(const std::string& key) const;
 
     void setFirstWindowProvider(WindowProvider provider) { window_ = std::move(provider); }
@@ -44,6 +45,7 @@ public:
     void setPictureCacheProvider(DataProvider provider) { pictureCache_ = std::move(provider); }
 
 private:
+    std::weak_ptr<AppContext> context_;
     WindowProvider window_;
     SizeProvider screenSize_;
     ModeProvider screenMode_;
