@@ -35,11 +35,13 @@ struct DatabaseHolders {
 // and screens to it; the installed slot and the delegate share it. Each test makes its own, so nothing
 // outlives the test that made it.
 //
-// A screen is given the context it lives in when it is made (ScreenBase(AppContext&)) and asks that one;
-// the navigator and the log-in flows make what they open in the context of the screen they start from.
-// Only code below the screens, where no screen is at hand (requests, stores, widgets, the databases),
-// reaches the installed one, through its layer's adapters: session(), services::, ViewEnvironment,
-// Navigator::shared(), ScreenRegistry.
+// A screen is given the context it lives in when it is made (ScreenBase(AppContext&)) and asks that one,
+// handing what its lists, cells and views need down to them; the navigator and the log-in flows make what
+// they open in the context of the screen they start from. Screens and widgets never reach the installed
+// one (scripts/check-context). The application object installs it and reaches it; below the screens,
+// where no screen is at hand, the request kit reads the session's key from it in one place
+// (RequestForm::requestSession), and the stores, databases and the widgets' display adapter reach it
+// through their layer's accessors: session(), services::, ViewEnvironment.
 //
 // A part nobody set is made on first use. Any thread may ask; parts are set on the main thread.
 class AppContext : public std::enable_shared_from_this<AppContext> {
