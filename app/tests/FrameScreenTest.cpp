@@ -16,7 +16,6 @@
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/net/NTDataService.h"
-#include "core/screens/Navigator.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -24,8 +23,10 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/tests/PngBytes.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -136,22 +137,28 @@ TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStar
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
 }
 
+// A log-in asked for from a tab (the 我的文献 panel's 登 录) is presented in the application's own
+// navigation, and its back button takes it away again.
 TEST_F(FrameScreenTest, TheApplicationsNavigatorPresentsInItsOwnNavigation) {
     launchPastPicture();
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));
     ASSERT_TRUE(runUntil([&] { return app->TabBar() != nullptr; }));
     advance(1);
-    auto home = app->TabBar()->selectedViewController();
-    ASSERT_TRUE(home);
-    auto top = std::dynamic_pointer_cast<platform::NavigationController>(home);
-    auto from = top ? top->topViewController() : home;
-    ASSERT_TRUE(Navigator::of(*context)->openLogin(from));
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(3)));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText("登 录"));
     advance(1);
-    auto presented = app->TabBar()->presentedViewController();
-    ASSERT_TRUE(std::dynamic_pointer_cast<BufferedNavigationController>(presented));
+    auto presented = std::dynamic_pointer_cast<BufferedNavigationController>(app->TabBar()->presentedViewController());
+    ASSERT_TRUE(presented);
     EXPECT_TRUE(isShowing("登录"));
-    ASSERT_TRUE(Navigator::of(*context)->dismiss(from));
+    auto flowTop = presented->topViewController();
+    ASSERT_TRUE(flowTop);
+    std::shared_ptr<platform::View> back;
+    for (const auto& item : flowTop->navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) back = item->customView();
+    ASSERT_TRUE(back) << "the log-in screen has a back button";
+    ASSERT_TRUE(tap(back));
     advance(1);
     EXPECT_FALSE(app->TabBar()->presentedViewController());
 }
