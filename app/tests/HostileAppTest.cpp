@@ -20,8 +20,10 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageFitting.h"
@@ -93,27 +95,48 @@ TEST_F(HostileAppTest, FavouritesStayWhenSuccessComesWithoutTheList) {
     }
 }
 
-TEST_F(HostileAppTest, TheAdvertisementListChangesOnlyOnAnEnvelopeWithAnObj) {
+// The start's advertisement answer, as the stand-in gives it: the stored list changes only on an
+// envelope with an "obj".
+struct AdvertisementCase {
+    const char* name;
+    const char* body;
+    bool replaces;
+};
+
+class AdvertisementAnswerTest : public LaunchingAppTest, public ::testing::WithParamInterface<AdvertisementCase> {
+protected:
+    AdvertisementAnswerTest() : LaunchingAppTest(2) {}
+};
+
+TEST_P(AdvertisementAnswerTest, TheAdvertisementListChangesOnlyOnAnEnvelopeWithAnObj) {
+    const auto& c = GetParam();
+    ApplicationConfig::set("isSprcialty", "1", true);
+    // Not the first start of this version, which clears the lists.
+    ApplicationConfig::set("page" + platform::Bundle::main().shortVersion(), "1", true);
     ReadPlist lists;
-    const Json stored = Json::array({{{"adUrl", "http://ad/1"}}});
+    const Json stored = Json::array({Json{{"adUrl", "http://ad/1"}}});
     ASSERT_TRUE(platform::PropertyList::write(lists.getListPath("广告"), stored));
-    const Json kept[] = {
-        nullptr,
-        Json::array({{{"resultObj", {{"result", true}}}, {"obj", "x"}}}),
-        Json{{"obj", {{"adUrl", "http://evil"}}}},
-        Json{{"resultObj", "true"}, {"obj", {{"adUrl", "http://evil"}}}},
-        Json{{"resultObj", {{"result", true}}}},
-        Json{{"resultObj", {{"result", true}}}, {"obj", nullptr}},
-    };
-    for (const auto& reply : kept) {
-        SCOPED_TRACE(reply.dump());
-        app->loadAdvert(reply);
-        EXPECT_EQ(lists.getPlistList("广告"), stored);
-    }
-    const Json fresh = {{"resultObj", {{"result", true}}}, {"obj", {{"adUrl", "http://ad/2"}}}};
-    app->loadAdvert(fresh);
-    EXPECT_EQ(lists.getPlistList("广告"), Json::array({fresh["obj"]}));
+    server->setFailure(standin::paths::kLiterature, "loadAdvert", standin::Failure::body(c.body));
+    launch();
+    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kLiterature, "loadAdvert").empty(); }));
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    const Json fresh = Json::parse(c.body, nullptr, false);
+    EXPECT_EQ(lists.getPlistList("广告"), c.replaces ? Json::array({fresh["obj"]}) : stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AdvertisementAnswerTest,
+    ::testing::Values(
+        AdvertisementCase{"Null", "null", false},
+        AdvertisementCase{"AnArray", R"([{"resultObj":{"result":true},"obj":"x"}])", false},
+        AdvertisementCase{"NoEnvelope", R"({"obj":{"adUrl":"http://evil"}})", false},
+        AdvertisementCase{"ATextEnvelope", R"({"resultObj":"true","obj":{"adUrl":"http://evil"}})", false},
+        AdvertisementCase{"NoObj", R"({"resultObj":{"result":true}})", false},
+        AdvertisementCase{"ANullObj", R"({"resultObj":{"result":true},"obj":null})", false},
+        AdvertisementCase{"AnEnvelopeWithAnObj", R"({"resultObj":{"result":true},"obj":{"adUrl":"http://ad/2"}})",
+                          true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileAppTest, LaunchPicturesAreStoredAtMostAtTheScreensSizeAndHugeOnesNotAtAll) {
     const std::string big = pngtest::grey(2000, 3000);

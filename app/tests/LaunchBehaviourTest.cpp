@@ -10,7 +10,6 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
-#include "library/VersionCheckUpdate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "stand-in/SentRequests.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/WallpaperServlet.h"
 
 namespace paperlark::testing {
 namespace {
@@ -39,6 +39,8 @@ protected:
             return nav->topViewController()->presentedViewController();
         return app->TabBar()->presentedViewController();
     }
+    // Launches with the store lookup answering mode and checks what the application makes of it.
+    void launchWithStoreVersion(standin::StoreLookupModes::Mode mode, bool newer);
 };
 
 TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull) {
@@ -47,7 +49,8 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     ASSERT_TRUE(app->TabBar());
     const std::string host = platform::Settings::shared().staticPageHost();
     ASSERT_FALSE(host.empty());
-    app->ReceiveRemoteNotification({{"intentType", "feedback"}, {"param", host + "/feedback.html?key="}});
+    platform::Application::shared().receiveRemoteNotification(
+        {{"intentType", "feedback"}, {"param", host + "/feedback.html?key="}});
     platform::RunLoop::main().advance(1);
     auto nav = std::dynamic_pointer_cast<ReceiveNotificationViewController>(presented());
     ASSERT_TRUE(nav);
@@ -232,25 +235,32 @@ TEST_F(LaunchBehaviourTest, BrightnessOfTheArticlePageIsRestoredInTheForegroundA
     EXPECT_NEAR(screen.brightness(), 0.3, 1e-6);
 }
 
-TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
+// The launch's store lookup, answered by the stand-in: a newer version is noted and gives one notice on
+// leaving, however often the application leaves in the run; an older one gives none.
+void LaunchBehaviourTest::launchWithStoreVersion(standin::StoreLookupModes::Mode mode, bool newer) {
+    standin::StoreLookupModes::install(*server, mode);
     launch();
+    ASSERT_TRUE(waitFor([&] { return !server->requestsFor(standin::paths::kStoreLookup).empty(); }));
+    platform::TransferThreads::waitUntilIdle(20);
+    platform::RunLoop::main().runPending();
     auto& application = platform::Application::shared();
-    auto check = VersionCheckUpdate::init();
-    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
-                                                                 {{"results", Json::array({{{"version", "1.0"}}})}});
-    EXPECT_FALSE(app->isUpdata());
-    EXPECT_FALSE(app->appServices().settings().isHaveNewVersion());
-    app->urlVersionCheckUpdateDidFinishLoadingDidSuccessWithData(*check,
-                                                                 {{"results", Json::array({{{"version", "9.0"}}})}});
-    EXPECT_TRUE(app->isUpdata());
-    EXPECT_TRUE(app->appServices().settings().isHaveNewVersion());
+    EXPECT_EQ(app->isUpdata(), newer);
+    EXPECT_EQ(app->appServices().settings().isHaveNewVersion(), newer);
     const auto before = application.scheduledLocalNotifications().size();
     application.enterBackground();
-    ASSERT_EQ(application.scheduledLocalNotifications().size(), before + 1);
-    EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
+    ASSERT_EQ(application.scheduledLocalNotifications().size(), before + (newer ? 1 : 0));
+    if (newer) EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
     application.enterForeground();
     application.enterBackground();
-    EXPECT_EQ(application.scheduledLocalNotifications().size(), before + 1);
+    EXPECT_EQ(application.scheduledLocalNotifications().size(), before + (newer ? 1 : 0));
+}
+
+TEST_F(LaunchBehaviourTest, ANewerStoreVersionGivesOneNoticePerRun) {
+    launchWithStoreVersion(standin::StoreLookupModes::Mode::Newer, true);
+}
+
+TEST_F(LaunchBehaviourTest, AnOlderStoreVersionGivesNoNotice) {
+    launchWithStoreVersion(standin::StoreLookupModes::Mode::Older, false);
 }
 
 TEST_F(LaunchBehaviourTest, TheRateCardRespectsNeverShowAndARatedVersion) {

@@ -273,7 +273,7 @@ TEST_F(StartupTest, PushMessagesOfEachKind) {
     application.receiveRemoteNotification({{"intentType", "URL"}, {"param", "javascript:alert(1)"}});
     EXPECT_EQ(application.openedURLs().size(), 1u);
     // In-app page over the selected tab.
-    app->ReceiveRemoteNotification({{"intentType", "URL_INNER"}, {"param", "http://a/c"}});
+    application.receiveRemoteNotification({{"intentType", "URL_INNER"}, {"param", "http://a/c"}});
     platform::RunLoop::main().advance(1);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
@@ -282,7 +282,7 @@ TEST_F(StartupTest, PushMessagesOfEachKind) {
 
 TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {
     launch();
-    app->ReceiveRemoteNotification({{"intentType", "URL"}, {"param", "http://a/b"}});
+    platform::Application::shared().receiveRemoteNotification({{"intentType", "URL"}, {"param", "http://a/b"}});
     EXPECT_FALSE(app->pendingPush().is_null());
     app->setTheRootViewController();
     EXPECT_TRUE(app->pendingPush().is_null());
