@@ -258,9 +258,9 @@ TEST_F(ArticlePageTaps, EachTappablePartDoesWhatItOffers) {
 // other address says that nothing here opens it.
 TEST_F(ArticlePageTaps, TheOriginalTextOpensAWebAddressOrSaysWhyNot) {
     std::vector<Json> pages;
-    ScreenTable::of(*context).add(ScreenKind::kWebPage, [&pages](AppContext&, const Json& args) {
+    ScreenTable::of(*context).add(ScreenKind::kWebPage, [&pages](AppContext& made, const Json& args) {
         pages.push_back(args);
-        return PlaceholderScreen::init(ScreenKind::kWebPage);
+        return PlaceholderScreen::init(made, ScreenKind::kWebPage);
     });
     struct Case {
         std::string fullLink;

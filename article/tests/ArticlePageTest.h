@@ -39,7 +39,7 @@ protected:
         platform::EditMenu::sharedMenu().setMenuItems({});
         platform::AudioStreamer::setOutput(platform::AudioStreamer::Output::Silent);
         registerArticleScreens(*context);
-        root = PlaceholderScreen::init("root");
+        root = PlaceholderScreen::init(*context, "root");
         nav = showInNavigation(root);
     }
     void TearDown() override {

@@ -169,7 +169,7 @@ TEST_F(CommentPageTest, AFailedNextPageKeepsTheLoadMoreRowAndATapAsksForThatPage
 
 TEST_F(CommentPageTest, BackOnThePageTheLoadMoreRowStillOffersTheNextPage) {
     openComments(busiest());
-    Navigator::of(*context)->push(comments, PlaceholderScreen::init("next"), false);
+    Navigator::of(*context)->push(comments, PlaceholderScreen::init(*context, "next"), false);
     advance(1);
     Navigator::of(*context)->pop(nav->topViewController(), false);
     advance(1);
@@ -547,7 +547,7 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaim
     Navigator::of(*context)->push(root, screen, false);
     ASSERT_TRUE(waitHeld());
     EXPECT_FALSE(isShowing("还没有评论，快来说两句吧")) << "nothing is known yet";
-    Navigator::of(*context)->push(comments, PlaceholderScreen::init("next"), false);
+    Navigator::of(*context)->push(comments, PlaceholderScreen::init(*context, "next"), false);
     advance(1);
     EXPECT_FALSE(comments->isRequest());
     Navigator::of(*context)->pop(nav->topViewController(), false);

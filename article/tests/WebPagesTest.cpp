@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ArticlePageTest::SetUp();
         registerWebScreens(*context);
-        middle = PlaceholderScreen::init(ScreenKind::kArticle);
+        middle = PlaceholderScreen::init(*context, ScreenKind::kArticle);
         Navigator::of(*context)->push(root, middle, false);
         advance(1);
     }

@@ -405,9 +405,9 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     // The static page with the call bridge is another folder's screen: here it records what it was given.
     std::vector<Json> feedbackPages;
     ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen,
-                                  [&feedbackPages](AppContext&, const Json& args) {
+                                  [&feedbackPages](AppContext& made, const Json& args) {
                                       feedbackPages.push_back(args);
-                                      return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+                                      return PlaceholderScreen::init(made, NTSearchViewController::kFeedbackScreen);
                                   });
     for (const auto& c : cases) {
         AnalyticsClient::shared().reset();
@@ -458,9 +458,9 @@ TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDi
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
-    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext&, const Json&) {
+    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext& made, const Json&) {
         ++feedbackPages;
-        return PlaceholderScreen::init(NTSearchViewController::kFeedbackScreen);
+        return PlaceholderScreen::init(made, NTSearchViewController::kFeedbackScreen);
     });
     auto page = open();
     ASSERT_TRUE(typeText(page->searchBar(), "zzzz"));

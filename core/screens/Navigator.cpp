@@ -42,7 +42,7 @@ std::shared_ptr<ViewController> ScreenTable::make(const std::string& kind, const
     assert(context && "a screen table outlived its context");
     if (context && found != factories_.end() && found->second)
         if (auto screen = found->second(*context, args)) return screen;
-    return PlaceholderScreen::init(kind);
+    return context ? PlaceholderScreen::init(*context, kind) : nullptr;
 }
 
 void ScreenTable::clear() {
@@ -138,17 +138,14 @@ std::shared_ptr<ViewController> Navigator::wrapInNavigation(const std::shared_pt
     return platform::NavigationController::initWithRootViewController(screen);
 }
 
-std::shared_ptr<PlaceholderScreen> PlaceholderScreen::init(const std::string& kind) {
-    struct Made : PlaceholderScreen {
-        explicit Made(const std::string& k) : PlaceholderScreen(k) {}
-    };
-    auto screen = std::make_shared<Made>(kind);
+std::shared_ptr<PlaceholderScreen> PlaceholderScreen::init(AppContext& context, const std::string& kind) {
+    auto screen = make<PlaceholderScreen>(context, std::string(kind));
     screen->setTitle(kind);
     return screen;
 }
 
 void PlaceholderScreen::viewDidLoad() {
-    ViewController::viewDidLoad();
+    ScreenBase::viewDidLoad();
     view()->setBackgroundColor(platform::Color::white(1, 1));
     auto label = platform::Label::create({20, 20, view()->bounds().width() - 40, 40});
     label->setText("“" + kind_ + "” 页面尚未完成");

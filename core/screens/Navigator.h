@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/screens/ScreenBase.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 
@@ -117,15 +118,15 @@ public:
 };
 
 // The page shown for a kind no screen folder registered yet: a title and a line naming the kind.
-class PlaceholderScreen : public platform::ViewController {
+class PlaceholderScreen : public ScreenBase {
 public:
-    static std::shared_ptr<PlaceholderScreen> init(const std::string& kind);
+    static std::shared_ptr<PlaceholderScreen> init(AppContext& context, const std::string& kind);
     std::string className() const override { return "PlaceholderScreen"; }
     const std::string& kind() const { return kind_; }
     void viewDidLoad() override;
 
 protected:
-    explicit PlaceholderScreen(std::string kind) : kind_(std::move(kind)) {}
+    PlaceholderScreen(AppContext& context, std::string kind) : ScreenBase(context), kind_(std::move(kind)) {}
 
 private:
     std::string kind_;

@@ -304,7 +304,7 @@ protected:
         services.server->handle(literature, "GetLiteratureListByGroupID", [rows, total](const standin::Request&) {
             return standin::Reply::success(rows, total);
         });
-        auto root = PlaceholderScreen::init("root");
+        auto root = PlaceholderScreen::init(*context, "root");
         nav = showInNavigation(root);
         auto screen =
             ArchiveListViewController::initWithCollection(*context, {{"itemName", "测试文献集"}, {"itemID", "77"}});
@@ -407,7 +407,7 @@ TEST_F(OneCollectionTest, ARefusedReplyCarryingRowsShowsTheRows) {
         return standin::Reply::json(
             standin::Reply::envelope(false, "维护中", Json::array({article(1), article(2)}), 2));
     });
-    auto root = PlaceholderScreen::init("root");
+    auto root = PlaceholderScreen::init(*context, "root");
     nav = showInNavigation(root);
     auto screen =
         ArchiveListViewController::initWithCollection(*context, {{"itemName", "测试文献集"}, {"itemID", "77"}});

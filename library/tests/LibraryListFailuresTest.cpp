@@ -30,7 +30,7 @@ protected:
         registerLibraryScreens(*context);
     }
     std::shared_ptr<ArchiveListViewController> openCollection(std::size_t index) {
-        auto root = PlaceholderScreen::init("root");
+        auto root = PlaceholderScreen::init(*context, "root");
         auto nav = showInNavigation(root);
         const Json& collection = services.catalog->collections()[index];
         auto screen = ArchiveListViewController::initWithCollection(*context, collection);
@@ -67,7 +67,7 @@ TEST_F(LibraryListFailuresTest, ACollectionSaysWhyInsteadOfClaimingItHasNoArticl
     // An answer without rows: the picture, and no failure words.
     services.server->setFailure(literature, "GetLiteratureListByGroupID",
                                 standin::Failure::body(R"({"resultObj":{"result":true},"obj":[],"numRows":0})"));
-    auto root = PlaceholderScreen::init("root");
+    auto root = PlaceholderScreen::init(*context, "root");
     auto nav = showInNavigation(root);
     auto empty =
         ArchiveListViewController::initWithCollection(*context, {{"itemName", "空文献集"}, {"itemID", "9999"}});

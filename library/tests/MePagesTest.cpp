@@ -49,9 +49,9 @@ protected:
         user->deviceKey = "device-key";
         Session::install(user);
         registerMeScreens(*context);
-        ScreenTable::of(*context).add(ScreenKind::kWebPage, [this](AppContext&, const Json& args) {
+        ScreenTable::of(*context).add(ScreenKind::kWebPage, [this](AppContext& made, const Json& args) {
             opened.push_back(args);
-            return PlaceholderScreen::init(ScreenKind::kWebPage);
+            return PlaceholderScreen::init(made, ScreenKind::kWebPage);
         });
     }
     std::shared_ptr<NewInfoViewController> openMe() {
@@ -145,7 +145,7 @@ TEST_F(MePagesTest, BackLeavesTheMePageWhileTheHeadersTapWaitsForTheUserType) {
     services.server->handle(standin::paths::kUserNew, "getUserInfo", [](const standin::Request&) {
         return standin::Reply::success({{"usertype", 200}});
     });
-    auto root = PlaceholderScreen::init("root");
+    auto root = PlaceholderScreen::init(*context, "root");
     nav = showInNavigation(root);
     me = NewInfoViewController::init(*context);
     nav->pushViewController(me, false);
@@ -273,7 +273,7 @@ TEST_F(MePagesTest, TheVersionCheckJudgesTheStoreVersionAsDottedNumbers) {
 
 TEST_F(MePagesTest, AVersionCheckThatEndsAfterThePageClosedStillRecordsTheNewVersion) {
     standin::StoreLookupModes::install(*services.server, standin::StoreLookupModes::Mode::Newer);
-    auto root = PlaceholderScreen::init("root");
+    auto root = PlaceholderScreen::init(*context, "root");
     nav = showInNavigation(root);
     me = NewInfoViewController::init(*context);
     nav->pushViewController(me, false);

@@ -544,12 +544,29 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
+// A page's action that needs a log-in: its button asks the navigator for the prompt, which closes, and
+// whose 登录 presents the flow the page hears the log-in from.
 TEST_F(LoginScreensTest, NavigatorOpensThePromptAndTheFlow) {
-    EXPECT_TRUE(Navigator::of(*context)->showLoginPrompt(page));
-    EXPECT_TRUE(findFirst<NTPopLoginWarn>());
+    auto needsLogIn = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    needsLogIn->setFrame({20, 100, 200, 40});
+    needsLogIn->setTitle("写评论", platform::StateNormal);
+    std::weak_ptr<HostPage> weak = page;
+    needsLogIn->addHandler(
+        page,
+        [weak](platform::Control&) {
+            if (auto host = weak.lock()) host->navigator()->showLoginPrompt(host);
+        },
+        platform::TouchUpInside);
+    page->view()->addSubview(needsLogIn);
+    settle();
+    ASSERT_TRUE(tapButton(needsLogIn));
+    ASSERT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "关闭"));
     EXPECT_FALSE(findFirst<NTPopLoginWarn>());
-    EXPECT_TRUE(Navigator::of(*context)->openLogin(page));
+    ASSERT_TRUE(tapButton(needsLogIn));
+    auto prompt = findFirst<NTPopLoginWarn>();
+    ASSERT_TRUE(prompt);
+    tapButton(findLabelIn<platform::Button>(prompt, "登录"));
     advance(1);
     auto login = topAs<ULoginViewController>();
     ASSERT_TRUE(login);

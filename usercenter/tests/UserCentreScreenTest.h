@@ -11,6 +11,7 @@
 #include "core/data/testing/DeviceSession.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
+#include "core/screens/ScreenBase.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Button.h"
@@ -31,10 +32,10 @@ inline constexpr const char* kDoctorWithoutDegree =
     R"("universityspeciality":null,"degree":null,"authenticatemobile":1,"authenticateemail":1}})";
 
 // A page of another folder that opens the user centre's flows and hears of their outcome.
-class HostPage : public platform::ViewController, public NUserDataServiceOutDelegate {
+class HostPage : public ScreenBase, public NUserDataServiceOutDelegate {
 public:
-    static std::shared_ptr<HostPage> init() {
-        auto page = std::shared_ptr<HostPage>(new HostPage);
+    static std::shared_ptr<HostPage> init(AppContext& context) {
+        auto page = make<HostPage>(context);
         page->setTitle("主页");
         return page;
     }
@@ -45,6 +46,9 @@ public:
     }
     std::vector<int> types;
     platform::Json lastUser;
+
+protected:
+    explicit HostPage(AppContext& context) : ScreenBase(context) {}
 };
 
 // The screen fixture with the user centre's screens registered, a device key, and the stand-in's
@@ -58,7 +62,7 @@ protected:
         registerUserCentreScreens(*context);
         NewShare::copyUserDB();
         NewShare::getLogoutSessionKey();
-        page = HostPage::init();
+        page = HostPage::init(*context);
         nav = showInNavigation(page);
         settle();
     }
