@@ -5,6 +5,7 @@
 
 #include "core/net/DeleteService.h"
 #include "core/net/DeviceSync.h"
+#include "core/net/LoginSyncConnection.h"
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SetService.h"
@@ -106,6 +107,14 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
              ASSERT_TRUE(NTDataService::postSpecialtyInBackground(Json::array({"3"}), delegate));
          },
          standin::paths::kUserNew, "SaveSpecialtyByDeviceID", "POST", true, 10.0},
+        {"account request (the web sign-in's)",
+         [&](Keep& keep) {
+             auto delegate = std::make_shared<LoginSyncConnectionDelegate>();
+             keep.push_back(delegate);
+             keep.push_back(
+                 LoginSyncConnection::initWithParams({{"m", "getUserInfo"}, {"sessionKey", "K1"}}, delegate));
+         },
+         standin::paths::kUserNew, "getUserInfo", "POST", false, 15.0},
         {"device registration", [&](Keep& keep) { keep.push_back(DeviceSync::initWithNotification()); },
          standin::paths::kUser, "DeviceRegister", "POST", false, 10.0},
     };
