@@ -75,7 +75,8 @@ void ViewEnvironment::setPictureCacheProvider(DataProvider provider) {
     display().setPictureCacheProvider(std::move(provider));
 }
 void ViewEnvironment::reset() {
-    display() = ViewDisplay{};
+    const auto context = AppContext::installed();
+    ViewDisplay::of(*context) = ViewDisplay(*context);
 }
 
 std::shared_ptr<const platform::Image> ViewEnvironment::imageNamed(const std::string& name) {
