@@ -89,6 +89,20 @@ TEST_F(AppContextTest, AScreenKeepsTheContextItWasMadeInWhileThatContextLives) {
     EXPECT_DEATH(screen->context(), "outlived");
 }
 
+// A platform screen with no screen of the application near has no context: the navigator and the
+// log-in flows do nothing from it, whatever context is installed.
+TEST_F(AppContextTest, ABareScreenHasNoContextAndOpensNothing) {
+    MarkedContext installed("installed");
+    AppContext::install(installed.context);
+    auto bare = platform::ViewController::create();
+    showInNavigation(bare);
+    EXPECT_EQ(contextOf(bare), nullptr);
+    EXPECT_FALSE(installed.navigator->openArticle(bare, "1"));
+    EXPECT_FALSE(installed.navigator->showLoginPrompt(bare));
+    EXPECT_FALSE(LoginFlows::presentLogin(bare, {}));
+    EXPECT_TRUE(installed.opened.empty());
+}
+
 TEST_F(AppContextTest, TwoContextsSideBySideEachKeepsItsScreensFlowsAndStores) {
     MarkedContext a("a");
     MarkedContext b("b");
