@@ -284,7 +284,15 @@ TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {
     launch();
     platform::Application::shared().receiveRemoteNotification({{"intentType", "URL"}, {"param", "http://a/b"}});
     EXPECT_FALSE(app->pendingPush().is_null());
-    app->setTheRootViewController();
+    EXPECT_TRUE(platform::Application::shared().openedURLs().empty());
+    // The reader leaves the chooser through its button: the frame comes and the kept message acts.
+    platform::RunLoop::main().advance(4);
+    auto name = platform::ViewQuery::findText("妇产科");
+    auto tile = name ? std::dynamic_pointer_cast<NTParentSpeialtesView>(name->superview()) : nullptr;
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(tapOn(platform::ViewQuery::findLabelIn(tile, "选择专科")));
+    ASSERT_TRUE(tapOn(platform::ViewQuery::findText("开始使用")));
+    ASSERT_TRUE(app->TabBar());
     EXPECT_TRUE(app->pendingPush().is_null());
     EXPECT_EQ(platform::Application::shared().openedURLs().back(), "http://a/b");
 }
