@@ -35,8 +35,41 @@ namespace {
 
 class LoginScreensTest : public UserCentreScreenTest {
 protected:
+    // What a page of another folder offers: a log-in button, and a write (a comment) that needs one.
+    // Each is tapped as a reader taps it; host hears the outcome (none: the kit announces it).
+    static std::shared_ptr<platform::Button> addPageButton(const std::shared_ptr<platform::ViewController>& screen,
+                                                           const std::string& title, bool logIn,
+                                                           std::weak_ptr<NUserDataServiceOutDelegate> host) {
+        auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
+        button->setFrame({20, logIn ? 100.f : 160.f, 200, 40});
+        button->setTitle(title, platform::StateNormal);
+        std::weak_ptr<platform::ViewController> weak = screen;
+        button->addHandler(
+            screen,
+            [weak, logIn, host](platform::Control&) {
+                auto from = weak.lock();
+                if (!from) return;
+                if (logIn)
+                    LoginFlows::presentLogin(from, host);
+                else
+                    LoginFlows::mayWrite(from, host);
+            },
+            platform::TouchUpInside);
+        screen->view()->addSubview(button);
+        return button;
+    }
+    void SetUp() override {
+        UserCentreScreenTest::SetUp();
+        logInButton = addPageButton(page, "去登录", true, page);
+        writeButton = addPageButton(page, "写评论", false, page);
+        settle();
+    }
+    // The page's buttons, tapped.
+    bool tapLogIn() { return tapButton(logInButton); }
+    bool tapWrite() { return tapButton(writeButton); }
+
     std::shared_ptr<ULoginViewController> presentLogin() {
-        EXPECT_TRUE(LoginFlows::presentLogin(page, page));
+        EXPECT_TRUE(tapLogIn());
         advance(1);
         auto login = topAs<ULoginViewController>();
         EXPECT_TRUE(login);
@@ -49,6 +82,9 @@ protected:
         tapButton(findLabelIn<platform::Button>(login, "提交"));
         waitIdle();
     }
+
+    std::shared_ptr<platform::Button> logInButton;
+    std::shared_ptr<platform::Button> writeButton;
 };
 
 TEST_F(LoginScreensTest, CompleteAccountLogsInAndTheModalFlowCloses) {
@@ -269,7 +305,7 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     settle();
     ASSERT_TRUE(NewShare::isCanSSO());
 
-    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    ASSERT_TRUE(tapLogIn());
     advance(1);
     auto sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
@@ -285,7 +321,7 @@ TEST_F(LoginScreensTest, QuickLogInAndSwitchingAccount) {
     EXPECT_EQ(top(), page);
     EXPECT_TRUE(page->types.empty());
 
-    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    ASSERT_TRUE(tapLogIn());
     advance(1);
     sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
@@ -309,7 +345,7 @@ TEST_F(LoginScreensTest, QuickLogInWithoutAUserRecordWritesOne) {
     ASSERT_TRUE(platform::Sandbox::removePath(UserRecord::path()));
     ASSERT_FALSE(UserRecord::exists());
 
-    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    ASSERT_TRUE(tapLogIn());
     advance(1);
     auto sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
@@ -334,7 +370,7 @@ TEST_F(LoginScreensTest, AQuickLogInOnFullStorageSaysSoAndLogsNobodyIn) {
     auto probe = SSORequest::initSSORequestwithDelegate({});
     ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
     settle();
-    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    ASSERT_TRUE(tapLogIn());
     advance(1);
     auto sso = topAs<SSOLoginViewController>();
     ASSERT_TRUE(sso);
@@ -356,7 +392,7 @@ TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
                                          {"authenticatemobile", 1},
                                          {"id", "abc"},
                                          {"sessionKey", "not a cipher text"}}));
-    ASSERT_TRUE(LoginFlows::presentLogin(page, page));
+    ASSERT_TRUE(tapLogIn());
     advance(1);
     tapButton(findLabelIn<platform::Button>(topAs<SSOLoginViewController>(), "快速登录"));
     EXPECT_TRUE(page->types.empty());
@@ -365,7 +401,7 @@ TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
 }
 
 TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
-    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    ASSERT_TRUE(tapWrite());
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->panel()->frame().width(), 260);
@@ -383,7 +419,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     settle();
 
     // Logged in with status -1: the gate pushes identity selection with a back button.
-    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    ASSERT_TRUE(tapWrite());
     advance(1);
     auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(identity);
@@ -399,7 +435,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     logIn(login, "mail07@example.com");
     nav->dismissViewController(false);
     settle();
-    EXPECT_FALSE(LoginFlows::mayWrite(page, page));
+    ASSERT_TRUE(tapWrite());
     advance(1);
     auto activate = std::dynamic_pointer_cast<UActivateUserViewController>(nav->topViewController());
     ASSERT_TRUE(activate);
@@ -410,6 +446,7 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
 // only a log-in (not the new account's user data, not a quick log-in).
 TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) {
     auto plain = platform::ViewController::create();
+    const auto write = addPageButton(plain, "写评论", false, {});
     nav->pushViewController(plain, false);
     settle();
     int posted = 0;
@@ -417,7 +454,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
 
     // A new account from the prompt's registration: user data, no log-in announced.
-    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    ASSERT_TRUE(tapButton(write));
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
     tapButton(findLabelIn<platform::Button>(prompt, "免费注册"));
@@ -440,7 +477,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
 
     // A log-in from the prompt is announced once.
     NewShare::getLogoutSessionKey();
-    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    ASSERT_TRUE(tapButton(write));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
@@ -458,7 +495,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
     auto probe = SSORequest::initSSORequestwithDelegate({});
     ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
     settle();
-    EXPECT_FALSE(LoginFlows::mayWrite(plain, {}));
+    ASSERT_TRUE(tapButton(write));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
@@ -548,8 +585,8 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
 // whose 登录 presents the flow the page hears the log-in from.
 TEST_F(LoginScreensTest, NavigatorOpensThePromptAndTheFlow) {
     auto needsLogIn = platform::Button::buttonWithType(platform::ButtonType::Custom);
-    needsLogIn->setFrame({20, 100, 200, 40});
-    needsLogIn->setTitle("写评论", platform::StateNormal);
+    needsLogIn->setFrame({20, 220, 200, 40});
+    needsLogIn->setTitle("收藏", platform::StateNormal);
     std::weak_ptr<HostPage> weak = page;
     needsLogIn->addHandler(
         page,
