@@ -142,14 +142,12 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         platform::Application::shared().openURL(param);
     } else if (kind == "URL_INNER") {
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*context, param, ""),
-            true);
+            ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*context, param, ""), true);
     } else if (kind == "feedback") {
         const std::string url =
             onStaticPageHost(param) ? param + platform::percentEscape(context_->session().ensureSessionKey()) : param;
         top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*context, url),
-            true);
+            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*context, url), true);
     }
 }
 

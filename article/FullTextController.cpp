@@ -94,7 +94,8 @@ void FullTextController::openOrDownload() {
     if (!host || !button_) return;
     if (single()) {
         const std::string id = firstId();
-        if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id); path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
+        if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id);
+            path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
             host->recordPageEvent("PDF查看");
             LookPDFWithPath(*path, id);
             return;
@@ -134,7 +135,8 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
     const long index = sender->tag() - NTPDFDowwnloadView::kFirstButtonTag;
     if (index < 0 || index >= static_cast<long>(pdfs_.size())) return;
     const std::string id = FullTextFiles::attachmentId(pdfs_[static_cast<std::size_t>(index)]);
-    if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id); path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
+    if (const auto path = FullTextFiles::TheUsetPDFPath(userID(), id);
+        path && FullTextFiles::isHaveDownPDFWithID(userID(), id)) {
         if (sheet_) sheet_->closeTheDownLoadView();
         LookPDFWithPath(*path, id);
         return;

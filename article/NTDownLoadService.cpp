@@ -24,9 +24,9 @@ bool isWebAddress(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(
-    const std::string& attachId, const std::string& url, std::weak_ptr<platform::DownloadDelegate> receiver,
-    std::optional<std::string> userID) {
+std::shared_ptr<NTDownLoadService> NTDownLoadService::initWithTheId(const std::string& attachId, const std::string& url,
+                                                                    std::weak_ptr<platform::DownloadDelegate> receiver,
+                                                                    std::optional<std::string> userID) {
     auto service = std::shared_ptr<NTDownLoadService>(new NTDownLoadService());
     service->theID_ = attachId;
     service->theUrl_ = url;

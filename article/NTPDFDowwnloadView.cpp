@@ -46,8 +46,9 @@ void NTPDFDowwnloadView::build() {
     for (int i = 0; i < num_; ++i) {
         const std::string id = FullTextFiles::attachmentId(ary_[static_cast<std::size_t>(i)]);
         auto button = NTDownButton::create({10, 10 + 50.f * static_cast<float>(i), 240, 40});
-        FullTextFiles::applyLook(*button, FullTextFiles::isHaveDownPDFWithID(userID, id) ? FullTextFiles::Look::Open
-                                                                                 : FullTextFiles::Look::Download);
+        FullTextFiles::applyLook(*button, FullTextFiles::isHaveDownPDFWithID(userID, id)
+                                              ? FullTextFiles::Look::Open
+                                              : FullTextFiles::Look::Download);
         button->setTheID(id);
         button->setTag(kFirstButtonTag + i);
         std::weak_ptr<NTDownButton> weakButton = button;

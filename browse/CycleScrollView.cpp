@@ -17,10 +17,11 @@ constexpr float kPageButtonHeight = 480;
 
 }  // namespace
 
-std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(
-    const Rect& frame, float screenWidth, int cycleDirection, std::vector<std::string> pictures,
-    const std::vector<std::string>& /*titles*/, const std::weak_ptr<CycleScrollViewDelegate>& delegate,
-    std::weak_ptr<DeviceState> device) {
+std::shared_ptr<CycleScrollView> CycleScrollView::initWithFrame(const Rect& frame, float screenWidth,
+                                                                int cycleDirection, std::vector<std::string> pictures,
+                                                                const std::vector<std::string>& /*titles*/,
+                                                                const std::weak_ptr<CycleScrollViewDelegate>& delegate,
+                                                                std::weak_ptr<DeviceState> device) {
     auto carousel =
         std::shared_ptr<CycleScrollView>(new CycleScrollView(frame, screenWidth, cycleDirection, std::move(pictures)));
     carousel->delegate_ = delegate;

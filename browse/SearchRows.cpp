@@ -240,8 +240,7 @@ void SearchRows::markTapped(TableViewCell& cell, float level) {
 }
 
 std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, AppContext& context, const Json& item,
-                                                       long row, float W,
-                                                       const std::weak_ptr<void>& owner,
+                                                       long row, float W, const std::weak_ptr<void>& owner,
                                                        std::function<void(long row)> subscribe) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kSearchCellIdentify));
     if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);

@@ -64,7 +64,8 @@ void oneOfJournal::buildBox() {
     addSubview(imageView_);
 }
 
-void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::string& title, const std::string& imageName, bool isRecommend) {
+void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::string& title,
+                                const std::string& imageName, bool isRecommend) {
     const float s = scale();
     image_ = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("placeholder_pic.png"));
     image_->setFrame({5 * s, 5 * s, 88 * s, 120 * s});

@@ -75,7 +75,8 @@ protected:
 
 private:
     void buildBox();
-    void buildJournal(std::weak_ptr<DeviceState> device, const std::string& title, const std::string& imageName, bool isRecommend);
+    void buildJournal(std::weak_ptr<DeviceState> device, const std::string& title, const std::string& imageName,
+                      bool isRecommend);
     void buildMore();
     void pressedLong(platform::GestureRecognizer& recognizer);
 

@@ -153,7 +153,8 @@ void addLibraryTour(ScreenTour& tour) {
     tour.add("keyword-list", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
         // The hint shows for a moment after the screen comes into view: pictured with the list in.
-        Navigator::of(d.screenContext())->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
+        Navigator::of(d.screenContext())
+            ->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
         d.advance(0.3);
         d.waitForReplies();
         d.waitForPictures();

@@ -124,8 +124,8 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
-        Navigator::of(d.screenContext())->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false),
-                                  true);
+        Navigator::of(d.screenContext())
+            ->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false), true);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
         d.advance(1);

@@ -127,15 +127,15 @@ TEST_P(AdvertisementAnswerTest, TheAdvertisementListChangesOnlyOnAnEnvelopeWithA
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AdvertisementAnswerTest,
-    ::testing::Values(
-        AdvertisementCase{"Null", "null", false},
-        AdvertisementCase{"AnArray", R"([{"resultObj":{"result":true},"obj":"x"}])", false},
-        AdvertisementCase{"NoEnvelope", R"({"obj":{"adUrl":"http://evil"}})", false},
-        AdvertisementCase{"ATextEnvelope", R"({"resultObj":"true","obj":{"adUrl":"http://evil"}})", false},
-        AdvertisementCase{"NoObj", R"({"resultObj":{"result":true}})", false},
-        AdvertisementCase{"ANullObj", R"({"resultObj":{"result":true},"obj":null})", false},
-        AdvertisementCase{"AnEnvelopeWithAnObj", R"({"resultObj":{"result":true},"obj":{"adUrl":"http://ad/2"}})",
-                          true}),
+    ::testing::Values(AdvertisementCase{"Null", "null", false},
+                      AdvertisementCase{"AnArray", R"([{"resultObj":{"result":true},"obj":"x"}])", false},
+                      AdvertisementCase{"NoEnvelope", R"({"obj":{"adUrl":"http://evil"}})", false},
+                      AdvertisementCase{"ATextEnvelope", R"({"resultObj":"true","obj":{"adUrl":"http://evil"}})",
+                                        false},
+                      AdvertisementCase{"NoObj", R"({"resultObj":{"result":true}})", false},
+                      AdvertisementCase{"ANullObj", R"({"resultObj":{"result":true},"obj":null})", false},
+                      AdvertisementCase{"AnEnvelopeWithAnObj",
+                                        R"({"resultObj":{"result":true},"obj":{"adUrl":"http://ad/2"}})", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileAppTest, LaunchPicturesAreStoredAtMostAtTheScreensSizeAndHugeOnesNotAtAll) {

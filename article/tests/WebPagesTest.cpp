@@ -356,8 +356,8 @@ TEST_F(WebPagesTest, TheFeedbackPageClosesOnlyOnAFeedbackCallWithAnArgument) {
     EXPECT_EQ(nav->topViewController(), middle);
 
     // Presented (a push message), the same call dismisses the presented stack.
-    auto presented = std::dynamic_pointer_cast<SysWebViewController>(
-        ScreenTable::of(*context).make(ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
+    auto presented = std::dynamic_pointer_cast<SysWebViewController>(ScreenTable::of(*context).make(
+        ScreenKind::kFeedback, {{"url", url}, {"title", "产品反馈"}, {"isPresent", true}}));
     ASSERT_TRUE(Navigator::of(*context)->present(middle, presented, false));
     ASSERT_TRUE(waitIdle());
     sendFeedback(findLabelIn<platform::WebView>(presented, "网页"), "很好用");

@@ -458,10 +458,11 @@ TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDi
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {
     Settings::shared().set("staticPageHost", baseUrl());
     int feedbackPages = 0;
-    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen, [&feedbackPages](AppContext& made, const Json&) {
-        ++feedbackPages;
-        return PlaceholderScreen::init(made, NTSearchViewController::kFeedbackScreen);
-    });
+    ScreenTable::of(*context).add(NTSearchViewController::kFeedbackScreen,
+                                  [&feedbackPages](AppContext& made, const Json&) {
+                                      ++feedbackPages;
+                                      return PlaceholderScreen::init(made, NTSearchViewController::kFeedbackScreen);
+                                  });
     auto page = open();
     ASSERT_TRUE(typeText(page->searchBar(), "zzzz"));
     ASSERT_TRUE(pressKey(HostKey::Return));

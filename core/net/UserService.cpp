@@ -119,10 +119,13 @@ void UserService::updatePasswordWithUser(const User& user) {
 }
 
 void UserService::getUserData() {
-    send(Slot::GetUser, {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
+    send(Slot::GetUser,
+         {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
 }
 void UserService::getSpecialData() {
-    send(Slot::GetSpecial, {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
+    send(Slot::GetSpecial,
+         {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}},
+         true);
 }
 
 void UserService::sendEmailWithDic(const Json& params) {

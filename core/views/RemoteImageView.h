@@ -17,8 +17,8 @@ namespace paperlark {
 
 // The picture view of every remote picture in the lists and pages. It shows a placeholder, then the
 // picture of its address: fetched through the shared image loader when pictures may load now (the
-// device state its screen hands it says so: setDevice), else only a copy the loader has cached. A view reused for another address takes only the notices of the
-// address it shows now.
+// device state its screen hands it says so: setDevice), else only a copy the loader has cached. A view reused for
+// another address takes only the notices of the address it shows now.
 //
 // A view in a table's row (a list's thumbnail) has its picture decoded on the shared decode queue
 // (ImageDecodeQueue), away from the main thread, and shows the placeholder until it arrives; a view
