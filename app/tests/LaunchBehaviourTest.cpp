@@ -249,7 +249,9 @@ void LaunchBehaviourTest::launchWithStoreVersion(standin::StoreLookupModes::Mode
     const auto before = application.scheduledLocalNotifications().size();
     application.enterBackground();
     ASSERT_EQ(application.scheduledLocalNotifications().size(), before + (newer ? 1 : 0));
-    if (newer) EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
+    if (newer) {
+        EXPECT_EQ(application.scheduledLocalNotifications().back().alertAction, "版本更新");
+    }
     application.enterForeground();
     application.enterBackground();
     EXPECT_EQ(application.scheduledLocalNotifications().size(), before + (newer ? 1 : 0));
