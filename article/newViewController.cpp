@@ -1,6 +1,7 @@
 #include "article/newViewController.h"
 
 #include "article/CommentViewController.h"
+#include "core/screens/Navigator.h"
 
 namespace paperlark {
 
