@@ -15,6 +15,7 @@
 #include "account/UserRecord.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -52,6 +53,8 @@ std::optional<Json> acceptedObj(const std::optional<Json>& reply) {
 }
 
 std::optional<long long> queryUser(const char* m, const char* field, const std::string& method, double timeout) {
+    // The main thread asks without waiting (askUserStatus, askUserType).
+    platform::refuseOnMainThread("a blocking question to the user centre");
     const auto key = NewShare::getSessionKey();
     if (!key) return std::nullopt;
     const Json params = {{"m", m}, {"sessionKey", *key}};

@@ -33,7 +33,9 @@ public:
     // Drops the user fields and the user's login key, and stops a running refresh of the user data.
     static void dropTheUserInfo();
 
-    // Blocking server queries when the stored answer is not final (see the .cpp).
+    // Blocking server queries when the stored answer is not final (see the .cpp): off the main thread, where
+    // a question that must ask the server stops the process (the main thread asks askUserStatus and
+    // askUserType, or the session's whenUserStatusKnown and whenUserTypeKnown).
     static long long getUserStatus();
     static long long getUserType();
     static long long getuserdata();
@@ -52,14 +54,16 @@ public:
     // Who hears that the service no longer knows the logged-in user's key (main loop); none: nobody.
     static void setKeyFoundDeadListener(std::function<void()> listener);
 
-    // The usable login key, registering the device first (blocking) when online with none stored.
+    // The usable login key, registering the device first (blocking) when online with none stored. Off the
+    // main thread: there the registration refuses to run (see QDVDeviceSync::whenRegistered instead).
     static std::optional<std::string> getSessionKey();
     static void saveSessionKey(const std::optional<std::string>& key);
     // Stores key only when no usable key is stored.
     static void setSessionKey(const std::string& key);
     // Online: registers the device in the background, sending the current key for renewal.
     static void getLoginSessionKey();
-    // Log-out: drops the user when logged in, then, online, registers the device for a fresh key.
+    // Log-out: drops the user when logged in, then, online, registers the device for a fresh key (blocking:
+    // off the main thread, as getSessionKey).
     static void getLogoutSessionKey();
     // The same without waiting on the service: the device's registration runs in the background (the one
     // shared by all that wait for a key) and done hears on the main loop when it has ended (at once when

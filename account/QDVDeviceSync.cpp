@@ -16,7 +16,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/SyncWait.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/TransferThreads.h"
@@ -219,28 +218,26 @@ bool QDVDeviceSync::storeKeyFromReply(const std::string& body, const std::option
 }
 
 void QDVDeviceSync::connect() {
+    // The main thread waits for no registration: it starts or joins the one in the background
+    // (whenRegistered) and goes on when that ends.
+    platform::refuseOnMainThread("the device's synchronous registration");
     if (!isConnect() || unansweredInThisTurn()) return;
     const auto request = registrationRequest(getURL());
-    // The request and the storing of the key it brings (a write of the key store) are one wait: on the
-    // main thread the window goes on drawing through both.
-    bool answered = true;
-    platform::SyncWait::run([&] {
-        const auto sentWith = storedKey();
-        const auto result = platform::URLConnection::sendSynchronous(request);
-        if (result.error) {
-            platform::log("NTUser=====%@", result.error->description);
-            answered = false;
-            return;
-        }
-        storeKeyFromReply(result.body, sentWith);
-    });
-    if (!answered) noteUnansweredInThisTurn();
+    const auto sentWith = storedKey();
+    const auto result = platform::URLConnection::sendSynchronous(request);
+    if (result.error) {
+        platform::log("NTUser=====%@", result.error->description);
+        noteUnansweredInThisTurn();
+        return;
+    }
+    storeKeyFromReply(result.body, sentWith);
 }
 
 void QDVDeviceSync::synConnect() {
     std::string url = getURL();
-    // Without a usable key this is a plain registration; "(null)" is never sent as a key.
-    sentKey_ = NewShare::getSessionKey();
+    // Without a usable key this is a plain registration; "(null)" is never sent as a key. The key stored
+    // now: a renewal registers nothing first.
+    sentKey_ = storedKey();
     if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
     ++backgroundState().renewals;

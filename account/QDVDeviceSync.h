@@ -14,7 +14,7 @@
 namespace paperlark {
 
 // Registers the device with the device servlet and stores the login key it answers. Synchronous when a
-// key is needed now off the main loop (and for the callers that must have it at once); in the background
+// key is needed now off the main loop (never on it); in the background
 // while the device has no key (one registration shared by all that wait for it, see whenRegistered) and
 // at a launch with a user logged in, sending the current key so that the servlet can renew it. A stored
 // key is replaced only by a usable one, and only while the key stored when the registration was sent is
@@ -23,7 +23,8 @@ class QDVDeviceSync : public std::enable_shared_from_this<QDVDeviceSync> {
 public:
     static constexpr double kTimeoutSeconds = 10.0;
 
-    // Runs the synchronous registration on the calling thread (both arguments are ignored).
+    // Runs the synchronous registration on the calling thread (both arguments are ignored). Never on the
+    // main thread: a call there stops the process.
     static std::shared_ptr<QDVDeviceSync> initWithParams(const platform::Json& params = platform::Json::object());
     // Starts the asynchronous registration; it keeps itself alive until its reply.
     static std::shared_ptr<QDVDeviceSync> initWithSynRequestSK();

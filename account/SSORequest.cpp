@@ -3,9 +3,12 @@
 #include "account/NSyncConnection.h"
 #include "account/NewShare.h"
 #include "account/ProtectedKeys.h"
+#include "account/QDVDeviceSync.h"
 #include "account/UReadPlist.h"
 #include "account/UserCenterConfig.h"
+#include "account/UserRecord.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -59,10 +62,25 @@ void SSORequest::removeAccount() {
 }
 
 void SSORequest::send(const char* method, bool readReply) {
-    const auto key = NewShare::getSessionKey();
-    if (!key) return;
+    if (const auto key = UserRecord::usableKey(UserRecord::readKey())) {
+        sendWithKey(method, readReply, *key);
+        return;
+    }
+    if (!platform::onExistingMainLoopThread()) {
+        if (const auto key = NewShare::getSessionKey()) sendWithKey(method, readReply, *key);
+        return;
+    }
+    // The main thread waits for no registration: the request goes once the one in the background ended.
+    if (!NewShare::isConnect() || QDVDeviceSync::unansweredInThisTurn()) return;
+    auto self = shared_from_this();
+    QDVDeviceSync::whenRegistered([self, method, readReply](bool) {
+        if (const auto key = UserRecord::usableKey(UserRecord::readKey())) self->sendWithKey(method, readReply, *key);
+    });
+}
+
+void SSORequest::sendWithKey(const char* method, bool readReply, const std::string& key) {
     const auto request =
-        JsonRequest::form(getURLWithData(Json{{"m", method}, {"sessionKey", *key}}), "POST", kTimeoutSeconds);
+        JsonRequest::form(getURLWithData(Json{{"m", method}, {"sessionKey", key}}), "POST", kTimeoutSeconds);
     if (!readReply) {
         request_ = JsonRequest::send(request, nullptr, nullptr);
         return;

@@ -35,7 +35,10 @@ public:
 
 private:
     SSORequest() = default;
+    // Sends with the stored key; without one, off the main thread the device registers first, on it the
+    // request waits for the registration in the background.
     void send(const char* method, bool readReply);
+    void sendWithKey(const char* method, bool readReply, const std::string& key);
     void finish();
     void connectionDidFinishLoading(const std::string& body);
     void connectionDidFailWithError(const platform::NetError& error);

@@ -1,10 +1,13 @@
 #include "account/UpUserDataService.h"
 
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/RecordBridge.h"
 #include "account/UserDataPackage.h"
+#include "account/UserRecord.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -15,7 +18,19 @@ std::shared_ptr<UpUserDataService> UpUserDataService::initWithUserData() {
     auto service = std::shared_ptr<UpUserDataService>(new UpUserDataService());
     service->self_ = service;
     service->checkData_.reserve(2048);
-    service->checkConnection_ = service->startRequest("GetFileUpdatePacketIsNew", getDataVer());
+    // The main thread waits for no registration: a device without a key has the check wait for the one
+    // in the background.
+    const bool waits = platform::onExistingMainLoopThread() && !UserRecord::usableKey(UserRecord::readKey()) &&
+                       NewShare::isConnect() && !QDVDeviceSync::unansweredInThisTurn();
+    if (!waits) {
+        service->checkConnection_ = service->startRequest("GetFileUpdatePacketIsNew", getDataVer());
+        return service;
+    }
+    std::weak_ptr<UpUserDataService> weak = service;
+    QDVDeviceSync::whenRegistered([weak](bool) {
+        if (auto self = weak.lock())
+            self->checkConnection_ = self->startRequest("GetFileUpdatePacketIsNew", getDataVer());
+    });
     return service;
 }
 
@@ -41,8 +56,10 @@ std::string UpUserDataService::archivePath() {
 
 std::shared_ptr<platform::URLConnection> UpUserDataService::startRequest(const std::string& method,
                                                                          const std::string& version) {
-    // Asked for like every request's key: a device without one registers first (when online).
-    const auto key = NewShare::getSessionKey();
+    // Asked for like every request's key: off the main thread a device without one registers first (when
+    // online); on it the key stored (the check waited for the registration).
+    const auto key =
+        platform::onExistingMainLoopThread() ? UserRecord::usableKey(UserRecord::readKey()) : NewShare::getSessionKey();
     // The key, and versions from a file and from the server, are escaped so they stay one parameter each.
     const std::string url = servletAddress() + "?m=" + method +
                             "&sessionKey=" + (key ? platform::percentEscape(*key) : std::string("(null)")) +

@@ -20,7 +20,8 @@ public:
     // The largest reply body taken (the package is a zipped database of a few MiB).
     static constexpr std::size_t kMaxBodyBytes = std::size_t{32} * 1024 * 1024;
 
-    // The updater, with its check request started.
+    // The updater, with its check request started (on the main thread without a key: once the device's
+    // registration in the background has ended).
     static std::shared_ptr<UpUserDataService> initWithUserData();
 
     // The installed data version: the text between "<fileVersion>" and "</fileVersion>" in

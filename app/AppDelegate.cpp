@@ -84,10 +84,7 @@ std::shared_ptr<AppDelegate> appDelegateInstance() {
 void AppDelegate::didLogIn() {
     services::resendWaitingSpecialties();
     // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
-    std::weak_ptr<AppDelegate> weak = shared_from_this();
-    platform::detachThread("push-binding", [weak] {
-        if (auto self = weak.lock()) self->bingUserData();
-    });
+    bingUserData();
 }
 
 void AppDelegate::showRequestFailure(const platform::NetError& error) {

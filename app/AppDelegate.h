@@ -87,8 +87,11 @@ public:
     void ReceiveRemoteNotification(const platform::Json& payload);
     // The update alert: its second button opens the store page.
     void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
-    // The push-user binding; blocking, so callers run it off the main thread.
+    // The push-user binding, from the main thread: once the login key is there the request (blocking)
+    // runs on a thread of its own.
     void bingUserData();
+    // The binding's request itself, with the key; blocking, off the main thread.
+    void sendPushBinding(const std::string& key);
     static std::string encodeDictionary(const platform::Json& dictionary);
     // A message that arrived while no tab frame was there, shown once the frame is built.
     const platform::Json& pendingPush() const { return pendingPush_; }

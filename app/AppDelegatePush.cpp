@@ -7,11 +7,15 @@
 #include "core/data/Session.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/ScreenBase.h"
 #include "library/VersionCompare.h"
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -60,7 +64,9 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(pl
         push.bindChannel(
             [weak](const std::string&, const std::string& userId, const std::string& channelId) {
                 platform::PropertyList::write(pushUserDataPath(), Json{{"channelid", channelId}, {"userid", userId}});
-                if (auto self = weak.lock()) self->bingUserData();
+                platform::RunLoop::main().post([weak] {
+                    if (auto self = weak.lock()) self->bingUserData();
+                });
             },
             {});
     }
@@ -94,10 +100,22 @@ std::string AppDelegate::encodeDictionary(const Json& dictionary) {
 }
 
 void AppDelegate::bingUserData() {
+    platform::assertMainThread("the push-user binding");
+    // The binding is a blocking request: once the key is there (a device without one waits for its
+    // registration in the background), it runs on a thread of its own, never on the main loop.
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    context_->session().whenSessionKeyReady(weak, [weak](const std::string& key) {
+        platform::detachThread("push-binding", [weak, key] {
+            if (auto self = weak.lock()) self->sendPushBinding(key);
+        });
+    });
+}
+
+void AppDelegate::sendPushBinding(const std::string& key) {
     const auto stored = platform::PropertyList::read(pushUserDataPath());
     if (!stored || !stored->is_object()) return;
     const Json fields{{"m", "BindBaiduUserID"},
-                      {"sessionKey", context_->session().ensureSessionKey()},
+                      {"sessionKey", key},
                       {"YunUserID", platform::jsonText(*stored, "userid").value_or("")},
                       {"ChannelID", platform::jsonText(*stored, "channelid").value_or("")},
                       {"DeviceType", "4"}};
@@ -144,10 +162,27 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         top->presentViewController(
             ReceiveNotificationViewController::initWithRootViewControllerForWebViewWithURL(*context, param, ""), true);
     } else if (kind == "feedback") {
-        const std::string url =
-            onStaticPageHost(param) ? param + platform::percentEscape(context_->session().ensureSessionKey()) : param;
-        top->presentViewController(
-            ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*context, url), true);
+        std::weak_ptr<platform::ViewController> over = top;
+        const auto present = [over](const std::string& url) {
+            auto shown = over.lock();
+            const auto in = shown ? contextOf(shown) : nullptr;
+            if (in)
+                shown->presentViewController(
+                    ReceiveNotificationViewController::initWithRootViewControllerForSysWebViewWithURL(*in, url), true);
+        };
+        if (!onStaticPageHost(param)) {
+            present(param);
+            return;
+        }
+        // The address carries the login key: a device without one waits for its registration, the screen
+        // shown showing that it waits and staying usable.
+        const auto withKey = [present, param](const std::string& key) {
+            present(param + platform::percentEscape(key));
+        };
+        if (auto screen = std::dynamic_pointer_cast<ScreenBase>(top))
+            KeyWait::whenKeyReady(screen, withKey);
+        else
+            context_->session().whenSessionKeyReady(top, withKey);
     }
 }
 

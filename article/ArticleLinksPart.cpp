@@ -147,8 +147,8 @@ void ArticleLinksPart::handleSingleTap() {
     }
     const Json params = {{"m", "readOneBanner"}, {"idArr", reported}};
     // The report's answers change nothing.
-    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(),
-                                           calls_.context->session().requestCredentials(), shared_from_this(), {});
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), calls_.context->session(),
+                                           shared_from_this(), {});
     AnalyticsClient::shared().event("CycleContent", "页内链接");
 }
 

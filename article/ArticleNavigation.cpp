@@ -60,12 +60,8 @@ void showLoginPrompt(CycleContentViewController& page) {
 }
 
 void whenMayWrite(CycleContentViewController& page, std::function<void()> go) {
-    if (!page.context()->session().isLoggedIn()) {
-        showLoginPrompt(page);
-        return;
-    }
     // The account screens get the lists' dark header there, not this page's light one.
-    LoginFlows::whenAccountComplete(std::dynamic_pointer_cast<ScreenBase>(page.shared_from_this()), std::move(go));
+    LoginFlows::whenMayWrite(std::dynamic_pointer_cast<ScreenBase>(page.shared_from_this()), std::move(go));
 }
 
 }  // namespace paperlark::ArticleNavigation

@@ -27,6 +27,9 @@ struct ArticlePageCalls {
     std::function<void(const std::string& text)> wait;
     // A screen of a kind pushed over the page (see ArticleNavigation::push).
     std::function<void(const char* kind, const platform::Json& arguments)> open;
+    // What a tap makes with the login key in it: go hears the key at once, or with the page waiting
+    // meanwhile (see KeyWait::whenKeyReady).
+    std::function<void(std::function<void(const std::string& key)> go)> whenKeyReady;
     // A screen presented over the page, animated.
     std::function<void(const std::shared_ptr<platform::ViewController>& screen)> present;
     // Writing actions need a complete account: go runs once the page knows it has one (see

@@ -101,8 +101,7 @@ void ArticleToolbarController::sendFavourite() {
         favouriteRunning_ = false;
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
     };
-    setSer_ = SetService::initWithParams(params, calls_.context->session().requestCredentials(), shared_from_this(),
-                                         std::move(answers));
+    setSer_ = SetService::initWithParams(params, calls_.context->session(), shared_from_this(), std::move(answers));
 }
 
 void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {
@@ -151,9 +150,11 @@ void ArticleToolbarController::feedbackActionAction() {
         calls_.say("亲，好像未连接网络哦");
         return;
     }
-    calls_.open(
-        ScreenKind::kFeedback,
-        {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(calls_.context->session().ensureSessionKey())}});
+    // The address carries the login key: a device without one waits for its registration, the page
+    // showing that it waits and staying usable.
+    calls_.whenKeyReady([open = calls_.open](const std::string& key) {
+        open(ScreenKind::kFeedback, {{"title", "产品反馈"}, {"url", ArticleAddresses::feedbackURL(key)}});
+    });
 }
 
 void ArticleToolbarController::shareAction() {

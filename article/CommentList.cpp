@@ -10,6 +10,7 @@
 #include "core/net/NTDataService.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/screens/TableRows.h"
 #include "core/views/ColorUtils.h"
@@ -55,10 +56,10 @@ Json CommentList::cachedComments(const std::string& uid) {
 
 void CommentList::makeSource() {
     auto weak = weak_from_this();
-    source_ = ListSource::create([weak, context = calls_.context](long page) -> Json {
+    // The key is left to the send: a device without one has the list wait for its registration.
+    source_ = ListSource::create([weak](long page) -> Json {
         auto me = weak.lock();
-        return {{"sessionKey", percentEscape(context->session().ensureSessionKey())},
-                {"appName", "literature"},
+        return {{"appName", "literature"},
                 {"m", "GetReviewList"},
                 {"itemid", percentEscape(me ? me->calls_.uid() : std::string())},
                 {"source", "Literature"},
@@ -71,19 +72,22 @@ void CommentList::makeSource() {
             if (record.is_object()) records.push_back(record);
         return records;
     });
-    source_->setFetch(SyncListFetch::make(
-        ServletAddress::url(ServletAddress::kReview),
-        // A body that is no reply at all (an error page), or a reply without its list, says nothing about
-        // the comments: it is a failed request, and the stored copy shows.
-        [](const Json& reply) {
-            const bool list = isReplyEnvelope(reply) && reply.contains("obj") && reply["obj"].is_array();
-            return NTDataService::Outcome{
-                reply, list ? std::nullopt : std::optional<std::string>(NTDataService::kFailureMessage)};
-        },
-        [](const NetError& error) {
-            return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
-                                                                              : NTDataService::kFailureMessage);
-        }));
+    source_->setFetch(KeyWait::keyedFetch(
+        calls_.context,
+        SyncListFetch::make(
+            ServletAddress::url(ServletAddress::kReview),
+            // A body that is no reply at all (an error page), or a reply without its list, says nothing about
+            // the comments: it is a failed request, and the stored copy shows.
+            [](const Json& reply) {
+                const bool list = isReplyEnvelope(reply) && reply.contains("obj") && reply["obj"].is_array();
+                return NTDataService::Outcome{
+                    reply, list ? std::nullopt : std::optional<std::string>(NTDataService::kFailureMessage)};
+            },
+            [](const NetError& error) {
+                return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                                  : NTDataService::kFailureMessage);
+            }),
+        true));
     source_->setKeptList(
         [weak] {
             auto me = weak.lock();

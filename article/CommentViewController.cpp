@@ -150,12 +150,7 @@ void CommentViewController::refreshViewDidCallBackWithScrollView(ScrollView&) {
 // Writing.
 
 bool CommentViewController::whenMayWrite(std::function<void()> go) {
-    if (!context()->session().isLoggedIn()) {
-        navigator()->showLoginPrompt(self<ViewController>());
-        return false;
-    }
-    LoginFlows::whenAccountComplete(self(), std::move(go));
-    return true;
+    return LoginFlows::whenMayWrite(self(), std::move(go));
 }
 
 void CommentViewController::clickWriteAction() {

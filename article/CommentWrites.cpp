@@ -39,30 +39,53 @@ CommentWrites::~CommentWrites() {
 
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
     start(Kind::Comment,
-          writeURL({{"m", "CreateReview"},
-                    {"sessionKey", calls_.context->session().ensureSessionKey()},
-                    {"appName", "literature"},
-                    {"title", ""},
-                    {"content", text},
-                    {"itemid", uid},
-                    {"source", "Literature"}}),
+          [uid, text](const std::string& key) {
+              return writeURL({{"m", "CreateReview"},
+                               {"sessionKey", key},
+                               {"appName", "literature"},
+                               {"title", ""},
+                               {"content", text},
+                               {"itemid", uid},
+                               {"source", "Literature"}});
+          },
           {});
 }
 
 void CommentWrites::vote(const std::string& commentId, bool up) {
-    start(up ? Kind::Support : Kind::Oppose,
-          writeURL({{"m", "CommentAttitude"},
-                    {"sessionKey", calls_.context->session().ensureSessionKey()},
-                    {"commentItemId", commentId},
-                    {"attitude", up ? "true" : "false"}}),
-          commentId);
+    start(
+        up ? Kind::Support : Kind::Oppose,
+        [commentId, up](const std::string& key) {
+            return writeURL({{"m", "CommentAttitude"},
+                             {"sessionKey", key},
+                             {"commentItemId", commentId},
+                             {"attitude", up ? "true" : "false"}});
+        },
+        commentId);
 }
 
-void CommentWrites::start(Kind kind, const std::string& url, const std::string& commentId) {
+void CommentWrites::start(Kind kind, std::function<std::string(const std::string&)> url, const std::string& commentId) {
     auto& slot = kind == Kind::Comment   ? commentConnection_
                  : kind == Kind::Support ? supportConnection_
                                          : opposeConnection_;
     if (slot) slot->cancel();
+    slot.reset();
+    // A newer request of the kind takes the place of one still waiting.
+    auto& token = waiting_[static_cast<int>(kind)];
+    token = std::make_shared<int>(0);
+    std::weak_ptr<CommentWrites> weak = shared_from_this();
+    calls_.context->session().whenSessionKeyReady(
+        token, [weak, kind, url = std::move(url), commentId](const std::string& key) {
+            if (auto me = weak.lock()) {
+                me->waiting_[static_cast<int>(kind)].reset();
+                me->send(kind, url(key), commentId);
+            }
+        });
+}
+
+void CommentWrites::send(Kind kind, const std::string& url, const std::string& commentId) {
+    auto& slot = kind == Kind::Comment   ? commentConnection_
+                 : kind == Kind::Support ? supportConnection_
+                                         : opposeConnection_;
     auto request = RequestForm::request(url, "POST");
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentWrites> weak = shared_from_this();

@@ -14,7 +14,9 @@ namespace paperlark {
 
 // The comment page's writing requests: a new comment on an article, and a vote up or down on a comment.
 // Each is a POST to the review servlet with its values, percent-encoded, in the address; a newer
-// request of a kind takes the place of the running one, and those still running end with the part.
+// request of a kind takes the place of the running one (or of one still waiting for the login key: a
+// device without one has it wait for its registration in the background), and those still running end
+// with the part.
 class CommentWrites : public std::enable_shared_from_this<CommentWrites> {
 public:
     enum class Kind { Comment, Support, Oppose };
@@ -41,11 +43,15 @@ public:
 
 private:
     explicit CommentWrites(Calls calls) : calls_(std::move(calls)) {}
-    void start(Kind kind, const std::string& url, const std::string& commentId);
+    // Sends the address url makes of the login key, once the key is there.
+    void start(Kind kind, std::function<std::string(const std::string& key)> url, const std::string& commentId);
+    void send(Kind kind, const std::string& url, const std::string& commentId);
     void finished(Kind kind, const std::string& commentId, const std::string& body);
 
     Calls calls_;
     std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;
+    // A kind's request while it waits for the key.
+    std::shared_ptr<int> waiting_[3];
 };
 
 }  // namespace paperlark

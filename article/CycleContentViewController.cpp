@@ -8,6 +8,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
 #include "core/views/ViewEnvironment.h"
@@ -96,6 +97,9 @@ ArticlePageCalls CycleContentViewController::calls() {
     };
     c.open = [weak](const char* kind, const Json& arguments) {
         if (auto p = weak.lock()) ArticleNavigation::push(*p, kind, arguments);
+    };
+    c.whenKeyReady = [weak](std::function<void(const std::string&)> go) {
+        if (auto p = weak.lock()) KeyWait::whenKeyReady(p, std::move(go));
     };
     c.present = [weak](const std::shared_ptr<ViewController>& screen) {
         if (auto p = weak.lock()) p->presentViewController(screen, true);

@@ -5,6 +5,7 @@
 #include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/KeyWait.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
@@ -139,8 +140,13 @@ void SendEmailViewController::sendmailAction() {
         return;
     }
     AnalyticsClient::shared().event("SendPDF", "请求全文发送");
-    sendEmailWithUrl(ServletAddress::messagePush(), context()->session().ensureSessionKey(), mailContent_->text(),
-                     itemID_, "");
+    // The request carries the login key: a device without one waits for its registration, the page
+    // showing that it waits and staying usable.
+    auto weak = weakSelf<SendEmailViewController>();
+    KeyWait::whenKeyReady(self(), [weak](const std::string& key) {
+        if (auto me = weak.lock())
+            me->sendEmailWithUrl(ServletAddress::messagePush(), key, me->mailContent_->text(), me->itemID_, "");
+    });
 }
 
 void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std::string& sessionKey,

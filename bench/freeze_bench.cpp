@@ -24,6 +24,13 @@
 // held request waited on the main thread without the hook). Frames are paced on a fixed 16 ms schedule.
 // Counters: the largest gap, the largest timer delay, the largest processor time of a turn, the first
 // frame and screen, frames during waits, taps dropped, the load average.
+//
+// A second run (BM_FreezeCheckWithoutAKey) starts a device whose first registration got no answer (cut
+// off): the chooser's save of the fields of medicine goes through the chooser, and then, each time with no
+// key stored and the next registration held, a search (Return on the search page), a URL banner's tap on
+// the home page, the comment page opened from an article's tool bar and the me page's 产品反馈: the
+// reader taps the screen's Back (the journals' tab on the home page) during the hold, and the run fails
+// when the screen did not take it (the tap dropped) or the key never came.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -51,6 +58,7 @@
 #include "app/wallpaperView.h"
 #include "article/CommentViewController.h"
 #include "article/FullTextFiles.h"
+#include "browse/NTHomeViewController.h"
 #include "core/data/AppContext.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
@@ -69,12 +77,19 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SyncWait.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
@@ -413,7 +428,8 @@ struct Run {
     std::shared_ptr<paperlark::AppDelegate> delegate;
     int processors = 0;  // the application's, the stand-in on the others
 
-    bool start(benchmark::State& state) {
+    // chosen: the fields of medicine were chosen at an earlier start (no chooser).
+    bool start(benchmark::State& state, bool chosen = true) {
         std::string pattern = (std::filesystem::temp_directory_path() / "paperlark-freeze-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             state.SkipWithError("no temporary folder");
@@ -426,7 +442,7 @@ struct Run {
         platform::NotificationCenter::reset();
         platform::Sandbox::setRoot(root + "/sandbox");
         platform::UserDefaults::reset();
-        paperlark::ApplicationConfig::set("isSprcialty", "1", true);
+        if (chosen) paperlark::ApplicationConfig::set("isSprcialty", "1", true);
         platform::Application::shared().reset();
         paperlark::AppDelegate::resetShared();
         // The application's context, as a process start makes and installs it.
@@ -445,10 +461,9 @@ struct Run {
                     : nullptr;
     }
 
-    // The launch of a device with no key, logged out, its registration held.
-    void launch() {
-        services.server->setFailure(standin::paths::kUser, "DeviceRegister",
-                                    standin::Failure::delay(kLaunchHoldSeconds));
+    // The launch of a device with no key, logged out, its registration held (or failing as given).
+    void launch(const standin::Failure& registration = standin::Failure::delay(kLaunchHoldSeconds)) {
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", registration);
         delegate = paperlark::AppDelegate::init(context);
         platform::Application::shared().setDelegate(delegate);
         const auto launchStarted = Clock::now();
@@ -681,6 +696,225 @@ struct Run {
             checkFailed("the push-user binding was not sent\n");
         }
     }
+    // --- A device without a key.
+
+    std::optional<std::string> storedKey() const {
+        return paperlark::UserRecord::usableKey(paperlark::UserRecord::readKey());
+    }
+    std::size_t registrations() const {
+        return services.server->requestsFor(standin::paths::kUser, "DeviceRegister").size();
+    }
+    // No key stored and no registration under way, as a registration that got no answer leaves the
+    // device; the next registration is held.
+    void withoutAKey() {
+        host.runUntil([] { return !paperlark::Session::isRegisteringDevice(); }, 5);
+        paperlark::NewShare::saveSessionKey(std::nullopt);
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::delay(kHoldSeconds));
+    }
+    // Where the screen's Back (the first button of its bar's left items) is, in the window.
+    static std::optional<platform::Point> backPoint(const std::shared_ptr<platform::ViewController>& screen) {
+        if (!screen) return std::nullopt;
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
+            if (auto button = firstButton(item->customView()))
+                return button->convertPointToView(button->bounds().center(), nullptr);
+        }
+        return std::nullopt;
+    }
+    static std::shared_ptr<platform::Button> firstButton(const std::shared_ptr<platform::View>& view) {
+        if (!view) return nullptr;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) return button;
+        for (const auto& sub : view->subviews())
+            if (auto found = firstButton(sub)) return found;
+        return nullptr;
+    }
+    // The first shown view that says text (a label, a button's title or its accessibility label).
+    static std::shared_ptr<platform::View> viewSaying(const std::shared_ptr<platform::View>& view,
+                                                      const std::string& text) {
+        if (!view || view->isHidden()) return nullptr;
+        if (view->accessibilityLabel() == text) return view;
+        if (auto label = std::dynamic_pointer_cast<platform::Label>(view); label && label->text() == text) return view;
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            button && button->titleForState(platform::StateNormal) == text)
+            return view;
+        for (const auto& sub : view->subviews())
+            if (auto found = viewSaying(sub, text)) return found;
+        return nullptr;
+    }
+    template <typename T>
+    static std::shared_ptr<T> firstOf(const std::shared_ptr<platform::View>& view) {
+        if (!view || view->isHidden()) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(view)) return found;
+        for (const auto& sub : view->subviews())
+            if (auto deeper = firstOf<T>(sub)) return deeper;
+        return nullptr;
+    }
+    // One phase on a device without a key: makes what needs the key, from the screen; the reader taps
+    // at back during the held registration, and left tells whether the screen took that tap.
+    void keylessPhase(const char* name, platform::Point back, const std::function<void()>& make,
+                      const std::function<bool()>& left) {
+        withoutAKey();
+        const std::size_t before = registrations();
+        Phase phase(name, host, user, watch, back, false);
+        host.frames.push_back(Clock::now());
+        make();
+        host.frames.push_back(Clock::now());
+        host.runUntil({}, kHoldSeconds + 0.3);
+        phase.end(user);
+        if (!left()) {
+            ++watch.tapsDropped;
+            std::fprintf(stderr, "%-22s the tap on the screen during the wait was dropped\n", name);
+        }
+        host.runUntil([&] { return storedKey().has_value(); }, kHoldSeconds + 1);
+        if (registrations() == before) checkFailed(std::string(name) + ": no registration was asked for\n");
+        if (!storedKey()) checkFailed(std::string(name) + ": the registration brought no key\n");
+        services.server->clearFailures();
+    }
+    // The first start's chooser: 选择专科 of 妇产科, then 开始使用; the frame comes at once and the save
+    // goes once the key came.
+    void specialtySaveThroughChooser() {
+        auto window = delegate->window();
+        auto name = viewSaying(window, "妇产科");
+        auto choose = name && name->superview() ? viewSaying(name->superview(), "选择专科") : nullptr;
+        if (!choose) {
+            checkFailed("the chooser shows no 妇产科 to choose\n");
+            return;
+        }
+        tapNow(choose);
+        auto save = viewSaying(window, "开始使用");
+        if (!save) {
+            checkFailed("the chooser shows no 开始使用\n");
+            return;
+        }
+        withoutAKey();
+        const auto saves = services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size();
+        Phase phase("field-of-medicine save (chooser)", host, user, watch, tapPoint(), true);
+        tapNow(save);
+        host.runUntil({}, kHoldSeconds + 0.3);
+        phase.end(user);
+        host.runUntil(
+            [&] {
+                return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size() > saves;
+            },
+            kHoldSeconds + 1);
+        if (!delegate->TabBar() || window->rootViewController() != delegate->TabBar())
+            checkFailed("the chooser's 开始使用 built no frame\n");
+        if (services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").size() == saves)
+            checkFailed("the chooser's save was not sent\n");
+        services.server->clearFailures();
+        host.runUntil({}, 0.3);
+    }
+    // Return on the search page: the search waits for the key; 取消 leaves the page.
+    void keylessSearch() {
+        auto nav = selectedTab();
+        const auto home = nav ? nav->topViewController() : nullptr;
+        std::shared_ptr<platform::Button> open;
+        if (home)
+            for (const auto& item : home->navigationItem()->rightBarButtonItems())
+                if (!open) open = firstButton(item->customView());
+        if (!open) {
+            checkFailed("the home page shows no search button\n");
+            return;
+        }
+        tapNow(open);
+        host.runUntil({}, 0.5);
+        auto page = nav->topViewController();
+        // The page's bar holds its field and its 取消, which leaves the page.
+        const auto bar = page ? page->navigationItem()->titleView() : nullptr;
+        auto field = firstOf<platform::TextField>(bar);
+        auto cancel = buttonTitled(bar, "取消");
+        if (page == home || !field || !cancel) {
+            checkFailed("the search page did not open\n");
+            nav->popToRootViewController(false);
+            return;
+        }
+        tapNow(field);
+        platform::HostKeyboard keyboard(delegate->window());
+        keyboard.typeText("心");
+        host.turn();
+        // Where 取消 is once the bar is laid out for typing.
+        const auto back = cancel->convertPointToView(cancel->bounds().center(), nullptr);
+        keylessPhase(
+            "search (no key)", back, [&] { keyboard.returnKey(); }, [&] { return nav->topViewController() == home; });
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.3);
+    }
+    // A URL banner's tap on the home page: the report waits for the key; the reader goes to the journals'
+    // tab meanwhile.
+    void keylessBanner() {
+        auto tabs = delegate->TabBar();
+        auto nav = selectedTab();
+        auto home =
+            nav ? std::dynamic_pointer_cast<paperlark::NTHomeViewController>(nav->topViewController()) : nullptr;
+        auto banner = home ? home->cycleScrollView() : nullptr;
+        auto journals = tabs ? tabs->tabBar()->buttonAtIndex(1) : nullptr;
+        if (!banner || !journals) {
+            checkFailed("the home page shows no banner\n");
+            return;
+        }
+        const auto at = journals->convertPointToView(journals->bounds().center(), nullptr);
+        const auto reports = services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner").size();
+        keylessPhase(
+            "URL banner (no key)", at, [&] { tapNow(banner); }, [&] { return tabs->selectedIndex() == 1; });
+        host.runUntil(
+            [&] {
+                return services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner").size() > reports;
+            },
+            1);
+        const auto sent = services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner");
+        if (sent.size() == reports || sent.back().param("sessionKey") != storedKey().value_or("-"))
+            checkFailed("the banner's report did not go with the key the registration brought\n");
+        tapNow(tabs->tabBar()->buttonAtIndex(0));
+        host.runUntil({}, 0.3);
+    }
+    // The comment page, from an article's tool bar: its list waits for the key; Back leaves the page.
+    void keylessComments() {
+        auto nav = selectedTab();
+        const auto root = nav ? nav->topViewController() : nullptr;
+        const Json item = services.catalog->articles()[0];
+        const std::string id = platform::jsonText(item, "itemID").value_or("");
+        platform::PropertyList::write(paperlark::ReadPlist::init()->getListPath(id), item);
+        paperlark::Navigator::of(*context)->openArticle(root, id, nullptr);
+        host.runUntil({}, 0.8);
+        const auto article = nav->topViewController();
+        auto bar = firstOf<platform::Toolbar>(delegate->window());
+        std::vector<std::shared_ptr<platform::Button>> buttons;
+        std::function<void(const std::shared_ptr<platform::View>&)> collect = [&](const auto& view) {
+            if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) buttons.push_back(button);
+            for (const auto& sub : view->subviews()) collect(sub);
+        };
+        if (bar) collect(bar);
+        const auto back = backPoint(article);
+        if (article == root || buttons.size() < 3 || !back) {
+            checkFailed("the article page shows no comments button\n");
+            nav->popToRootViewController(false);
+            return;
+        }
+        keylessPhase(
+            "comment page (no key)", *back, [&] { tapNow(buttons[2]); },
+            [&] { return nav->topViewController() == article; });
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.3);
+    }
+    // The me page's 产品反馈: the page waits for the key for the feedback page's address; Back leaves.
+    void keylessFeedback() {
+        auto nav = selectedTab();
+        const auto root = nav ? nav->topViewController() : nullptr;
+        auto me = paperlark::NewInfoViewController::init(delegate->context());
+        nav->pushViewController(me, false);
+        host.runUntil({}, 0.3);
+        auto feedback = viewSaying(me->view(), "产品反馈");
+        const auto back = backPoint(me);
+        if (!feedback || !back) {
+            checkFailed("the me page shows no 产品反馈\n");
+            nav->popToRootViewController(false);
+            return;
+        }
+        keylessPhase(
+            "产品反馈 (no key)", *back, [&] { tapNow(feedback); }, [&] { return nav->topViewController() == root; });
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.3);
+    }
+
     void finish() {
         timer->invalidate();
         platform::SyncWait::setHook({});
@@ -750,6 +984,32 @@ void BM_FreezeCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FreezeCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A device whose first registration got no answer: what needs the key waits for the next one, held,
+// without holding the window.
+void BM_FreezeCheckWithoutAKey(benchmark::State& state) {
+    for (auto _ : state) {
+        Run run;
+        if (!run.start(state, false)) return;
+        run.launch(standin::Failure::drop());
+        run.specialtySaveThroughChooser();
+        run.keylessSearch();
+        run.keylessBanner();
+        run.keylessComments();
+        run.keylessFeedback();
+        run.finish();
+        report(state, run.watch);
+        state.counters["app_processors"] = run.processors;
+        std::string failure = failures(run.watch);
+        if (run.watch.tapsMade == 0) failure += " no tap made;";
+        if (!failure.empty()) {
+            failedCheck = true;
+            std::fprintf(stderr, "freeze check without a key failed:%s\n", failure.c_str());
+            state.SkipWithError(("freeze check without a key failed:" + failure).c_str());
+        }
+    }
+}
+BENCHMARK(BM_FreezeCheckWithoutAKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The watch itself, against a wait that freezes: a held request waited for on the main thread with no
 // hook, as a wait that forgot to draw would. The check must see the gap, the late timer and the tap that

@@ -152,10 +152,10 @@ void HomeBanner::pageViewClicked(long index) {
 
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
-    Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
-    const std::string key = context_->session().ensureSessionKey();
-    if (!key.empty()) params["sessionKey"] = key;
-    SyncConnection::initWithParams(params, ServletAddress::messagePush(), std::weak_ptr<void>(screen), SyncAnswers{});
+    // A device without a key has the report wait for its registration in the background; it goes then.
+    const Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
+    SyncConnection::initWithParams(params, ServletAddress::messagePush(), context_->session(),
+                                   std::weak_ptr<void>(screen), SyncAnswers{});
 }
 
 }  // namespace paperlark

@@ -30,7 +30,6 @@ std::shared_ptr<JournalSubscription> JournalSubscription::start(AppContext& cont
     subscription->answers_ = std::move(answers);
     subscription->running_ = true;
     waiting().insert(subscription);
-    const auto who = context.session().requestCredentials();
     const Json params{
         {"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", platform::jsonTextValue(journalId).value_or("")}};
     std::weak_ptr<JournalSubscription> weak = subscription;
@@ -41,7 +40,7 @@ std::shared_ptr<JournalSubscription> JournalSubscription::start(AppContext& cont
     mine.failed = [weak](const platform::NetError& error) {
         if (auto self = weak.lock()) self->answered(nullptr, &error);
     };
-    subscription->service_ = SetService::initWithParams(params, who, subscription, std::move(mine));
+    subscription->service_ = SetService::initWithParams(params, context.session(), subscription, std::move(mine));
     return subscription;
 }
 

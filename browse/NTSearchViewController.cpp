@@ -7,6 +7,7 @@
 #include "browse/SearchSuggestions.h"
 #include "core/data/AppContext.h"
 #include "core/data/Notifications.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/WebAddress.h"
@@ -39,14 +40,22 @@ void NTSearchViewController::viewDidLoad() {
     makeResults();
     makeSubscription();
     auto weak = weakSelf<NTSearchViewController>();
-    nothingFound_ = SearchNothingFound::create(isFrom_, context(), [weak](const std::string& address) {
-        auto me = weak.lock();
-        if (!me) return;
-        me->isGoBack_ = true;
-        // The static page with the call bridge, so that its close call comes back here.
-        auto page = ScreenTable::of(*me->context()).make(kFeedbackScreen, {{"url", address}, {"title", "产品反馈"}});
-        page->setHidesBottomBarWhenPushed(true);
-        me->navigator()->push(me, page);
+    nothingFound_ = SearchNothingFound::create(isFrom_, context(), [weak](const std::string& wish) {
+        auto page = weak.lock();
+        if (!page) return;
+        // The address carries the login key: a device without one waits for its registration, the page
+        // showing that it waits and staying usable.
+        KeyWait::whenKeyReady(page, [weak, wish](const std::string& key) {
+            auto me = weak.lock();
+            const auto address = SearchNothingFound::feedbackAddress(key, wish);
+            if (!me || !address) return;
+            me->isGoBack_ = true;
+            // The static page with the call bridge, so that its close call comes back here.
+            auto feedback =
+                ScreenTable::of(*me->context()).make(kFeedbackScreen, {{"url", *address}, {"title", "产品反馈"}});
+            feedback->setHidesBottomBarWhenPushed(true);
+            me->navigator()->push(me, feedback);
+        });
     });
     // The article page changes favourites; the site rows show their marks again.
     NotificationCenter::defaultCenter()->addObserver(weak, notifications::kFavoritesChanged,

@@ -1,6 +1,5 @@
 #include "browse/SearchNothingFound.h"
 
-#include "core/data/Session.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Settings.h"
@@ -72,9 +71,8 @@ void SearchNothingFound::clickedButtonAtIndex(platform::AlertView& alert, int in
     AnalyticsClient::shared().event("list", "feedback");
     const char* pattern = alert.tag() == kSiteDialogTag ? "希望Morvenleaf添加与%@关键字相关的文献"
                                                         : "希望Morvenleaf添加与%@关键字相关的期刊";
-    if (auto address =
-            feedbackAddress(context_->session().ensureSessionKey(), formatPlaceholders(pattern, {alertText_})))
-        feedback_(*address);
+    const std::string wish = formatPlaceholders(pattern, {alertText_});
+    if (feedbackAddress("", wish)) feedback_(wish);
     analytics("%@-求助Morvenleaf");
     AnalyticsClient::shared().event("NeedHelp", alertText_);
 }

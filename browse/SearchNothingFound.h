@@ -21,8 +21,9 @@ public:
     static constexpr long kSiteDialogTag = 1024;
     static constexpr long kJournalDialogTag = 1026;
 
-    // isFrom: who opened the page (1 home page, 2 journal catalogue); feedback hears the feedback page's
-    // address once the reader asks for help; context: the page's, whose login key the address carries.
+    // isFrom: who opened the page (1 home page, 2 journal catalogue); feedback hears the wish for the
+    // feedback page (its info text) once the reader asks for help, when there is a static-page host to
+    // open it on: the page then opens feedbackAddress with its login key.
     static std::shared_ptr<SearchNothingFound> create(long isFrom, std::shared_ptr<AppContext> context,
                                                       std::function<void(const std::string&)> feedback);
 

@@ -1,5 +1,7 @@
 #include "browse/SearchResults.h"
 
+#include "core/screens/KeyWait.h"
+
 #include "browse/PubmedInput.h"
 #include "browse/SearchRows.h"
 #include "browse/SearchSuggestions.h"
@@ -21,30 +23,17 @@ bool SearchResults::isPubmedText(const std::string& text) {
     return isPubmedInput(text);
 }
 
-Json SearchResults::searchParameters(long scope, const std::string& text, long pageIndex,
-                                     const std::string& sessionKey) {
+Json SearchResults::searchParameters(long scope, const std::string& text, long pageIndex) {
     // Free text is escaped here, once; the request form writes values as they come.
     const std::string encoded = percentEscape(text);
     const std::string page = std::to_string(pageIndex);
     switch (scope) {
         case 1:
-            return {{"sessionKey", sessionKey},
-                    {"m", "searchFromPubmed"},
-                    {"pageIndex", page},
-                    {"searchKey", encoded},
-                    {"pageSize", "20"}};
+            return {{"m", "searchFromPubmed"}, {"pageIndex", page}, {"searchKey", encoded}, {"pageSize", "20"}};
         case 2:
-            return {{"sessionKey", sessionKey},
-                    {"m", "searchJournal"},
-                    {"keyword", encoded},
-                    {"pageIndex", page},
-                    {"pageSize", "20"}};
+            return {{"m", "searchJournal"}, {"keyword", encoded}, {"pageIndex", page}, {"pageSize", "20"}};
         default:
-            return {{"sessionKey", sessionKey},
-                    {"m", "Search"},
-                    {"keyword", encoded},
-                    {"pageIndex", page},
-                    {"pageSize", "20"}};
+            return {{"m", "Search"}, {"keyword", encoded}, {"pageIndex", page}, {"pageSize", "20"}};
     }
 }
 
@@ -79,12 +68,12 @@ void SearchResults::bind(const std::shared_ptr<ScreenBase>& screen) {
     context_ = screen->context();
     std::weak_ptr<SearchResults> weak = weak_from_this();
     // The table's keyword is the text its pages are searched for.
-    auto source = ListSource::create([weak, context = context_](long pageIndex) {
+    auto source = ListSource::create([weak](long pageIndex) {
         auto me = weak.lock();
-        return searchParameters(me ? me->scope_ : 0, me ? me->keyword() : std::string(), pageIndex,
-                                context->session().ensureSessionKey());
+        return searchParameters(me ? me->scope_ : 0, me ? me->keyword() : std::string(), pageIndex);
     });
-    source->setFetch(SearchService::listFetch(ServletAddress::literature()));
+    // A device without a key has the search wait for its registration; the page stays usable.
+    source->setFetch(KeyWait::keyedFetch(context_, SearchService::listFetch(ServletAddress::literature())));
     auto rows = TableRows::create(screen, table_);
     // The binding is held here: its lambdas may use this.
     rows->setCell([this](TableView& table, const Json& row, long index) { return page_.cell(table, row, index); });

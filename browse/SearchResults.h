@@ -49,9 +49,9 @@ public:
     // Whether text may go to PubMed: empty, or only ASCII letters and digits, the space, the characters
     // - . _ ? , ' + & % $ = ~ * / ! ( ) : @, the double quote, the backslash and "÷".
     static bool isPubmedText(const std::string& text);
-    // The request parameters of a scope's search (text percent-encoded here, once).
-    static platform::Json searchParameters(long scope, const std::string& text, long pageIndex,
-                                           const std::string& sessionKey);
+    // The request parameters of a scope's search (text percent-encoded here, once), but the login key,
+    // which the send adds once the device has one.
+    static platform::Json searchParameters(long scope, const std::string& text, long pageIndex);
     // Whether a search starts afresh (page 0, rows replaced): asked to, or the table searched another
     // text or none yet.
     static bool startsAfresh(bool isNeedDropData, const std::string& tableKeyword, const std::string& text);

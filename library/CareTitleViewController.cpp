@@ -5,6 +5,7 @@
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
@@ -101,21 +102,17 @@ void CareTitleViewController::viewDidLoad() {
     // Below the table's end, further down on the tall 640 x 1136 screen; it hides after a failure.
     const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
     list_->loadMore(rows_->table(), {0, below, bounds.width(), bounds.height()}, false);
-    auto source = ListSource::create([screen = weakSelf(), keyword = keyword_](long page) -> Json {
-        // Pages are asked for by the screen's own list, so it is there.
-        auto host = screen.lock();
-        if (!host) return {{"m", "Search"}, {"keyword", percentEscape(keyword)}, {"pageIndex", page}};
-        return {{"sessionKey", host->context()->session().ensureSessionKey()},
-                {"m", "Search"},
-                {"keyword", percentEscape(keyword)},
-                {"pageIndex", page}};
+    auto source = ListSource::create([keyword = keyword_](long page) -> Json {
+        return {{"m", "Search"}, {"keyword", percentEscape(keyword)}, {"pageIndex", page}};
     });
-    source->setFetch(SyncListFetch::make(
-        ServletAddress::literature(),
-        [](const Json& reply) {
-            return NTDataService::Outcome{reply, std::nullopt};
-        },
-        [](const NetError& error) { return NTDataService::failureMessage(error.code); }));
+    // The key is left to the send: a device without one has the list wait for its registration.
+    source->setFetch(KeyWait::keyedFetch(
+        context(), SyncListFetch::make(
+                       ServletAddress::literature(),
+                       [](const Json& reply) {
+                           return NTDataService::Outcome{reply, std::nullopt};
+                       },
+                       [](const NetError& error) { return NTDataService::failureMessage(error.code); })));
     list_->setSource(std::move(source));
     // The blank row under which the footer sits.
     rows_->setExtraRows([this] { return noNext() ? 0 : 1; });

@@ -4,6 +4,7 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ViewEnvironment.h"
@@ -230,9 +231,16 @@ void NewInfoViewController::settingAction() {
 
 void NewInfoViewController::feedbackAction() {
     if (!needsNetwork()) return;
-    const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
-                                "sessionKey=" + platform::percentEscape(context()->session().ensureSessionKey());
-    navigator()->openWebPage(self<platform::ViewController>(), address, "产品反馈");
+    // The address carries the login key: a device without one waits for its registration, the page
+    // showing that it waits and staying usable (Back leaves it, and nothing opens then).
+    auto weak = weakSelf<NewInfoViewController>();
+    KeyWait::whenKeyReady(self(), [weak](const std::string& key) {
+        auto page = weak.lock();
+        if (!page) return;
+        const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
+                                    "sessionKey=" + platform::percentEscape(key);
+        page->navigator()->openWebPage(page->self<platform::ViewController>(), address, "产品反馈");
+    });
 }
 
 void NewInfoViewController::moreAppAction() {

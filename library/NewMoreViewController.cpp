@@ -3,6 +3,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
 #include "core/views/ViewEnvironment.h"
@@ -86,9 +87,14 @@ void NewMoreViewController::WriteAction() {
 }
 
 void NewMoreViewController::CallQDVAction() {
-    if (needsNetwork())
-        navigator()->openWebPage(self<platform::ViewController>(), contactURL(context()->session().ensureSessionKey()),
-                                 "联系客服");
+    if (!needsNetwork()) return;
+    // The address carries the login key: a device without one waits for its registration, the page
+    // showing that it waits and staying usable.
+    auto weak = weakSelf<NewMoreViewController>();
+    KeyWait::whenKeyReady(self(), [weak](const std::string& key) {
+        if (auto page = weak.lock())
+            page->navigator()->openWebPage(page->self<platform::ViewController>(), contactURL(key), "联系客服");
+    });
 }
 
 void NewMoreViewController::NeedHelpAction() {

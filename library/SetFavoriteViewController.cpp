@@ -115,7 +115,7 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
     const std::string uid = jsonText(*favourite, "itemUID").value_or("");
     setSer_ = SetService::initWithParams(
         {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", uid}, {"type", "cancel"}},
-        context()->session().requestCredentials(), self<SetFavoriteViewController>(),
+        context()->session(), self<SetFavoriteViewController>(),
         {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
          .failed = [this](const NetError&) { deleteFailed(); }});
 }

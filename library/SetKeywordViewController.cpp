@@ -352,7 +352,7 @@ void SetKeywordViewController::addAction() {
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
     setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-                                         context()->session().requestCredentials(), self<SetKeywordViewController>(),
+                                         context()->session(), self<SetKeywordViewController>(),
                                          {.succeeded = [this](const Json& reply) { added(reply); },
                                           .failed = [this](const NetError& error) { addFailed(error); }});
 }
@@ -388,11 +388,10 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
-    deleteConn_ =
-        DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-                                      context()->session().requestCredentials(), self<SetKeywordViewController>(),
-                                      {.succeeded = [this](const Json& reply) { removed(reply); },
-                                       .failed = [this](const NetError& error) { removeFailed(error); }});
+    deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
+                                                context()->session(), self<SetKeywordViewController>(),
+                                                {.succeeded = [this](const Json& reply) { removed(reply); },
+                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
     changed();
 }
 

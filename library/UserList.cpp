@@ -5,6 +5,7 @@
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/SyncListFetch.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -53,17 +54,17 @@ std::string UserList::offlineCopyName() const {
 
 std::shared_ptr<ListSource> UserList::makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
                                                  SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored) {
-    auto source = ListSource::create([screen = std::move(screen), method = std::move(method)](long) -> Json {
-        // Pages are asked for by the screen's own list, so it is there.
-        auto host = screen.lock();
-        if (!host) return {{"m", method}};
-        return {{"sessionKey", host->context()->session().ensureSessionKey()}, {"m", method}};
-    });
+    auto host = screen.lock();
+    const auto context = host ? host->context() : nullptr;
+    auto source = ListSource::create([method = std::move(method)](long) -> Json { return {{"m", method}}; });
     // The stored reply stands in only until a list is shown: it may be older than what shows.
     source->setStoredReplyOnlyWhileEmpty(true);
-    source->setFetch(SyncListFetch::make(
-        ServletAddress::literature(), std::move(judge),
-        [](const NetError& error) { return NTDataService::failureMessage(error.code); }, std::move(stored)));
+    // The key is left to the send: a device without one has the list wait for its registration.
+    source->setFetch(KeyWait::keyedFetch(
+        context,
+        SyncListFetch::make(
+            ServletAddress::literature(), std::move(judge),
+            [](const NetError& error) { return NTDataService::failureMessage(error.code); }, std::move(stored))));
     return source;
 }
 

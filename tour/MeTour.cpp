@@ -1,6 +1,9 @@
 #include "tour/TourSteps.h"
 
 #include "account/NUserDataService.h"
+#include "account/NewShare.h"
+#include "account/SyncJsonRequest.h"
+#include "account/UserRecord.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -50,6 +53,29 @@ void addMeTour(ScreenTour& tour) {
         if (session().isLoggedIn()) logOutOfSession(session());
         openMe(d);
         d.snap("me-logged-out", "我：未登录");
+    });
+    tour.add("me-feedback-waiting-for-key", [](TourDriver& d) {
+        // A device without a key (its registration got no answer): 产品反馈 waits for the next one, which
+        // the service holds a moment; the page shows that it waits, then the feedback page opens.
+        const auto control = [](const std::string& query) {
+            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST",
+                                  10);
+        };
+        d.waitUntil([] { return !Session::isRegisteringDevice(); });
+        NewShare::saveSessionKey(std::nullopt);
+        control("m=setFailure&mode=hang&targetPath=/UserService/UserDataServlet&targetM=DeviceRegister");
+        if (!d.tapText("产品反馈")) {
+            control("m=clearFailures");
+            return d.missing("产品反馈 on the me page");
+        }
+        d.advance(0.5);
+        d.snap("me-feedback-waiting-for-key", "我：产品反馈等待设备登记（设备尚无密钥）");
+        control("m=clearFailures");
+        control("m=release");
+        d.waitUntil([] { return UserRecord::usableKey(UserRecord::readKey()).has_value(); });
+        d.advance(1);
+        if (!std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) d.goBack();
+        d.advance(1);
     });
     tour.add("me-settings-logged-out", [](TourDriver& d) {
         if (!d.tapText("设置")) return;

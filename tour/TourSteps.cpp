@@ -11,7 +11,7 @@
 namespace paperlark {
 
 platform::Json homeListArticles() {
-    const std::string key = session().ensureSessionKey();
+    const std::string key = session().getSessionKey();
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" + key,
         15);

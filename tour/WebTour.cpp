@@ -36,7 +36,7 @@ std::shared_ptr<T> top(TourDriver& d) {
 Json busiestHomeArticle() {
     auto request = platform::URLRequest::requestWithURL(
         ServletAddress::literature() + "?m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=20&sessionKey=" +
-            platform::percentEscape(session().ensureSessionKey()),
+            platform::percentEscape(session().getSessionKey()),
         15);
     request.method = "POST";
     const auto result = platform::URLConnection::sendSynchronous(request);

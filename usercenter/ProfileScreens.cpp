@@ -41,17 +41,6 @@ std::shared_ptr<ViewController> studentProfile(AppContext& context, Host host, b
     return screen;
 }
 
-std::shared_ptr<ViewController> profile(AppContext& context, Host host, bool isPresent) {
-    switch (context.session().getUserType()) {
-        case 200:
-            return doctorProfile(context, std::move(host), isPresent);
-        case 100:
-            return studentProfile(context, std::move(host), isPresent);
-        default:
-            return nullptr;
-    }
-}
-
 std::shared_ptr<ViewController> interests(AppContext& context, bool isPresent) {
     auto screen = USpecialtiesViewController::init(context);
     screen->setIsPresent(isPresent);

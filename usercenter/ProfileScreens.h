@@ -17,8 +17,6 @@ using Host = UserCentreScreens::Host;
 
 std::shared_ptr<platform::ViewController> doctorProfile(AppContext& context, Host host, bool isPresent);
 std::shared_ptr<platform::ViewController> studentProfile(AppContext& context, Host host, bool isPresent);
-// The doctor's or the student's profile by the logged-in user's type; nothing for another type.
-std::shared_ptr<platform::ViewController> profile(AppContext& context, Host host, bool isPresent);
 std::shared_ptr<platform::ViewController> interests(AppContext& context, bool isPresent);
 
 std::shared_ptr<platform::ViewController> PSelectIdentityViewController(AppContext& context, Host host);

@@ -2,7 +2,9 @@
 #include "account/QDVDeviceSync.h"
 #include "account/UserCenterConfig.h"
 #include "account/iQDVAESCrypt.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/testing/OffMainThread.h"
 #include "stand-in/SharedCipher.h"
 
 using namespace paperlark;
@@ -54,8 +56,16 @@ TEST_F(DeviceSyncTest, EnciphersAndEscapesTheDescription) {
     EXPECT_EQ(escaped.find_first_of("+/="), std::string::npos);
 }
 
+// Without the fixture: the child the check stops leaves no sandbox behind. The refusal comes before
+// anything is read or sent, whatever the device holds.
+TEST(DeviceSyncDeathTest, TheSynchronousRegistrationRefusesToRunOnTheMainThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::RunLoop::reset(true);
+    EXPECT_DEATH(QDVDeviceSync::initWithParams(), "the device's synchronous registration asked for on the main thread");
+}
+
 TEST_F(DeviceSyncTest, SynchronousRegistrationStoresTheServiceKey) {
-    QDVDeviceSync::initWithParams();
+    platform::offMainThread([] { QDVDeviceSync::initWithParams(); });
     ASSERT_TRUE(storedKey());
     EXPECT_EQ(accounts->userOf(*storedKey()), 0);
     const auto requests = server->requestsFor(deviceServlet, "DeviceRegister");
@@ -76,18 +86,18 @@ TEST_F(DeviceSyncTest, UnusableRepliesKeepTheStoredKey) {
     for (const auto& body : cases) {
         NewShare::saveSessionKey("kept-key");
         answerWith(body);
-        QDVDeviceSync::initWithParams();
+        platform::offMainThread([] { QDVDeviceSync::initWithParams(); });
         EXPECT_EQ(storedKey(), "kept-key") << body;
     }
     answerWith(Json{{"obj", sealed("fresh-key")}}.dump());
-    QDVDeviceSync::initWithParams();
+    platform::offMainThread([] { QDVDeviceSync::initWithParams(); });
     EXPECT_EQ(storedKey(), "fresh-key");
 }
 
 TEST_F(DeviceSyncTest, TransportFailureIsLoggedWithoutTheKey) {
     NewShare::saveSessionKey("kept-key");
     server->stop();
-    QDVDeviceSync::initWithParams();
+    platform::offMainThread([] { QDVDeviceSync::initWithParams(); });
     EXPECT_EQ(storedKey(), "kept-key");
     const auto lines = platform::Log::captured();
     ASSERT_FALSE(lines.empty());
@@ -97,7 +107,7 @@ TEST_F(DeviceSyncTest, TransportFailureIsLoggedWithoutTheKey) {
 
 TEST_F(DeviceSyncTest, OfflineSendsNothing) {
     setOnline(false);
-    QDVDeviceSync::initWithParams();
+    platform::offMainThread([] { QDVDeviceSync::initWithParams(); });
     EXPECT_EQ(server->requests().size(), 0u);
     EXPECT_EQ(storedKey(), std::nullopt);
 }

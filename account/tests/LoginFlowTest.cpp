@@ -10,6 +10,7 @@
 #include "account/UserRecord.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/OffMainThread.h"
 
 using namespace paperlark;
 using paperlark::uctest::CallLog;
@@ -31,7 +32,7 @@ protected:
 };
 
 TEST_F(LoginFlowTest, RegisterLogInAndOut) {
-    NewShare::getLogoutSessionKey();  // launch while logged out: registers the device
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });  // launch while logged out: registers the device
     const auto deviceKey = storedKey();
     ASSERT_TRUE(deviceKey);
     EXPECT_EQ(accounts->userOf(*deviceKey), 0);
@@ -41,8 +42,8 @@ TEST_F(LoginFlowTest, RegisterLogInAndOut) {
     EXPECT_TRUE(NewShare::isLogin());
     EXPECT_EQ(NewShare::getUserID(), std::to_string(UserAccounts::kDoctorId));
     EXPECT_EQ(NewShare::getUserHospitalOrUniversity(), "北京协和医院");
-    EXPECT_EQ(NewShare::getUserStatus(), 1);
-    EXPECT_EQ(NewShare::getUserType(), 200);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), 1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 200);
     const auto userKey = storedKey();
     ASSERT_TRUE(userKey);
     EXPECT_EQ(accounts->userOf(*userKey), UserAccounts::kDoctorId);
@@ -50,7 +51,7 @@ TEST_F(LoginFlowTest, RegisterLogInAndOut) {
     for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find(*userKey), std::string::npos) << line;
 
     NewShare::setUserName("13800000001");
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(NewShare::getUserName(), "13800000001");
     const auto freshKey = storedKey();
@@ -76,10 +77,10 @@ TEST_F(LoginFlowTest, SeededAccountsMeetEachCase) {
         {"nobody@example.com", "user refused nil nil 账号不存在", 0},
     };
     for (const auto& c : cases) {
-        NewShare::getLogoutSessionKey();
+        platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
         login(c.account);
         EXPECT_EQ(log->calls.back(), c.lastCall) << c.account;
-        EXPECT_EQ(NewShare::getUserStatus(), c.status) << c.account;
+        EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), c.status) << c.account;
     }
 }
 
@@ -92,7 +93,7 @@ TEST_F(LoginFlowTest, BackgroundRefreshRewritesTheRecordAndStopsAtLogOut) {
     server->setFailure(userServlet, "getUserInfo", standin::Failure::hang());
     NewShare::getUserTheData();
     ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     server->clearFailures();
     server->releaseHung();
     // Another round trip: the refresh's reply, had it been delivered, would have come first.
@@ -180,7 +181,7 @@ TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
     HeldAnswer renewalAnswer(*server, deviceServlet, "DeviceRegister");
     auto renewal = std::weak_ptr<QDVDeviceSync>(QDVDeviceSync::initWithSynRequestSK());
     ASSERT_TRUE(waitFor([&] { return renewalAnswer.answered(); }));
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     const auto deviceKey = storedKey();
     ASSERT_TRUE(deviceKey);
     ASSERT_EQ(accounts->userOf(deviceKey.value_or("")), 0);
@@ -192,7 +193,7 @@ TEST_F(LoginFlowTest, RenewalAnsweredAfterALogOutLeavesTheDeviceKey) {
 }
 
 TEST_F(LoginFlowTest, ALogInWhoseKeyIsNotStoredLeavesTheRecordLoggedOut) {
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     ASSERT_TRUE(storedKey());
     // The key's file cannot be replaced (as when the process ends between the record's write and the
     // key's): the key stays in memory only.

@@ -8,6 +8,7 @@
 #include "account/UserRecord.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/OffMainThread.h"
 
 using namespace paperlark;
 using platform::Json;
@@ -24,8 +25,8 @@ TEST_F(NewShareTest, MissingRecordReadsEmpty) {
     EXPECT_EQ(NewShare::getUserName(), std::nullopt);
     EXPECT_FALSE(NewShare::isLogin());
     setOnline(false);
-    EXPECT_EQ(NewShare::getUserStatus(), 0);
-    EXPECT_EQ(NewShare::getUserType(), 0);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), 0);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 0);
     EXPECT_TRUE(NewShare::getALLTheUserData().is_null());
     EXPECT_EQ(UReadPlist::getUserListPath(), platform::Sandbox::documents() + "/TheNewUser.plist");
 }
@@ -120,13 +121,13 @@ TEST_F(NewShareTest, DroppingTheUserKeepsNameVersionTimesAndRemovesTheKey) {
 TEST_F(NewShareTest, KeyLeftInTheFileMovesToTheProtectedStore) {
     writeRecord({{"sessionKey", "oldversionkey"}, {"UserName", "x"}});
     setOnline(false);
-    EXPECT_EQ(NewShare::getSessionKey(), "oldversionkey");
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getSessionKey(); }), "oldversionkey");
     EXPECT_FALSE(record().contains("sessionKey"));
     EXPECT_EQ(record()["UserName"], "x");
-    EXPECT_EQ(NewShare::getSessionKey(), "oldversionkey");
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getSessionKey(); }), "oldversionkey");
     // An unusable entry is removed without replacing the stored key.
     writeRecord({{"sessionKey", "(null)"}});
-    EXPECT_EQ(NewShare::getSessionKey(), "oldversionkey");
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getSessionKey(); }), "oldversionkey");
     EXPECT_FALSE(record().contains("sessionKey"));
 }
 
@@ -144,24 +145,24 @@ TEST_F(NewShareTest, OfflineWithoutKeyGivesNothingAndSendsNothing) {
     setOnline(false);
     for (const char* stored : {"", "(null)"}) {
         NewShare::saveSessionKey(std::string(stored));
-        EXPECT_EQ(NewShare::getSessionKey(), std::nullopt) << stored;
+        EXPECT_EQ(platform::offMainThread([] { return NewShare::getSessionKey(); }), std::nullopt) << stored;
     }
     EXPECT_EQ(server->requests().size(), 0u);
 }
 
 TEST_F(NewShareTest, OnlineWithoutKeyRegistersOnce) {
     NewShare::saveSessionKey(std::string());
-    const auto key = NewShare::getSessionKey();
+    const auto key = platform::offMainThread([] { return NewShare::getSessionKey(); });
     ASSERT_TRUE(key);
     EXPECT_EQ(accounts->userOf(*key), 0);
-    EXPECT_EQ(NewShare::getSessionKey(), key);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getSessionKey(); }), key);
     EXPECT_EQ(requestCount(deviceServlet, "DeviceRegister"), 1u);
 }
 
 TEST_F(NewShareTest, FinalStatusAndTypeNeedNoRequest) {
     writeRecord({{"UserStatus", 1}, {"usertype", 200}});
-    EXPECT_EQ(NewShare::getUserStatus(), 1);
-    EXPECT_EQ(NewShare::getUserType(), 200);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), 1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 200);
     EXPECT_EQ(server->requests().size(), 0u);
 }
 
@@ -169,10 +170,10 @@ TEST_F(NewShareTest, OpenStatusAndTypeAskTheServer) {
     const std::string key = accounts->issueKey(standin::UserAccounts::kNoIdentityId);
     NewShare::saveSessionKey(key);
     writeRecord({{"UserStatus", 0}, {"usertype", 100}});
-    EXPECT_EQ(NewShare::getUserStatus(), -1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), -1);
     EXPECT_EQ(requestCount(userServlet, "GetLoginBasicUserInfo"), 1u);
-    EXPECT_EQ(NewShare::getUserType(), 0);
-    EXPECT_EQ(NewShare::getuserdata(), 0);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 0);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getuserdata(); }), 0);
     EXPECT_EQ(requestCount(userServlet, "getUserInfo"), 2u);
     EXPECT_EQ(server->requestsFor(userServlet, "getUserInfo")[0].method, "GET");
     // The answers are not written.
@@ -183,25 +184,25 @@ TEST_F(NewShareTest, OpenStatusAndTypeAskTheServer) {
 TEST_F(NewShareTest, FailedQueriesLeaveTheStoredValues) {
     NewShare::saveSessionKey(accounts->issueKey(0));  // a device key: the server refuses user queries
     writeRecord({{"UserStatus", -1}, {"usertype", 100}});
-    EXPECT_EQ(NewShare::getUserStatus(), -1);
-    EXPECT_EQ(NewShare::getUserType(), 100);
-    EXPECT_EQ(NewShare::getuserdata(), 0);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), -1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 100);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getuserdata(); }), 0);
     server->stop();
-    EXPECT_EQ(NewShare::getUserStatus(), -1);
-    EXPECT_EQ(NewShare::getUserType(), 100);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), -1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 100);
 }
 
 TEST_F(NewShareTest, LogOutOfflineDropsTheUserWithoutRequest) {
     writeRecord({{"isLogin", 1}, {"userID", "20001"}});
     NewShare::saveSessionKey("userkey");
     setOnline(false);
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(storedKey(), std::nullopt);
     EXPECT_EQ(server->requests().size(), 0u);
     // Back online, the next key read registers the device.
     setOnline(true);
-    const auto key = NewShare::getSessionKey();
+    const auto key = platform::offMainThread([] { return NewShare::getSessionKey(); });
     ASSERT_TRUE(key);
     EXPECT_EQ(accounts->userOf(*key), 0);
 }

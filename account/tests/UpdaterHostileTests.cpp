@@ -7,6 +7,7 @@
 #include "account/UpUserDataService.h"
 #include "account/UserDataPackage.h"
 #include "platform/foundation/Text.h"
+#include "platform/testing/OffMainThread.h"
 #include "stand-in/ZipWriter.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
 #include "stand-in/servlets/Paths.h"
@@ -100,7 +101,7 @@ TEST_F(UpdaterHostileTest, TheKeyIsAskedForLikeEveryRequestsAndTravelsEncoded) {
     runUpdater();
     const auto checks = services.server->requestsFor(standin::paths::kFileUpdate, "GetFileUpdatePacketIsNew");
     ASSERT_EQ(checks.size(), 1u);
-    const auto registered = NewShare::getSessionKey();
+    const auto registered = platform::offMainThread([] { return NewShare::getSessionKey(); });
     ASSERT_TRUE(registered);
     EXPECT_EQ(checks[0].param("sessionKey"), *registered);
 

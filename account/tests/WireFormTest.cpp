@@ -7,6 +7,7 @@
 #include "account/QDVDeviceSync.h"
 #include "account/SSORequest.h"
 #include "account/UserRecord.h"
+#include "platform/testing/OffMainThread.h"
 #include "stand-in/SentRequests.h"
 
 using namespace paperlark;
@@ -46,20 +47,26 @@ TEST_F(UserCentreWireFormTest, EachRequestGoesWithItsMethodAnEmptyBodyAndItsTime
              keep.push_back(service);
          },
          standin::paths::kUserNew, "GetSpecialtys", "POST", 30.0},
-        {"status query", [](Keep&) { NewShare::getUserStatus(); }, standin::paths::kUserNew, "GetLoginBasicUserInfo",
-         "POST", 15.0},
-        {"user-info query", [](Keep&) { NewShare::getuserdata(); }, standin::paths::kUserNew, "getUserInfo", "GET",
-         10.0},
+        {"status query", [](Keep&) { platform::offMainThread([] { NewShare::getUserStatus(); }); },
+         standin::paths::kUserNew, "GetLoginBasicUserInfo", "POST", 15.0},
+        {"user-info query", [](Keep&) { platform::offMainThread([] { NewShare::getuserdata(); }); },
+         standin::paths::kUserNew, "getUserInfo", "GET", 10.0},
         {"status query without waiting",
-         [](Keep&) { NewShare::askUserStatus(*NewShare::getSessionKey(), [](long long) {}); }, standin::paths::kUserNew,
-         "GetLoginBasicUserInfo", "POST", 15.0},
+         [](Keep&) {
+             NewShare::askUserStatus(*platform::offMainThread([] { return NewShare::getSessionKey(); }),
+                                     [](long long) {});
+         },
+         standin::paths::kUserNew, "GetLoginBasicUserInfo", "POST", 15.0},
         {"type query without waiting",
-         [](Keep&) { NewShare::askUserType(*NewShare::getSessionKey(), [](long long) {}); }, standin::paths::kUserNew,
-         "getUserInfo", "GET", 10.0},
+         [](Keep&) {
+             NewShare::askUserType(*platform::offMainThread([] { return NewShare::getSessionKey(); }),
+                                   [](long long) {});
+         },
+         standin::paths::kUserNew, "getUserInfo", "GET", 10.0},
         {"single sign-on", [](Keep& keep) { keep.push_back(SSORequest::initSSORequestwithDelegate({})); },
          standin::paths::kUserNew, "GetSSOSessionKey", "POST", 30.0},
-        {"device registration", [](Keep&) { QDVDeviceSync::initWithParams(); }, standin::paths::kUser, "DeviceRegister",
-         "POST", 10.0},
+        {"device registration", [](Keep&) { platform::offMainThread([] { QDVDeviceSync::initWithParams(); }); },
+         standin::paths::kUser, "DeviceRegister", "POST", 10.0},
         {"key renewal", [](Keep& keep) { keep.push_back(QDVDeviceSync::initWithSynRequestSK()); },
          standin::paths::kUser, "DeviceRegister", "POST", 10.0},
     };

@@ -14,6 +14,9 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
+#include "article/WebViewController.h"
+#include "browse/NTHomeViewController.h"
+#include "browse/NTSearchViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/screens/FormScreen.h"
@@ -24,6 +27,8 @@
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/Toolbar.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
@@ -177,6 +182,24 @@ protected:
         }
         auto labelled = findLabelIn<platform::Button>(form, button);
         ASSERT_TRUE(labelled ? tap(labelled) != nullptr : tapText(button));
+    }
+    // A device without a key: the launch's registration got no answer (cut off), and every registration
+    // after it is held. The tabs show, the lists having gone on without a key.
+    void launchWithTheFirstRegistrationFailed() {
+        ApplicationConfig::set("isSprcialty", true, true);
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        ASSERT_FALSE(UserRecord::usableKey(UserRecord::readKey())) << "the first registration brought a key";
+        holdRegistrations();
+    }
+    std::string storedKey() const { return UserRecord::usableKey(UserRecord::readKey()).value_or(""); }
+    static void collectButtons(const std::shared_ptr<platform::View>& view,
+                               std::vector<std::shared_ptr<platform::Button>>& out) {
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) out.push_back(button);
+        for (const auto& sub : view->subviews()) collectButtons(sub, out);
     }
     static bool said(const std::string& text) {
         const auto shown = MessageBridge::shown();
@@ -412,6 +435,176 @@ TEST_F(DeviceKeyAppTest, ALoggedInLaunchAsksForTheFavouritesWithTheRenewedKey) {
     EXPECT_EQ(asked.back().param("sessionKey"), UserRecord::usableKey(UserRecord::readKey()).value_or(""));
     EXPECT_FALSE(app->appServices().favorites().favoriteListArray().empty()) << "the reader's favourites were lost";
     EXPECT_TRUE(NewShare::isLogin());
+}
+
+// What a reader reaches on a device without a key, each through its screen: the screen waits for the one
+// registration in the background, stays usable (Back leaves it, a tab can be chosen), and what waited goes
+// out with the key the registration brought once it answers.
+class KeylessEntryTest;
+struct KeylessEntry {
+    using T = KeylessEntryTest;
+    const char* name;
+    // Opens the screen from the home tab and makes what needs the key (the registration is held by then).
+    std::function<void(T&)> reach;
+    // The request that waits for the key, at the stand-in, and the key it carried ("" while not sent).
+    std::function<std::string(T&)> sentKey;
+    // Whether what the reader reached is showing (the previous screen is not): Back, or a tab, leaves it.
+    std::function<bool(T&)> reached;
+    // Leaves what was reached during the wait, as the reader does, and tells whether the previous screen is
+    // shown.
+    std::function<bool(T&)> leave;
+    // Once the key came, with the screen kept: whether what waited went on (a page opened, rows shown).
+    std::function<bool(T&)> wentOn;
+};
+
+class KeylessEntryTest : public DeviceKeyAppTest {
+public:
+    std::shared_ptr<platform::NavigationController> tab() const { return homeTab(); }
+    std::shared_ptr<platform::ViewController> home;
+    std::string lastParam(const char* path, const char* m, const char* name) const {
+        const auto asked = services.server->requestsFor(path, m);
+        return asked.empty() ? std::string() : asked.back().param(name);
+    }
+    bool backOnTheTab() {
+        if (!tap(drawnBarButton())) return false;
+        advance(1);
+        return tab()->topViewController() == home;
+    }
+    static std::vector<KeylessEntry> entries();
+};
+
+std::vector<KeylessEntry> KeylessEntryTest::entries() {
+    using T = KeylessEntryTest;
+    return {
+        {"a search (Return on the search page)",
+         [](T& t) {
+             std::shared_ptr<platform::Button> button;
+             for (const auto& item : t.home->navigationItem()->rightBarButtonItems())
+                 if (!button) button = T::firstButton(item->customView());
+             ASSERT_TRUE(t.tap(button));
+             t.advance(1);
+             auto search = std::dynamic_pointer_cast<NTSearchViewController>(t.tab()->topViewController());
+             ASSERT_TRUE(search);
+             ASSERT_TRUE(t.typeText(search->searchBar(), "心"));
+             ASSERT_TRUE(t.pressKey(platform::HostKey::Return));
+         },
+         [](T& t) { return t.lastParam(standin::paths::kLiterature, "Search", "sessionKey"); },
+         [](T& t) {
+             return std::dynamic_pointer_cast<NTSearchViewController>(t.tab()->topViewController()) != nullptr;
+         },
+         [](T& t) {
+             // The search page's 取消 leaves it.
+             if (!t.tapText("取消")) return false;
+             t.advance(1);
+             return t.tab()->topViewController() == t.home;
+         },
+         [](T& t) {
+             return std::dynamic_pointer_cast<NTSearchViewController>(t.tab()->topViewController()) != nullptr;
+         }},
+        {"a URL banner's tap on the home page",
+         [](T& t) {
+             auto page = std::dynamic_pointer_cast<NTHomeViewController>(t.home);
+             ASSERT_TRUE(page && page->cycleScrollView());
+             ASSERT_TRUE(t.tap(page->cycleScrollView()));
+         },
+         [](T& t) { return t.lastParam(standin::paths::kMessagePush, "readOneBanner", "sessionKey"); },
+         [](T& t) { return t.app->TabBar()->tabBar()->selectedIndex() == 0; },
+         [](T& t) {
+             // The home page has no Back: the reader goes to the journals' tab.
+             if (!t.tap(t.app->TabBar()->tabBar()->buttonAtIndex(1))) return false;
+             t.advance(1);
+             return t.app->TabBar()->tabBar()->selectedIndex() == 1;
+         },
+         // The report names the banner tapped.
+         [](T& t) { return !t.lastParam(standin::paths::kMessagePush, "readOneBanner", "idArr").empty(); }},
+        {"the comment page (its list)",
+         [](T& t) {
+             ASSERT_TRUE(t.runUntil([&] { return t.findTextContaining("Meta分析") != nullptr; }));
+             ASSERT_TRUE(t.tap(t.findTextContaining("Meta分析")));
+             t.advance(1);
+             t.home = t.tab()->topViewController();  // the article page: Back from the comments goes there
+             auto bar = t.findFirst<platform::Toolbar>();
+             ASSERT_TRUE(bar);
+             std::vector<std::shared_ptr<platform::Button>> buttons;
+             T::collectButtons(bar, buttons);
+             ASSERT_GE(buttons.size(), 3u);
+             ASSERT_TRUE(t.tap(buttons[2]));
+         },
+         [](T& t) { return t.lastParam(standin::paths::kReview, "GetReviewList", "sessionKey"); },
+         [](T& t) { return t.isShowing("写评论..."); }, [](T& t) { return t.backOnTheTab(); },
+         [](T& t) { return t.isShowing("写评论..."); }},
+        {"the me page's 产品反馈",
+         [](T& t) {
+             ASSERT_TRUE(t.tapMeButton(t.tab()));
+             t.home = t.tab()->topViewController();
+             ASSERT_TRUE(t.tapText("产品反馈"));
+         },
+         [](T& t) {
+             auto page = std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController());
+             if (!page) return std::string();
+             const auto at = page->url().find("sessionKey=");
+             return at == std::string::npos ? std::string("(none)") : page->url().substr(at + 11);
+         },
+         [](T& t) { return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) != nullptr; },
+         [](T& t) {
+             // Back on the me page: the home page again.
+             if (!t.tap(t.drawnBarButton())) return false;
+             t.advance(1);
+             return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) == nullptr;
+         },
+         [](T& t) { return std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController()) != nullptr; }},
+    };
+}
+
+TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeavesIt) {
+    for (const auto& entry : entries()) {
+        SCOPED_TRACE(entry.name);
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        launchWithTheFirstRegistrationFailed();
+        home = tab()->topViewController();
+        const std::size_t before = registrations();
+        entry.reach(*this);
+        advance(1);
+        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        EXPECT_TRUE(entry.reached(*this));
+        EXPECT_TRUE(entry.leave(*this)) << "the tap during the wait was not taken";
+
+        answerRegistrations();
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_EQ(registrations(), before + 1) << "one registration, shared";
+        EXPECT_FALSE(storedKey().empty());
+        EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
+    }
+}
+
+TEST_F(KeylessEntryTest, WithoutAKeyWhatWaitedGoesOutWithTheKeyTheRegistrationBrought) {
+    for (const auto& entry : entries()) {
+        SCOPED_TRACE(entry.name);
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        launchWithTheFirstRegistrationFailed();
+        home = tab()->topViewController();
+        entry.reach(*this);
+        advance(1);
+        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+
+        answerRegistrations();
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        const std::string key = storedKey();
+        ASSERT_FALSE(key.empty());
+        EXPECT_EQ(entry.sentKey(*this), key) << "it went without the key the registration brought";
+        EXPECT_TRUE(entry.wentOn(*this));
+        EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
+    }
 }
 
 }  // namespace

@@ -49,8 +49,10 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     ASSERT_TRUE(app->TabBar());
     const std::string host = platform::Settings::shared().staticPageHost();
     ASSERT_FALSE(host.empty());
+    // The page waits for the device's key, if it must, without holding the window.
     platform::Application::shared().receiveRemoteNotification(
         {{"intentType", "feedback"}, {"param", host + "/feedback.html?key="}});
+    ASSERT_TRUE(waitFor([&] { return presented() != nullptr; }));
     platform::RunLoop::main().advance(1);
     auto nav = std::dynamic_pointer_cast<ReceiveNotificationViewController>(presented());
     ASSERT_TRUE(nav);
@@ -58,7 +60,7 @@ TEST_F(LaunchBehaviourTest, AFeedbackMessageOpensTheFeedbackPageWithTheKeyOrNull
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "产品反馈");
     EXPECT_TRUE(page->isPresent());
-    EXPECT_EQ(page->webUrl(), host + "/feedback.html?key=null");
+    EXPECT_EQ(page->webUrl(), host + "/feedback.html?key=" + session().storedSessionKey().value_or("null"));
 }
 
 TEST_F(LaunchBehaviourTest, TheLaunchTakesOverAnOlderInstallsLoginBeforeAnythingAsks) {

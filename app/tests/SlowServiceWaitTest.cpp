@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "account/NewShare.h"
-#include "account/QDVDeviceSync.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
@@ -52,22 +51,14 @@ constexpr int kTapFrame = 2;
 constexpr double kFrameSeconds = 0.016;
 
 const std::vector<SlowRequest>& slowRequests() {
+    // The device's registration, the status and type questions and the push-user binding no longer wait on
+    // the main thread (DeviceKeyAppTest, KeylessEntryTest): what is left is the data service's synchronous
+    // send, which a screen still makes.
     static const std::vector<SlowRequest> requests = {
-        {"device registration", standin::paths::kUser, "DeviceRegister",
-         [](AppDelegate&) { QDVDeviceSync::initWithParams(); }},
         {"full-text check", standin::paths::kLiterature, "DownloadPDF",
          [](AppDelegate&) {
              NTDataService::initTheService()->DataSyncServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", "1"}},
                                                                         ServletAddress::literature(), {}, {});
-         }},
-        {"user status query", standin::paths::kUserNew, "GetLoginBasicUserInfo",
-         [](AppDelegate&) { session().getUserStatus(); }},
-        {"user type query", standin::paths::kUserNew, "getUserInfo", [](AppDelegate&) { session().queryUserType(); }},
-        {"push-user binding", standin::paths::kMessageBaidu, "BindBaiduUserID",
-         [](AppDelegate& app) {
-             platform::PropertyList::write(platform::Sandbox::caches() + "/pushUserData.plist",
-                                           Json{{"channelid", "c1"}, {"userid", "u1"}});
-             app.bingUserData();
          }},
     };
     return requests;

@@ -154,17 +154,17 @@ TEST(SearchRules, ParametersCarryTheTextEncodedOnce) {
                           {NTSearchViewController::Pubmed, "searchFromPubmed", "searchKey"},
                           {NTSearchViewController::Journals, "searchJournal", "keyword"}};
     for (const auto& c : cases) {
-        const Json params = SearchResults::searchParameters(c.scope, "a b&c=肺%", 2, "K+1");
+        const Json params = SearchResults::searchParameters(c.scope, "a b&c=肺%", 2);
         EXPECT_EQ(params["m"], c.method);
         EXPECT_EQ(params[c.textKey], "a%20b%26c%3D%E8%82%BA%25");
         EXPECT_EQ(platform::percentUnescape(params[c.textKey].get<std::string>()), "a b&c=肺%")
             << "one decoding gives it back";
         EXPECT_EQ(params["pageIndex"], "2");
         EXPECT_EQ(params["pageSize"], "20");
-        EXPECT_EQ(params["sessionKey"], "K+1");
-        EXPECT_EQ(params.size(), 5u);
+        EXPECT_FALSE(params.contains("sessionKey")) << "the send adds the key";
+        EXPECT_EQ(params.size(), 4u);
     }
-    EXPECT_EQ(SearchResults::searchParameters(NTSearchViewController::Pubmed, "", 0, "k")["searchKey"], "");
+    EXPECT_EQ(SearchResults::searchParameters(NTSearchViewController::Pubmed, "", 0)["searchKey"], "");
 }
 
 TEST(SearchRules, PlaceholdersFollowTheScope) {

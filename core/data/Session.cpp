@@ -89,16 +89,6 @@ std::optional<std::string> Session::storedSessionKey() {
     return userCentreKey();
 }
 
-std::string Session::ensureSessionKey() {
-    // Not a second registration beside the one in the background.
-    if (platform::RunLoop::main().isMainThread() && isRegisteringDevice()) return getSessionKey();
-    return keyOrNull(userCentreEnsureKey());
-}
-
-RequestCredentials Session::requestCredentials() {
-    return {ensureSessionKey(), getUserID().value_or("")};
-}
-
 bool Session::isRegisteringDevice() {
     return QDVDeviceSync::isRegisteringInBackground();
 }
@@ -110,7 +100,7 @@ void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
     const bool waits = isRegisteringDevice() ? !userCentreKey()
                                              : userCentreNeedsRegistration() && !QDVDeviceSync::unansweredInThisTurn();
     if (!waits) {
-        ready(ensureSessionKey());
+        ready(getSessionKey());
         return;
     }
     // Heard once the registration has ended, with the key it left stored.
@@ -122,7 +112,7 @@ void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
 void Session::renewDeviceKeyInBackground() {
     platform::assertMainThread(kRegistrationThread);
     if (userCentreLoggedIn()) {
-        renewDeviceKey();
+        userCentreLogoutInBackground({});
         return;
     }
     if (services::device()->isConnect()) QDVDeviceSync::whenRegistered(nullptr);
@@ -256,10 +246,7 @@ long long Session::getUserStatus() {
     return userCentreStatus();
 }
 long long Session::getUserType() {
-    return NewShare::getUserType();
-}
-long long Session::queryUserType() {
-    return NewShare::getUserType();
+    return UserRecord::integer(UserRecord::read(), "usertype");
 }
 namespace {
 // Asks the user centre once the key is there; heard only while owner lives.
@@ -342,14 +329,11 @@ bool Session::userCentreLoggedIn() {
 std::optional<std::string> Session::userCentreKey() {
     return UserRecord::usableKey(UserRecord::readKey());
 }
-std::optional<std::string> Session::userCentreEnsureKey() {
-    return NewShare::getSessionKey();
-}
 void Session::userCentreAdoptKey(const std::string& key) {
     NewShare::setSessionKey(key);
 }
 void Session::userCentreLogout() {
-    NewShare::getLogoutSessionKey();
+    NewShare::logOutInBackground({});
 }
 void Session::userCentreLogoutInBackground(std::function<void()> loggedOut) {
     NewShare::logOutInBackground(std::move(loggedOut));
@@ -358,7 +342,7 @@ bool Session::userCentreNeedsRegistration() {
     return !userCentreKey() && NewShare::isConnect();
 }
 long long Session::userCentreStatus() {
-    return NewShare::getUserStatus();
+    return UserRecord::integer(UserRecord::read(), "UserStatus");
 }
 std::optional<std::string> Session::userCentreUserID() {
     return NewShare::getUserID();

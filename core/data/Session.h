@@ -9,13 +9,6 @@
 
 namespace paperlark {
 
-// What a request to the services carries of the session: the login key ("null" when none) and the id
-// of the user whose stored replies it reads and writes ("" when none).
-struct RequestCredentials {
-    std::string sessionKey;
-    std::string userID;
-};
-
 // The session of the person using the device: the login state, the login key and the user's fields.
 // The state lives in the user centre's user record and key store (read from memory once loaded, see
 // UserRecord) and in the settings file's older login flag; every change writes through to them, so any
@@ -41,17 +34,11 @@ public:
     void takeOverOlderLogin();
     // The logged-in user's id; "" when nobody is logged in.
     std::string loggedInUserID();
-    // The login key stored now (a device key when nobody is logged in); "null" when none is stored.
+    // The login key stored now (a device key when nobody is logged in); "null" when none is stored. It
+    // never registers: a request that needs a key asks whenSessionKeyReady.
     virtual std::string getSessionKey();
     // The usable key stored now, nullopt when none.
     virtual std::optional<std::string> storedSessionKey();
-    // The key for a request about to be sent: online with no usable key stored, the device is
-    // registered first (blocking) for one. While the device's registration runs in the background
-    // (whenSessionKeyReady) none is started beside it: the key stored now answers ("null" when none).
-    virtual std::string ensureSessionKey();
-    // All a request about to be sent needs of the session, in one call: the key as ensureSessionKey gives
-    // it and the user's id as getUserID does.
-    RequestCredentials requestCredentials();
     // The key for a request about to be sent, without holding the main thread: ready hears it at once
     // when a usable key is stored, the device is offline, or a registration got no answer in this turn
     // of the main loop; otherwise once the device's registration in the background has ended (started by
@@ -97,7 +84,8 @@ public:
     // on the main loop, when that has ended (at once when there is nothing to wait for). Main thread.
     virtual void logout(std::function<void()> loggedOut = {});
     // The user centre's part of a log-out alone: the user fields dropped when logged in, then, online,
-    // the device registered for a fresh key (the launch step for whoever is not logged in).
+    // the device registered for a fresh key in the background (the registration whenSessionKeyReady
+    // waits for). Main thread.
     virtual void renewDeviceKey();
     // The launch's form of it for whoever is not logged in: online, the device is registered for a fresh
     // key in the background; requests that need a key while none is stored wait for it
@@ -120,21 +108,19 @@ public:
     // Where the user centre installs its reference database ("userInfo.db" in Documents).
     static std::string userDatabasePath();
 
+    // The user's status (1 complete, 0 not activated, -1 identity not chosen) and type (100 a student, 200
+    // a doctor, 0 none) as the device holds them: they never ask the server, so they never wait. Where the
+    // answer must be the server's (a status or type not final), whenUserStatusKnown and whenUserTypeKnown
+    // ask it.
     virtual long long getUserStatus();
-    // The user's type (100 a student, 200 a doctor, 0 none). The user centre asks the server (blocking,
-    // online) when the device holds no final type (none, or a student's); a failed query leaves the stored
-    // type standing.
     virtual long long getUserType();
-    // The same question where the answer opens a screen (the profile from the me page): in the application
-    // the user centre's answer as getUserType; a test's session that keeps a type of its own for what is
-    // drawn leaves this one to the user centre.
-    virtual long long queryUserType();
     // The status and the type for a screen that goes on once it knows them, without holding the main
     // thread: ready hears at once (before this returns) what the device can answer itself (a final
     // answer stored, or offline), else the user centre's answer (the stored one on a failure) once the
     // login key is there (whenSessionKeyReady) and the server answered. Main thread; ready runs only while owner lives.
     virtual void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
-    // The type as getUserType gives it (what is drawn), and as queryUserType does (what opens a screen).
+    // The type, what is drawn (whenUserTypeKnown) and what opens a screen (whenUserTypeQueried: a test's
+    // session that keeps a type of its own for what is drawn leaves this one to the user centre).
     virtual void whenUserTypeKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
     virtual void whenUserTypeQueried(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready);
     virtual bool isCanSSO();
@@ -161,11 +147,9 @@ protected:
     // The user centre's side.
     virtual bool userCentreLoggedIn();
     virtual std::optional<std::string> userCentreKey();
-    // The usable key, registering the device first when online with none stored.
-    virtual std::optional<std::string> userCentreEnsureKey();
     // Stores key only when no usable key is stored.
     virtual void userCentreAdoptKey(const std::string& key);
-    // Drops the user fields when logged in; online, registers the device for a fresh key.
+    // Drops the user fields when logged in; online, registers the device for a fresh key in the background.
     virtual void userCentreLogout();
     // The same with the registration in the background; loggedOut hears when it has ended.
     virtual void userCentreLogoutInBackground(std::function<void()> loggedOut);

@@ -39,12 +39,12 @@ AppServices::AppServices(const LocalStores& stores)
     : settings_(stores.settings ? stores.settings : std::make_shared<SettingsFlags>()),
       replies_(stores.replies ? stores.replies : std::make_shared<ReplyStore>()),
       device_(stores.device ? stores.device : std::make_shared<DeviceState>(*settings_)),
-      // Each favourites request asks the session of the services' context for its key (registering the
-      // device first when it has none); services of no context have no key to give.
-      favorites_(FavoriteStore::create([membership = std::weak_ptr<Membership>(membership_)] {
+      // Each favourites request speaks for the session of the services' context (waiting for the device's
+      // registration when it has no key); services of no context have no key to give.
+      favorites_(FavoriteStore::create([membership = std::weak_ptr<Membership>(membership_)]() -> Session* {
           const auto known = membership.lock();
-          if (auto context = known ? known->context.lock() : nullptr) return context->session().requestCredentials();
-          return RequestCredentials{"null", ""};
+          if (auto context = known ? known->context.lock() : nullptr) return &context->session();
+          return nullptr;
       })) {}
 
 AppServices::~AppServices() = default;

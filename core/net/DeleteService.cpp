@@ -33,9 +33,8 @@ std::shared_ptr<DeleteService> DeleteService::initWithParams(const platform::Jso
     return service;
 }
 
-std::shared_ptr<DeleteService> DeleteService::initWithParams(const platform::Json& params,
-                                                             const RequestCredentials& who, std::weak_ptr<void> owner,
-                                                             SyncAnswers answers) {
+std::shared_ptr<DeleteService> DeleteService::initWithParams(const platform::Json& params, Session& who,
+                                                             std::weak_ptr<void> owner, SyncAnswers answers) {
     std::shared_ptr<DeleteService> service(new DeleteService());
     answers.cached = nullptr;
     service->request_ =

@@ -29,8 +29,8 @@ public:
     // lives; the answers hold the row themselves.
     static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, std::weak_ptr<void> owner,
                                                          SyncAnswers answers);
-    // The same for the user: who's key goes with the parameters (see SyncConnection).
-    static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, const RequestCredentials& who,
+    // The same for the user: who's key goes with the parameters, once there is one (see SyncConnection).
+    static std::shared_ptr<DeleteService> initWithParams(const platform::Json& params, Session& who,
                                                          std::weak_ptr<void> owner, SyncAnswers answers);
 
     void setIndex(std::any index) { index_ = std::move(index); }

@@ -31,11 +31,11 @@ bool isEmptyList(const Json& list) {
 
 }  // namespace
 
-std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<RequestCredentials()> credentials) {
-    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(credentials)));
+std::shared_ptr<FavoriteStore> FavoriteStore::create(std::function<Session*()> who) {
+    return std::shared_ptr<FavoriteStore>(new FavoriteStore(std::move(who)));
 }
 
-FavoriteStore::FavoriteStore(std::function<RequestCredentials()> credentials) : credentials_(std::move(credentials)) {}
+FavoriteStore::FavoriteStore(std::function<Session*()> who) : who_(std::move(who)) {}
 
 // A request must not outlive its store (it keeps itself alive while it runs).
 FavoriteStore::~FavoriteStore() {
@@ -49,8 +49,8 @@ void FavoriteStore::setFailureHandler(std::function<void(const platform::NetErro
 // --- The favourites request.
 
 void FavoriteStore::startRequest() {
-    const Json params{{"m", kFavoritesMethod}};
-    const RequestCredentials who = credentials_ ? credentials_() : RequestCredentials{"null", ""};
+    Json params{{"m", kFavoritesMethod}};
+    Session* who = who_ ? who_() : nullptr;
     if (sync_) sync_->requestCancel();
     sync_.reset();
     stored_ = Json();
@@ -58,8 +58,14 @@ void FavoriteStore::startRequest() {
     answers.cached = [this](const Json& stored) { stored_ = stored; };
     answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
-    sync_ =
-        SyncConnection::initWithParams(params, ServletAddress::literature(), who, weak_from_this(), std::move(answers));
+    if (who) {
+        // A device without a key has the request wait for the device's registration.
+        sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), *who, weak_from_this(),
+                                               std::move(answers));
+        return;
+    }
+    params["sessionKey"] = "null";
+    sync_ = SyncConnection::initWithParams(params, ServletAddress::literature(), weak_from_this(), std::move(answers));
 }
 
 void FavoriteStore::loadFavoriteData() {

@@ -22,8 +22,9 @@ namespace paperlark {
 // Main thread only (screens, and request replies on the main loop), which every operation asserts.
 class FavoriteStore : public std::enable_shared_from_this<FavoriteStore> {
 public:
-    // credentials gives what each favourites request carries of the session, asked when the request starts.
-    static std::shared_ptr<FavoriteStore> create(std::function<RequestCredentials()> credentials);
+    // who gives the session each favourites request speaks for, asked when the request starts (null: none,
+    // and the request carries no key).
+    static std::shared_ptr<FavoriteStore> create(std::function<Session*()> who);
     ~FavoriteStore();
 
     // Told when the favourites request fails (the application shows a short message).
@@ -78,7 +79,7 @@ public:
     platform::Json adPicArray();
 
 private:
-    explicit FavoriteStore(std::function<RequestCredentials()> credentials);
+    explicit FavoriteStore(std::function<Session*()> who);
     // Sends the favourites request, replacing one under way (whose waiting lists stay).
     void startRequest();
     // The favourites request's answers: the waiting lists hear them; for the store's own reload a reply
@@ -90,7 +91,7 @@ private:
     std::function<void()> wait(SyncAnswers answers);
     void stopWaiting(unsigned long id);
 
-    std::function<RequestCredentials()> credentials_;
+    std::function<Session*()> who_;
     std::function<void(const platform::NetError&)> onFailure_;
     platform::Json favoriteListArray_ = platform::Json::array();
     platform::Json favoriteArrayId_ = platform::Json::array();

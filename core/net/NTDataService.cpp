@@ -189,9 +189,9 @@ void NTDataService::DataSyncServiceWithParams(const Json& params, const std::str
     platform::assertMainThread(kNTDataServiceThread);
     auto keep = shared_from_this();
     if (!takeRequest(params, std::move(delegate), std::move(otherDel))) return;
-    // The request carries the login key: a device without one registers first.
-    const std::string key = RequestForm::requestSession().ensureSessionKey();
-    request_ = NTSyncConnection::initSyncWithParams(withSessionKey(key), appURL, weak_from_this());
+    // A device without a key waits for its registration in the background first: then the request is
+    // sent (and answered) once the key is there.
+    sendWithSessionKey(appURL, &NTSyncConnection::initSyncWithParams);
 }
 
 bool NTDataService::takeRequest(const Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {

@@ -46,7 +46,8 @@ public:
     // The same, told to a delegate.
     void DataServiceWithParams(const platform::Json& params, const std::string& appURL,
                                std::weak_ptr<NTDataServiceDelegate> delegate);
-    // The synchronous GET without cache; answers before it returns.
+    // The synchronous GET without cache; answers before it returns when the device has a key (without one,
+    // once the device's registration in the background brought one).
     void DataSyncServiceWithParams(const platform::Json& params, const std::string& appURL,
                                    std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
     // The same GET without holding the main thread: the delegate hears the same answers on the main loop

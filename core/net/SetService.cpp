@@ -51,7 +51,7 @@ std::shared_ptr<SetService> SetService::initWithNewUserParams(const platform::Js
     return send(params, ServletAddress::userNew(), std::move(owner), std::move(answers));
 }
 
-std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params, const RequestCredentials& who,
+std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& params, Session& who,
                                                        std::weak_ptr<void> owner, SyncAnswers answers) {
     std::shared_ptr<SetService> service(new SetService());
     answers.cached = nullptr;

@@ -31,8 +31,9 @@ public:
                                                       SyncAnswers answers);
     static std::shared_ptr<SetService> initWithNewUserParams(const platform::Json& params, std::weak_ptr<void> owner,
                                                              SyncAnswers answers);
-    // To the literature servlet for the user: who's key goes with the parameters (see SyncConnection).
-    static std::shared_ptr<SetService> initWithParams(const platform::Json& params, const RequestCredentials& who,
+    // To the literature servlet for the user: who's key goes with the parameters, once there is one (see
+    // SyncConnection).
+    static std::shared_ptr<SetService> initWithParams(const platform::Json& params, Session& who,
                                                       std::weak_ptr<void> owner, SyncAnswers answers);
 
     // Cancels and drops the request and forgets the delegate.

@@ -29,12 +29,22 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
 }
 
 std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
-                                                               const RequestCredentials& who, std::weak_ptr<void> owner,
+                                                               Session& who, std::weak_ptr<void> owner,
                                                                SyncAnswers answers) {
+    platform::assertMainThread(kSyncConnectionThread);
     std::shared_ptr<SyncConnection> request(new SyncConnection());
+    const std::string userID = who.getUserID().value_or("");
     Json keyed = params.is_object() ? params : Json::object();
-    keyed[RequestForm::kSessionKey] = who.sessionKey;
-    request->start(keyed, appURL, std::move(owner), std::move(answers), &who.userID);
+    keyed[RequestForm::kSessionKey] = "";
+    request->prepare(keyed, std::move(owner), std::move(answers), &userID);
+    const auto waiting = std::make_shared<int>(0);
+    request->waitingForKey_ = waiting;
+    // The wait holds the request until it is sent; a cancel drops the token and with it the wait.
+    who.whenSessionKeyReady(waiting, [request, keyed, appURL](const std::string& key) mutable {
+        request->waitingForKey_.reset();
+        keyed[RequestForm::kSessionKey] = key;
+        request->send(keyed, appURL);
+    });
     return request;
 }
 
@@ -67,9 +77,16 @@ void SyncConnection::RequestWithParams(const Json& params, const std::string& ap
 
 void SyncConnection::start(const Json& params, const std::string& appURL, std::weak_ptr<void> owner,
                            SyncAnswers answers, const std::string* userID) {
+    prepare(params, std::move(owner), std::move(answers), userID);
+    send(params, appURL);
+}
+
+void SyncConnection::prepare(const Json& params, std::weak_ptr<void> owner, SyncAnswers answers,
+                             const std::string* userID) {
     platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
+    waitingForKey_.reset();
 
     auto keep = shared_from_this();
     params_ = RequestForm::withoutSessionKey(params);
@@ -85,6 +102,10 @@ void SyncConnection::start(const Json& params, const std::string& appURL, std::w
         auto handOver = answers_.cached;
         handOver(cached);
     }
+}
+
+void SyncConnection::send(const Json& params, const std::string& appURL) {
+    auto keep = shared_from_this();
     if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
@@ -98,6 +119,7 @@ void SyncConnection::requestCancel() {
     platform::assertMainThread(kSyncConnectionThread);
     if (request_) request_->cancel();
     request_.reset();
+    waitingForKey_.reset();
     delegate_.reset();
     owner_.reset();
     answers_ = {};

@@ -32,11 +32,14 @@ public:
     // The same with the answers of this one call, run while owner lives.
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                           std::weak_ptr<void> owner, SyncAnswers answers);
-    // A request of the user's, with the answers of this one call: who's key goes into the parameters and
-    // who's id keys the stored reply (the session is not asked again).
+    // A request of the user's, with the answers of this one call: the user's id (read now) keys the stored
+    // reply, handed over at once, and who's login key goes into the parameters when the request is sent.
+    // A device without a key has the request wait for the device's registration in the background (see
+    // Session::whenSessionKeyReady), holding nothing meanwhile: until it is sent isRunning() is true and
+    // requestCancel() stops the wait. A request nobody cancels goes out even when its owner is gone (its
+    // answers then reach nobody).
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
-                                                          const RequestCredentials& who, std::weak_ptr<void> owner,
-                                                          SyncAnswers answers);
+                                                          Session& who, std::weak_ptr<void> owner, SyncAnswers answers);
     // Sends again on this object with new parameters, as the factory does.
     void RequestWithParams(const platform::Json& params, const std::string& appURL,
                            std::weak_ptr<SyncConnectionDelegate> delegate);
@@ -55,7 +58,7 @@ public:
     // The parameters without their login key.
     const platform::Json& params() const { return params_; }
     const std::string& cacheKey() const { return cacheKey_; }
-    bool isRunning() const { return request_ != nullptr; }
+    bool isRunning() const { return request_ != nullptr || waitingForKey_ != nullptr; }
 
     // Replies of these methods are never stored.
     static bool isStored(const std::string& method);
@@ -66,6 +69,11 @@ private:
     // login key asks the session.
     void start(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner, SyncAnswers answers,
                const std::string* userID = nullptr);
+    // start's first part: the request's state and the stored reply handed over.
+    void prepare(const platform::Json& params, std::weak_ptr<void> owner, SyncAnswers answers,
+                 const std::string* userID);
+    // start's second part: the transfer.
+    void send(const platform::Json& params, const std::string& appURL);
     void finished(const std::string& body);
     void failed(const platform::NetError& error);
 
@@ -76,6 +84,7 @@ private:
     std::weak_ptr<void> owner_;
     SyncAnswers answers_;
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
+    std::shared_ptr<int> waitingForKey_;    // while the request waits for the login key
 };
 
 }  // namespace paperlark

@@ -45,6 +45,22 @@ void UserService::cancel(Slot slot) {
     auto& request = slots_[index(slot)];
     if (request) request->requestCancel();
     request.reset();
+    // A request of the slot still waiting for the login key is dropped too.
+    ++tickets_[index(slot)];
+}
+
+void UserService::sendWithKey(Slot slot, Json params) {
+    cancel(slot);
+    const unsigned ticket = tickets_[index(slot)];
+    std::weak_ptr<UserService> weak = weak_from_this();
+    // A device without a key has the request wait for its registration in the background.
+    RequestForm::requestSession().whenSessionKeyReady(weak,
+                                  [weak, slot, ticket, params = std::move(params)](const std::string& key) mutable {
+                                      auto self = weak.lock();
+                                      if (!self || self->tickets_[index(slot)] != ticket) return;
+                                      params[RequestForm::kSessionKey] = key;
+                                      self->send(slot, params, false);
+                                  });
 }
 
 void UserService::send(Slot slot, const Json& params, bool cancelFirst) {
@@ -61,9 +77,8 @@ void UserService::send(Slot slot, const Json& params, bool cancelFirst) {
 void UserService::sendUser(Slot slot, const User& user, std::optional<std::string> method, const Json& extra) {
     Json params = User::getURLWithUser(user);
     if (method) params["m"] = *method;
-    params[RequestForm::kSessionKey] = RequestForm::requestSession().ensureSessionKey();
     for (const auto& [key, value] : extra.items()) params[key] = value;
-    send(slot, params, true);
+    sendWithKey(slot, std::move(params));
 }
 
 void UserService::loginWithUser(const User& user) {
@@ -119,13 +134,10 @@ void UserService::updatePasswordWithUser(const User& user) {
 }
 
 void UserService::getUserData() {
-    send(Slot::GetUser,
-         {{"m", "getUserInfo"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}}, true);
+    sendWithKey(Slot::GetUser, {{"m", "getUserInfo"}});
 }
 void UserService::getSpecialData() {
-    send(Slot::GetSpecial,
-         {{"m", "GetUserSpecialty"}, {RequestForm::kSessionKey, RequestForm::requestSession().ensureSessionKey()}},
-         true);
+    sendWithKey(Slot::GetSpecial, {{"m", "GetUserSpecialty"}});
 }
 
 void UserService::sendEmailWithDic(const Json& params) {

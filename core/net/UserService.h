@@ -97,6 +97,8 @@ private:
     void sendUser(Slot slot, const User& user, std::optional<std::string> method,
                   const platform::Json& extra = platform::Json::object());
     void send(Slot slot, const platform::Json& params, bool cancelFirst);
+    // The slot's request with the login key added once there is one (see Session::whenSessionKeyReady).
+    void sendWithKey(Slot slot, platform::Json params);
     // A slot's answers; ticket tells whether the request that answers is still the slot's latest.
     void answered(Slot slot, unsigned ticket, const platform::Json& reply);
     void transportFailed(Slot slot, unsigned ticket);

@@ -48,15 +48,14 @@ bool LoginFlows::pushLogin(const std::shared_ptr<platform::ViewController>& from
     return Navigator::of(*context)->push(from, screen, true);
 }
 
-bool LoginFlows::mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host) {
-    const auto context = contextOf(from);
-    if (!context) return false;
-    auto& current = context->session();
-    if (!current.isLoggedIn()) {
-        NTPopLoginWarn::initOnTheWindowWithDelegate(*context, from, std::move(host))->showTheLoginWarn();
+bool LoginFlows::whenMayWrite(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go) {
+    if (!screen) return false;
+    if (!screen->context()->session().isLoggedIn()) {
+        screen->navigator()->showLoginPrompt(screen);
         return false;
     }
-    return !completeAccount(from, current.getUserStatus());
+    whenAccountComplete(screen, std::move(go));
+    return true;
 }
 
 bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status) {

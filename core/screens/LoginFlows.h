@@ -46,10 +46,11 @@ public:
     // it returns to the root of from's stack once the account is complete.
     static bool pushLogin(const std::shared_ptr<platform::ViewController>& from);
 
-    // The gate of a writing action that needs a complete account. Logged out: the log-in prompt over
-    // the first window, presenting its flows from `from` with host. Identity not chosen (status -1):
-    // pushes identity selection. Not activated (0): pushes activation. Only otherwise true: go on.
-    static bool mayWrite(const std::shared_ptr<platform::ViewController>& from, Host host);
+    // The gate of a writing action that needs a complete account, without holding the main thread.
+    // Logged out: the log-in prompt over the first window, its flows presented from screen, and false.
+    // Logged in: true, and go once the account is complete (whenAccountComplete: identity selection or
+    // activation is pushed instead when it is not).
+    static bool whenMayWrite(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go);
     // Pushes over from the screen that completes an account of status: identity selection (-1) or
     // activation (0). False, doing nothing, for a complete account.
     static bool completeAccount(const std::shared_ptr<platform::ViewController>& from, long long status);
@@ -62,7 +63,7 @@ public:
     // dropped, and a second gate of a screen whose gate waits is not asked. A device that can answer
     // itself (a final status stored, offline) goes on at once, before this returns.
     static void whenAccountComplete(const std::shared_ptr<ScreenBase>& screen, std::function<void()> go);
-    // The user's type for what a logged-in user's tap opens (Session::queryUserType), asked the same way:
+    // The user's type for what a logged-in user's tap opens (Session::whenUserTypeQueried), asked the same way:
     // go hears it at once or, with screen waiting meanwhile, once the user centre answered.
     static void whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long type)> go);
     // The account's status after a log-in (Session::whenUserStatusKnown), asked the same way.

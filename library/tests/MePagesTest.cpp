@@ -26,6 +26,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/ShareMenu.h"
+#include "platform/testing/OffMainThread.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -380,7 +381,7 @@ TEST_F(MePagesTest, LogOutWhileOfflineStillDropsTheUserHere) {
     ASSERT_TRUE(NewShare::isLogin());
     platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
     user->loggedIn = true;
-    user->onLogout = [] { NewShare::getLogoutSessionKey(); };
+    user->onLogout = [] { platform::offMainThread([] { NewShare::getLogoutSessionKey(); }); };
     openMe();
     ASSERT_TRUE(tapText("退出登录"));
     ASSERT_TRUE(tapAlertButton("退出"));

@@ -14,4 +14,11 @@ void assertMainThread(std::string_view what) {
     std::abort();
 }
 
+void refuseOnMainThread(std::string_view what) {
+    if (!onExistingMainLoopThread()) return;
+    std::fprintf(stderr, "%.*s asked for on the main thread\n", static_cast<int>(what.size()), what.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace platform

@@ -4,12 +4,16 @@
 
 #include "account/SSORequest.h"
 #include "account/UserRecord.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
+#include "core/screens/ScreenBase.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/testing/OffMainThread.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
@@ -33,26 +37,45 @@ using standin::UserAccounts;
 
 namespace {
 
+// A page of another folder with a writing action behind the account's gate: its button "写评论".
+class GatePage : public ScreenBase {
+public:
+    PAPERLARK_SCREEN(GatePage)
+    static std::shared_ptr<GatePage> init(AppContext& context) { return make<GatePage>(context); }
+    void viewDidLoad() override {
+        ScreenBase::viewDidLoad();
+        setTitle("写");
+        auto write = platform::Button::create({20, 100, 120, 44});
+        write->setTitle("写评论", platform::StateNormal);
+        addAction(*write, &GatePage::writeAction);
+        view()->addSubview(write);
+    }
+    void writeAction() {
+        auto weak = weakSelf<GatePage>();
+        LoginFlows::whenMayWrite(self(), [weak] {
+            if (auto me = weak.lock()) ++me->written;
+        });
+    }
+    int written = 0;
+
+protected:
+    explicit GatePage(AppContext& context) : ScreenBase(context) {}
+};
+
 class LoginScreensTest : public UserCentreScreenTest {
 protected:
-    // What a page of another folder offers: a log-in button, and a write (a comment) that needs one.
-    // Each is tapped as a reader taps it; host hears the outcome (none: the kit announces it).
-    static std::shared_ptr<platform::Button> addPageButton(const std::shared_ptr<platform::ViewController>& screen,
-                                                           const std::string& title, bool logIn,
-                                                           std::weak_ptr<NUserDataServiceOutDelegate> host) {
+    // What a page of another folder offers: a log-in button, tapped as a reader taps it; host hears the
+    // outcome (none: the kit announces it).
+    static std::shared_ptr<platform::Button> addLogInButton(const std::shared_ptr<platform::ViewController>& screen,
+                                                            std::weak_ptr<NUserDataServiceOutDelegate> host) {
         auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
-        button->setFrame({20, logIn ? 100.f : 160.f, 200, 40});
-        button->setTitle(title, platform::StateNormal);
+        button->setFrame({20, 100, 200, 40});
+        button->setTitle("去登录", platform::StateNormal);
         std::weak_ptr<platform::ViewController> weak = screen;
         button->addHandler(
             screen,
-            [weak, logIn, host](platform::Control&) {
-                auto from = weak.lock();
-                if (!from) return;
-                if (logIn)
-                    LoginFlows::presentLogin(from, host);
-                else
-                    LoginFlows::mayWrite(from, host);
+            [weak, host](platform::Control&) {
+                if (auto from = weak.lock()) LoginFlows::presentLogin(from, host);
             },
             platform::TouchUpInside);
         screen->view()->addSubview(button);
@@ -60,13 +83,10 @@ protected:
     }
     void SetUp() override {
         UserCentreScreenTest::SetUp();
-        logInButton = addPageButton(page, "去登录", true, page);
-        writeButton = addPageButton(page, "写评论", false, page);
+        logInButton = addLogInButton(page, page);
         settle();
     }
-    // The page's buttons, tapped.
     bool tapLogIn() { return tapButton(logInButton); }
-    bool tapWrite() { return tapButton(writeButton); }
 
     std::shared_ptr<ULoginViewController> presentLogin() {
         EXPECT_TRUE(tapLogIn());
@@ -84,7 +104,6 @@ protected:
     }
 
     std::shared_ptr<platform::Button> logInButton;
-    std::shared_ptr<platform::Button> writeButton;
 };
 
 TEST_F(LoginScreensTest, CompleteAccountLogsInAndTheModalFlowCloses) {
@@ -241,8 +260,8 @@ TEST_F(LoginScreensTest, UnactivatedPhoneActivatesAndCompletesADoctorsIdentity) 
     tapButton(findLabelIn<platform::Button>(form, "提交"));
     waitIdle();
     EXPECT_EQ(page->types, (std::vector<int>{1024, 1024}));
-    EXPECT_EQ(NewShare::getUserStatus(), 1);
-    EXPECT_EQ(NewShare::getUserType(), 200);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), 1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 200);
     advance(2);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     const auto sent = services.server->requestsFor(standin::paths::kUserNew, "UpdateUserInfoOneV2").back();
@@ -286,7 +305,7 @@ TEST_F(LoginScreensTest, PhoneBindingTypesOpenTheBindingScreen) {
     };
     for (const Case& c : {Case{"doctor06@example.com", true}, Case{"mail07@example.com", false}}) {
         SCOPED_TRACE(c.account);
-        NewShare::getLogoutSessionKey();
+        platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
         auto login = presentLogin();
         ASSERT_TRUE(login);
         logIn(login, c.account);
@@ -401,7 +420,10 @@ TEST_F(LoginScreensTest, QuickLogInNeedsAnIdAndAKeyThatDeciphers) {
 }
 
 TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
-    ASSERT_TRUE(tapWrite());
+    auto gate = GatePage::init(*context);
+    nav->pushViewController(gate, false);
+    settle();
+    ASSERT_TRUE(tapText("写评论"));
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->panel()->frame().width(), 260);
@@ -419,7 +441,8 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     settle();
 
     // Logged in with status -1: the gate pushes identity selection with a back button.
-    ASSERT_TRUE(tapWrite());
+    ASSERT_TRUE(tapText("写评论"));
+    ASSERT_TRUE(waitIdle());
     advance(1);
     auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(nav->topViewController());
     ASSERT_TRUE(identity);
@@ -427,26 +450,30 @@ TEST_F(LoginScreensTest, WritingGatesPromptRouteIdentityAndActivation) {
     ASSERT_EQ(top(), identity);
     ASSERT_TRUE(tapBack());
     advance(1);
-    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(nav->topViewController(), page) << "the identity screen's Back goes to the stack's root";
 
     // Logged in, not activated (status 0): the gate pushes activation without a number.
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     login = presentLogin();
     logIn(login, "mail07@example.com");
     nav->dismissViewController(false);
     settle();
-    ASSERT_TRUE(tapWrite());
+    gate = GatePage::init(*context);
+    nav->pushViewController(gate, false);
+    settle();
+    ASSERT_TRUE(tapText("写评论"));
+    ASSERT_TRUE(waitIdle());
     advance(1);
     auto activate = std::dynamic_pointer_cast<UActivateUserViewController>(nav->topViewController());
     ASSERT_TRUE(activate);
     EXPECT_EQ(activate->value("mobile"), "");
+    EXPECT_EQ(gate->written, 0) << "no writing with an incomplete account";
 }
 
 // A page that does not hear the user centre itself: the prompt's flows announce a log-in for it, and
 // only a log-in (not the new account's user data, not a quick log-in).
 TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) {
-    auto plain = platform::ViewController::create();
-    const auto write = addPageButton(plain, "写评论", false, {});
+    auto plain = GatePage::init(*context);
     nav->pushViewController(plain, false);
     settle();
     int posted = 0;
@@ -454,7 +481,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
         "isLoginOrOutSuccess", [&](const platform::Notification&) { ++posted; });
 
     // A new account from the prompt's registration: user data, no log-in announced.
-    ASSERT_TRUE(tapButton(write));
+    ASSERT_TRUE(tapText("写评论"));
     auto prompt = findFirst<NTPopLoginWarn>();
     ASSERT_TRUE(prompt);
     tapButton(findLabelIn<platform::Button>(prompt, "免费注册"));
@@ -476,8 +503,8 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
     settle();
 
     // A log-in from the prompt is announced once.
-    NewShare::getLogoutSessionKey();
-    ASSERT_TRUE(tapButton(write));
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
+    ASSERT_TRUE(tapText("写评论"));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
@@ -490,12 +517,12 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 
     // A quick log-in with the offered account is a log-in like the others: announced once.
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     inbox("offerSSO", {{"userId", std::to_string(UserAccounts::kStudentId)}});
     auto probe = SSORequest::initSSORequestwithDelegate({});
     ASSERT_TRUE(runUntil([&] { return !probe->isRunning(); }));
     settle();
-    ASSERT_TRUE(tapButton(write));
+    ASSERT_TRUE(tapText("写评论"));
     ASSERT_TRUE(findFirst<NTPopLoginWarn>());
     tapButton(findLabelIn<platform::Button>(findFirst<NTPopLoginWarn>(), "登录"));
     advance(1);
@@ -576,7 +603,7 @@ TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {
     EXPECT_EQ(sent.param("University"), "某某医学院");
     EXPECT_EQ(sent.param("UserType"), "100");
     EXPECT_NE(sent.param("Degree"), "0");
-    EXPECT_EQ(NewShare::getUserType(), 100);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 100);
     advance(2);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Log.h"
+#include "platform/testing/OffMainThread.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
@@ -216,7 +217,7 @@ TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     EXPECT_EQ(saved[0].param("Hospital"), "北京协和医院");
     EXPECT_EQ(saved[0].param("MediacalSpeciality"), "1601");
     EXPECT_EQ(saved[0].param("Position"), "3");
-    EXPECT_EQ(NewShare::getUserType(), 200);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserType(); }), 200);
     EXPECT_EQ(page->types, std::vector<int>{2046});
 }
 
@@ -483,7 +484,7 @@ TEST_F(ProfileScreensTest, BindingAPhoneRightAfterALogIn) {
     for (const Case& c :
          {Case{"doctor06@example.com", "13800000006", true}, Case{"mail07@example.com", "13800000007", false}}) {
         SCOPED_TRACE(c.account);
-        NewShare::getLogoutSessionKey();
+        platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
         ASSERT_TRUE(LoginFlows::presentLogin(page, page));
         advance(1);
         auto login = topAs<ULoginViewController>();

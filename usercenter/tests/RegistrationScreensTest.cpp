@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
+#include "platform/testing/OffMainThread.h"
 #include "platform/ui/TextField.h"
 #include "stand-in/Failure.h"
 #include "stand-in/UserAccounts.h"
@@ -159,7 +160,7 @@ TEST_F(RegistrationScreensTest, PhoneAndCodeRegisterLogInAndLeadToIdentity) {
     EXPECT_EQ(topAs<USelectIdentityViewController>(), identity);
     EXPECT_EQ(page->types, std::vector<int>{NUserDataService::kUserDataType});
     EXPECT_TRUE(NewShare::isLogin());
-    EXPECT_EQ(NewShare::getUserStatus(), -1);
+    EXPECT_EQ(platform::offMainThread([] { return NewShare::getUserStatus(); }), -1);
     for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find("abcdef"), std::string::npos) << line;
     (void)second;
 }
@@ -253,7 +254,7 @@ TEST_F(RegistrationScreensTest, RegisteredNotActivatedNumberActivatesWithANewPas
     // The new password logs in.
     nav->dismissViewController(false);
     settle();
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     logIn("13800000004", "newpass1");
     EXPECT_EQ(page->types.size(), 2u);
 }
@@ -584,7 +585,7 @@ TEST_F(RegistrationScreensTest, ChangePasswordRulesRefusalAndSuccess) {
     EXPECT_FALSE(topAlert());
     EXPECT_TRUE(page->types.size() == 1u);  // the host hears nothing of the change
 
-    NewShare::getLogoutSessionKey();
+    platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
     logIn("13800000001", "changed1");
     EXPECT_EQ(page->types.size(), 2u);
 }

@@ -14,6 +14,7 @@
 #include "core/screens/ScreenBase.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/testing/OffMainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -61,7 +62,7 @@ protected:
             std::make_shared<paperlark::testing::DeviceSession>(paperlark::testing::DeviceSession::Fields::UserCentre));
         registerUserCentreScreens(*context);
         NewShare::copyUserDB();
-        NewShare::getLogoutSessionKey();
+        platform::offMainThread([] { NewShare::getLogoutSessionKey(); });
         page = HostPage::init(*context);
         nav = showInNavigation(page);
         settle();

@@ -20,7 +20,6 @@ public:
     explicit DeviceSession(Fields fields = Fields::None) : userCentre_(fields == Fields::UserCentre) {}
 
     std::string getSessionKey() override { return "null"; }
-    std::string ensureSessionKey() override { return "null"; }
     void setLogin() override {}
     void logout(std::function<void()> loggedOut = {}) override {
         if (loggedOut) loggedOut();

@@ -30,7 +30,6 @@ public:
 protected:
     bool userCentreLoggedIn() override { return loggedIn; }
     std::optional<std::string> userCentreKey() override { return storedKey; }
-    std::optional<std::string> userCentreEnsureKey() override { return storedKey; }
     // The stored key is all there is: nothing waits for a registration.
     bool userCentreNeedsRegistration() override { return false; }
     void userCentreAdoptKey(const std::string& key) override {

@@ -21,10 +21,6 @@ std::optional<std::string> TestSession::storedSessionKey() {
     return key();
 }
 
-std::string TestSession::ensureSessionKey() {
-    return getSessionKey();
-}
-
 void TestSession::setLogin() {
     ++setLoginCalls;
 }
@@ -42,7 +38,7 @@ void TestSession::renewDeviceKeyInBackground() {}
 
 void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
                                       std::function<void(const std::string& key)> ready) {
-    if (ready && !owner.expired()) ready(ensureSessionKey());
+    if (ready && !owner.expired()) ready(getSessionKey());
 }
 
 long long TestSession::getUserStatus() {

@@ -11,7 +11,7 @@ namespace paperlark::testing {
 // A session whose answers a test sets in plain fields, installed whole in place of the user centre's
 // (Session::install, or testSession()): the login state, the account status and type, the user's fields
 // and the login key. It counts the log-ins recorded and the log-outs, and records nothing of its own.
-// The user centre still answers queryUserType (the stand-in's answer where the device holds no final type)
+// The user centre still answers whenUserTypeQueried (the stand-in's answer where the device holds no final type)
 // and the steps that go to it whichever session is installed (recordLogIn, the launch's steps).
 class TestSession : public Session {
 public:
@@ -32,7 +32,6 @@ public:
     bool isLoggedIn() override;
     std::string getSessionKey() override;
     std::optional<std::string> storedSessionKey() override;
-    std::string ensureSessionKey() override;
     void setLogin() override;
     void logout(std::function<void()> loggedOut = {}) override;
     void renewDeviceKey() override;

@@ -16,5 +16,12 @@ TEST(MainThreadDeathTest, PassesOnTheMainThreadAndStopsAnyOther) {
                  "the favourites used off the main thread");
 }
 
+TEST(MainThreadDeathTest, WorkThatWaitsRunsOffTheMainThreadAndStopsOnIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RunLoop::reset(true);
+    std::thread([] { refuseOnMainThread("the registration"); }).join();
+    EXPECT_DEATH(refuseOnMainThread("the registration"), "the registration asked for on the main thread");
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,94 @@
+#include "core/screens/KeyWait.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/data/Session.h"
+#include "core/screens/ScreenBase.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/Text.h"
+
+namespace paperlark {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kWhat = "a screen's wait for the login key";
+
+// The screens whose tap waits for the key.
+std::vector<std::weak_ptr<ScreenBase>>& waitingScreens() {
+    static std::vector<std::weak_ptr<ScreenBase>> screens;
+    std::erase_if(screens, [](const std::weak_ptr<ScreenBase>& screen) { return screen.expired(); });
+    return screens;
+}
+bool isWaiting(const std::shared_ptr<ScreenBase>& screen) {
+    const auto& screens = waitingScreens();
+    return std::any_of(screens.begin(), screens.end(), [&](const auto& one) { return one.lock() == screen; });
+}
+// Whether screen was waiting; it no longer is.
+bool stopWaiting(const std::shared_ptr<ScreenBase>& screen) {
+    return std::erase_if(waitingScreens(), [&](const auto& one) { return one.lock() == screen; }) > 0;
+}
+
+}  // namespace
+
+void KeyWait::whenKeyReady(const std::shared_ptr<ScreenBase>& screen, std::function<void(const std::string&)> go) {
+    platform::assertMainThread(kWhat);
+    if (!screen || !go || isWaiting(screen)) return;
+    std::weak_ptr<ScreenBase> weak = screen;
+    auto answered = std::make_shared<bool>(false);
+    screen->context()->session().whenSessionKeyReady(
+        screen, [weak, go = std::move(go), answered](const std::string& key) {
+            *answered = true;
+            auto page = weak.lock();
+            if (!page) return;
+            if (stopWaiting(page)) {
+                page->hideWaitView();
+                // Left meanwhile: the tap's effect is dropped.
+                const auto view = page->isViewLoaded() ? page->view() : nullptr;
+                if (page->isLeaving() || !view || !view->window()) return;
+            }
+            go(key);
+        });
+    if (*answered) return;
+    waitingScreens().push_back(screen);
+    screen->showWaitViewWith(kWaiting);
+}
+
+ListSource::Fetch KeyWait::keyedFetch(const std::shared_ptr<AppContext>& context, ListSource::Fetch fetch,
+                                      bool escaped) {
+    std::weak_ptr<AppContext> weakContext = context;
+    return
+        [weakContext, fetch = std::move(fetch), escaped](const Json& params, NTDataService::Completion done,
+                                                         NTDataService::CachedReply cached) -> std::function<void()> {
+            platform::assertMainThread(kWhat);
+            const auto keyed = [params, escaped](const std::string& key) {
+                Json withKey = params.is_object() ? params : Json::object();
+                withKey["sessionKey"] = escaped ? platform::percentEscape(key) : key;
+                return withKey;
+            };
+            auto owner = weakContext.lock();
+            if (!owner) return fetch(keyed("null"), std::move(done), std::move(cached));
+            // The wait lives as long as what stops it: a list that lets go of it drops the wait too.
+            struct Waiting {
+                std::shared_ptr<int> token = std::make_shared<int>(0);
+                std::function<void()> stop;
+            };
+            auto waiting = std::make_shared<Waiting>();
+            std::weak_ptr<Waiting> weakWaiting = waiting;
+            owner->session().whenSessionKeyReady(waiting->token, [weakWaiting, fetch, keyed, done = std::move(done),
+                                                                  cached = std::move(cached)](const std::string& key) {
+                auto alive = weakWaiting.lock();
+                if (!alive) return;
+                alive->stop = fetch(keyed(key), done, cached);
+            });
+            return [waiting] {
+                waiting->token.reset();
+                if (auto stop = std::exchange(waiting->stop, {})) stop();
+            };
+        };
+}
+
+}  // namespace paperlark
