@@ -81,7 +81,7 @@ TEST_F(NewShareTest, TheStartTimeIsWrittenByTheWriterAndReadMeanwhileFromMemory)
     EXPECT_EQ(read["UserName"], "13800000001");
     EXPECT_EQ(read["startTime"].get<std::string>().size(), 19u);
     NewShare::setLogin();
-    platform::CacheFiles::settle();
+    platform::CacheFiles::settleForTesting();
     const Json written = onDisk();
     EXPECT_EQ(written["startTime"], read["startTime"]);
     EXPECT_EQ(written["isLogin"], 1);

@@ -62,12 +62,12 @@ TEST(CacheFiles, QueuedFilesAreThereForWhoeverLooksNext) {
 
     queue("third ");
     ASSERT_TRUE(Sandbox::removePath(folder));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_FALSE(Sandbox::fileExists(folder));
 
     queue("fourth ");
     EXPECT_TRUE(Sandbox::fileExists(folder + "/7"));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     struct stat info {};
     ASSERT_EQ(::stat((folder + "/7").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -125,7 +125,7 @@ TEST(CacheFiles, ADurableWriteIsReadFromMemoryUntilTheWriterHasWrittenIt) {
     EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
 
     held.release();
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_NE(onDisk(config).value_or("").find("new"), std::string::npos);
     ASSERT_TRUE(onDisk(fresh));
     EXPECT_EQ(platform::PropertyList::parse(onDisk(fresh).value_or("")), nlohmann::json::array({"second"}));
@@ -150,7 +150,7 @@ TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
         ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "new"}}));
         Sandbox::setFailBeforeRenameForTesting(true);
         held.release();
-        CacheFiles::settle();
+        CacheFiles::settleForTesting();
         Sandbox::setFailBeforeRenameForTesting(false);
     }
     EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "old"}}));
@@ -159,6 +159,6 @@ TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
 
     ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "queued"}}));
     ASSERT_TRUE(platform::PropertyList::write(path, {{"user", "latest"}}));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "latest"}}));
 }
