@@ -88,6 +88,11 @@ public:
         wake_.notify_one();
     }
 
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
     // The writer's own writes never wait for the queue they are part of.
     bool onWriterThread() const { return std::this_thread::get_id() == workerId_.load(); }
 
@@ -153,7 +158,7 @@ public:
         // The file being written takes its place and is then removed: until then it reads as missing.
         if (current_ && under(current_->path)) {
             pending_[current_->path] = {nullptr, current_->sequence};
-            currentForgotten_ = true;
+            currentForgotten_ = path;
         }
         writtenChanged_.notify_all();
     }
@@ -175,6 +180,16 @@ private:
     Writer() = default;
 
     static std::string folderOf(const std::string& path) { return path.ends_with('/') ? path : path + '/'; }
+
+    // A file removed while it was being written goes once written, with the folders its write made
+    // again below what was removed (only empty ones).
+    static void removeWritten(const std::string& path, const std::string& removed) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        for (auto folder = std::filesystem::path(path).parent_path();
+             folder.string().size() >= removed.size() && ::rmdir(folder.c_str()) == 0;)
+            folder = folder.parent_path();
+    }
 
     static void write(const Item& item) {
         try {
@@ -208,14 +223,11 @@ private:
             Item item = std::move(queue_.front());
             queue_.pop_front();
             current_ = &item;
-            currentForgotten_ = false;
+            currentForgotten_.clear();
             lock.unlock();
             write(item);
             lock.lock();
-            if (currentForgotten_) {
-                std::error_code error;
-                std::filesystem::remove(item.path, error);
-            }
+            if (!currentForgotten_.empty()) removeWritten(item.path, currentForgotten_);
             current_ = nullptr;
             // Read from memory until the last write queued for the path is done.
             if (auto it = pending_.find(item.path); it != pending_.end() && it->second.sequence == item.sequence)
@@ -232,7 +244,8 @@ private:
     // By path: the content of the last write queued for it.
     std::unordered_map<std::string, Entry> pending_;
     const Item* current_ = nullptr;  // the item being written
-    bool currentForgotten_ = false;  // its path was removed meanwhile
+    std::string currentForgotten_;   // what was removed meanwhile with its path in it
+
     std::size_t queued_ = 0;
     std::size_t written_ = 0;
     std::uint64_t sequence_ = 0;
@@ -281,6 +294,7 @@ void CacheFiles::settle(const std::string& path) {
 }
 
 void CacheFiles::settleForTesting() {
+    if (Writer::shared().held()) return;
     Writer::shared().waitForAll();
 }
 

@@ -51,7 +51,8 @@ public:
     static void settle();
     // Returns once no write of path waits in the queue; refused on the main thread as settle() is.
     static void settle(const std::string& path);
-    // Tests and benches: settle() that may run on the main thread (to read what the writer wrote).
+    // Tests and benches: settle() that may run on the main thread (to read what the writer wrote); at
+    // once while the writer is held (what it holds stays queued).
     static void settleForTesting();
     // Sandbox::setRoot: settle() on any thread, counted in waitsOnMainThread when on the main one.
     static void settleForNewRoot();

@@ -24,6 +24,7 @@ namespace {
 std::mutex sandboxRootMutex;
 std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
+std::atomic<bool> stopAfterRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
 thread_local int lastFailure = 0;
 std::atomic<std::uint64_t> mainThreadFlushes{0};
@@ -249,8 +250,7 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
     return data;
 }
 
-bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode,
-                              const Prepare& prepare) {
+bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare) {
     // A write queued before for the path lands first, so it never overwrites this one; the main thread
     // queues this one behind it rather than wait.
     if (onExistingMainLoopThread() && CacheFiles::holds(path)) {
@@ -286,6 +286,8 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
         ::unlink(temp.c_str());
         return failedWith(error);
     }
+    // A crash here leaves the new file in place as the rename put it.
+    if (stopAfterRename.load()) return false;
     // Make the rename itself durable.
     int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -296,8 +298,7 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     return true;
 }
 
-void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode,
-                                   const Prepare& prepare) {
+void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
     CacheFiles::writeDurablyLater(path, std::move(data), mode, prepare);
 }
 
@@ -330,6 +331,10 @@ void Sandbox::setFailingWritesForTesting(int error) {
 
 void Sandbox::setFailBeforeRenameForTesting(bool fail) {
     failBeforeRename.store(fail);
+}
+
+void Sandbox::setStopAfterRenameForTesting(bool stop) {
+    stopAfterRename.store(stop);
 }
 
 }  // namespace platform

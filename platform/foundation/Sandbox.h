@@ -73,6 +73,9 @@ public:
 
     // Tests: makes writeFileAtomic fail just before its rename, as a crash there would.
     static void setFailBeforeRenameForTesting(bool fail);
+    // Tests: makes writeFileAtomic stop right after its rename (false, nothing reported), as a crash
+    // there would: what the file carries then is all it will ever carry.
+    static void setStopAfterRenameForTesting(bool stop);
     // Tests: (once the writes queued before are written) every writeFileAtomic fails with this errno (ENOSPC for a full
     // disk, EROFS for a read-only one), 0 to write again. Stands in for a full or read-only file system.
     static void setFailingWritesForTesting(int error);
