@@ -147,8 +147,8 @@ UserDataPackage::Result UserDataPackage::install(const std::string& zipPath, con
     const bool whole = endsWithTheDatabase(temporary) && isReferenceDatabase(temporary);
     if (whole) {
         // Its mode and mark before it takes the old database's place.
-        std::filesystem::permissions(
-            temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+        std::filesystem::permissions(temporary,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
         RecordBridge::excludeFromBackup(temporary);
     }
     if (!whole || (std::filesystem::rename(temporary, targetPath, error), error)) {

@@ -97,8 +97,9 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     if (!record.is_object()) record = Json::object();
     change(record);
     // Marked before it takes the old file's place: never in place unmarked.
-    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record),
-                                       [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); }))
+    if (!platform::PropertyList::write(
+            file, platform::PropertyList::withoutNulls(record),
+            [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); }))
         return false;
     // The next read loads what the file now holds, exactly as it reads back.
     recordCopy().reset();

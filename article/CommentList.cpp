@@ -108,9 +108,9 @@ void CommentList::makeSource() {
             // The writer thread keeps both files (and makes their folders); reads meanwhile give them
             // from memory.
             PropertyList::writeLater(cachePath(uid), kept.rows);
-            PropertyList::writeLater(cacheTotalPath(uid),
-                                     Json{{"num", kept.total.value_or((long long)kept.rows.size())},
-                                          {"rows", (long long)kept.rows.size()}});
+            PropertyList::writeLater(
+                cacheTotalPath(uid),
+                Json{{"num", kept.total.value_or((long long)kept.rows.size())}, {"rows", (long long)kept.rows.size()}});
         });
 }
 

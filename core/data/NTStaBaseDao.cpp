@@ -42,8 +42,8 @@ bool NTStaBaseDao::copyStaticsDB() {
     if (!shipped) return false;
     const auto bytes = platform::Sandbox::readFile(*shipped);
     return bytes && platform::Sandbox::writeFileAtomic(target, *bytes, 0600, [](const std::string& temporary) {
-        addSkipBackupAttributeToItemAtURL(temporary);
-    });
+               addSkipBackupAttributeToItemAtURL(temporary);
+           });
 }
 
 }  // namespace paperlark

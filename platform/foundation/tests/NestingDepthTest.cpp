@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
