@@ -23,7 +23,7 @@ platform::Json homeListArticles() {
 namespace {
 
 constexpr const char* kChoiceServlet = "/UserService/UserDataNewServlet";
-constexpr const char* kLiteratureServlet = "/MorvenleafWirelessServiceForLiterature/LiteratureDataServlet";
+constexpr const char* kHomeListServlet = "/MorvenleafWirelessServiceForLiterature/LiteratureDataServlet";
 
 // The message bar (the overlay's "提示框") when one shows.
 std::shared_ptr<platform::View> findMessage(const std::shared_ptr<platform::View>& root) {
@@ -54,7 +54,7 @@ void chooseOnFirstStart(TourDriver& d) {
     SyncJsonRequest::send(
         control + "setFailure&mode=drop&targetPath=" + std::string(kChoiceServlet) + "&targetM=SaveSpecialtyByDeviceID",
         "POST", 10);
-    SyncJsonRequest::send(control + "setFailure&mode=hang&targetPath=" + std::string(kLiteratureServlet) +
+    SyncJsonRequest::send(control + "setFailure&mode=hang&targetPath=" + std::string(kHomeListServlet) +
                               "&targetM=GetLiteratureByUserOrDeviceID",
                           "POST", 10);
     d.tapText(NTSpecialtiesViewController::kSaveTitle);

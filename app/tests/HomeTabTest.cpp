@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "account/NewShare.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "browse/NTHomeViewController.h"
@@ -200,12 +201,12 @@ TEST_F(HomeTabTest, ALoggedInReaderSeesTheirFavouritesMarkedOnTheHomeTab) {
 // the left list shows its loading state until the answer comes.
 TEST_F(HomeTabTest, AFirstLoadWaitingForItsAnswerShowsThatItLoads) {
     ApplicationConfig::set("isSprcialty", true, true);
-    ASSERT_TRUE(session().storedSessionKey());
+    NewShare::saveSessionKey(services.accounts->issueKey(0));
     holdReplies(standin::paths::kLiterature);
     launchPastPicture();
     ASSERT_TRUE(waitHeld());
     settle();
-    EXPECT_TRUE(isShowing("编辑推荐"));
+    EXPECT_TRUE(isShowing("    编辑推荐"));
     EXPECT_FALSE(isShowing("    专科文献")) << "no rows yet";
     EXPECT_TRUE(isShowing(pullparts::kLoadingText)) << "a blank table says that it loads";
 

@@ -298,7 +298,7 @@ TEST_F(InterestsScreenTest, BackDuringTheSaveLeavesAndTheSaveSaysHowItEnded) {
             ASSERT_TRUE(pressKey(platform::HostKey::Escape));
         else
             ASSERT_TRUE(tapBack());
-        settle();
+        advance(0.5);
         EXPECT_EQ(top(), page);
         EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
         EXPECT_FALSE(topAlert()) << "no question: the reader left";

@@ -206,8 +206,9 @@ TEST_F(ProfileScreensTest, BackDuringTheSaveLeavesAndTheSaveSaysHowItEnded) {
             ASSERT_TRUE(pressKey(platform::HostKey::Escape));
         else
             ASSERT_TRUE(tapBack());
-        settle();
+        advance(0.5);
         EXPECT_EQ(top(), page);
+        EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
         EXPECT_FALSE(topAlert());
         profile.reset();
         releaseReplies();

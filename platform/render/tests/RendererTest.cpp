@@ -462,6 +462,7 @@ TEST_F(RendererTest, BadSizesGiveNoPicture) {
 // for the next frame. One that is stopped, hidden, under a hidden view or off the window schedules nothing.
 TEST_F(RendererTest, AShowingSpinnerTurnsAndAHiddenOneCostsNoFrames) {
     auto window = Window::create({0, 0, 200, 200});
+    window->setHidden(false);
     window->setBackgroundColor(Color::black());
     auto holder = View::create({0, 0, 200, 200});
     window->addSubview(holder);
@@ -485,7 +486,7 @@ TEST_F(RendererTest, AShowingSpinnerTurnsAndAHiddenOneCostsNoFrames) {
     RunLoop::main().advance(0.15);
     const Surface later = frame();
     EXPECT_TRUE(differs(first, later)) << "0.15 s apart the spinner has turned";
-    RunLoop::main().advance(15);
+    RunLoop::main().advance(15.25);
     EXPECT_TRUE(differs(later, frame())) << "and it goes on turning";
 
     struct Case {
