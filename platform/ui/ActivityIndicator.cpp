@@ -34,12 +34,14 @@ void ActivityIndicator::setStyle(ActivityIndicatorStyle s) {
 }
 
 void ActivityIndicator::startAnimating() {
+    assertMainThread("an activity indicator");
     animating_ = true;
     setHidden(false);
     keepTurning();
 }
 
 void ActivityIndicator::stopAnimating() {
+    assertMainThread("an activity indicator");
     animating_ = false;
     cancelStep();
     if (hidesWhenStopped_) setHidden(true);
@@ -83,6 +85,7 @@ void ActivityIndicator::cancelStep() const {
 }
 
 void ActivityIndicator::keepTurning() const {
+    // A picture drawn off the main thread leaves the turning to the main thread's frames.
     if (!RunLoop::main().isMainThread()) return;
     // A step scheduled on a loop since replaced will never run.
     if (step_ && stepLoop_ != RunLoop::main().serial()) step_ = 0;
