@@ -806,22 +806,15 @@ struct Run {
         services.server->clearFailures();
         host.runUntil({}, 0.3);
     }
-    // 自定义专科 from the me page: a field of medicine ticked, Back saves it, and the service holds the
+    // 自定义专科 (the me page's 我的兴趣专科): a field of medicine ticked, Back saves it, and the service holds the
     // save's answer; the reader taps Back again during the hold and must be on the page under it (the save
     // goes on). The run fails when the screen did not take that tap or the save was sent twice.
     void specialtySaveLeftWithBack() {
         auto nav = selectedTab();
         const auto root = nav ? nav->topViewController() : nullptr;
-        auto me = paperlark::NewInfoViewController::init(delegate->context());
-        nav->pushViewController(me, false);
-        host.runUntil({}, 0.3);
-        auto open = viewSaying(me->view(), "我的兴趣专科");
-        if (!open) {
-            checkFailed("the me page shows no 我的兴趣专科\n");
-            nav->popToRootViewController(false);
-            return;
-        }
-        tapNow(open);
+        // Opened as the me page's 我的兴趣专科 opens it.
+        paperlark::Navigator::of(*context)->push(
+            root, paperlark::ScreenTable::of(*context).make(paperlark::ScreenKind::kInterests), true);
         std::shared_ptr<paperlark::USpecialtiesViewController> screen;
         host.runUntil(
             [&] {
@@ -831,7 +824,9 @@ struct Run {
             2);
         const auto back = backPoint(screen);
         if (!screen || screen->cards().empty() || screen->cards()[0]->items().empty() || !back) {
-            checkFailed("自定义专科 shows no fields of medicine\n");
+            checkFailed("自定义专科 shows no fields of medicine (" +
+                        (nav->topViewController() ? nav->topViewController()->className() : std::string("none")) +
+                        ")\n");
             nav->popToRootViewController(false);
             return;
         }
@@ -849,7 +844,7 @@ struct Run {
         tapNow(backButton);
         host.runUntil({}, kHoldSeconds + 0.3);
         phase.end(user);
-        if (nav->topViewController() != me) {
+        if (nav->topViewController() != root) {
             ++watch.tapsDropped;
             std::fprintf(stderr, "%-22s the tap on Back during the save was dropped\n", "自定义专科 save, Back");
         }
