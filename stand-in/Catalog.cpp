@@ -75,6 +75,19 @@ std::string longAbstract(const std::string& abstract) {
     return out;
 }
 
+// The journal (an index among the first `journals`) of article i: the run of the first three
+// journals it falls in, else the others in turn, so each of them holds a dozen or more.
+std::size_t journalOf(int i, std::size_t journals) {
+    int end = 0;
+    for (std::size_t j = 0; j < Catalog::kJournalRuns.size(); ++j) {
+        end += Catalog::kJournalRuns[j];
+        if (i < end) return j;
+    }
+    const std::size_t runs = Catalog::kJournalRuns.size();
+    if (journals <= runs) return static_cast<std::size_t>(i) % journals;
+    return runs + static_cast<std::size_t>(i - end) % (journals - runs);
+}
+
 }  // namespace
 
 std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned seed) {
@@ -109,8 +122,12 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
-        // The last journal has none: the catalogue's empty journal (it says nothing is new).
-        const json& journal = catalog->journals_[text.pick(catalog->journals_.size() - 1)];
+        // The first three journals hold runs of the newest articles (kJournalRuns); the others share
+        // the rest. The last journal has none: the catalogue's empty journal (it says nothing is new).
+        // The journal draw is made for every article all the same: the texts drawn after it keep
+        // their seed positions.
+        text.pick(catalog->journals_.size() - 1);
+        const json& journal = catalog->journals_[journalOf(i, catalog->journals_.size() - 1)];
         const std::string journalName = journal["itemName"];
         const std::string date = text.date(i);
         const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];
@@ -124,7 +141,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                 {{"id", id(attachmentId)},
                  {"attachId", id(attachmentId)},
                  {"attachtype", "image"},
-                 {"attachname", "图" + std::to_string(p + 1)},
+                 {"attachname", photo ? SampleMedia::photoCaption(n) : SampleMedia::figureCaption(n)},
                  {"attachpath", file(photo ? SampleMedia::photoPath(n) : SampleMedia::figurePath(n))}});
             ++attachmentId;
         }
@@ -158,7 +175,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             attachList.push_back({{"id", id(attachmentId)},
                                   {"attachId", id(attachmentId)},
                                   {"attachtype", "picurl"},
-                                  {"attachname", "广告"},
+                                  {"attachname", SampleMedia::bannerCaption(n)},
                                   {"attachpath", file(SampleMedia::bannerPicturePath(n))},
                                   {"attachlink", file(SampleMedia::bannerPagePath(n))},
                                   {"oid", id(kFirstBannerId + n - 1)}});
@@ -238,7 +255,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         if (i % 4 == 1) link = catalog->journals_[0]["itemID"];
         if (i % 4 == 3) link = catalog->collections_[0]["itemID"];
         catalog->banners_.push_back({{"itemID", bannerId},
-                                     {"itemName", "编辑推荐 " + std::to_string(i + 1)},
+                                     {"itemName", SampleMedia::bannerCaption(i + 1)},
                                      {"itemGroupName", bannerId},
                                      {"itemObject", kinds[i % 4]},
                                      {"fullLink", link},
