@@ -136,7 +136,8 @@ private:
         std::lock_guard lock(mutex_);
         for (const auto& [uid, comments] : state.at("articles").items())
             if (comments.is_array()) byArticle_[uid] = comments;
-        for (const auto& vote : state.at("votes")) votes_.insert({vote.at(0), vote.at(1)});
+        for (const auto& vote : state.at("votes"))
+            votes_.emplace(vote.at(0).get<std::string>(), vote.at(1).get<std::string>());
         nextId_ = std::max(nextId_, state.at("nextId").get<long long>());
     }
 
