@@ -4,8 +4,10 @@
 #include "stand-in/SampleMedia.h"
 #include "stand-in/SampleText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 
 namespace standin {
 namespace {
@@ -75,17 +77,37 @@ std::string longAbstract(const std::string& abstract) {
     return out;
 }
 
-// The journal (an index among the first `journals`) of article i: the run of the first three
-// journals it falls in, else the others in turn, so each of them holds a dozen or more.
-std::size_t journalOf(int i, std::size_t journals) {
-    int end = 0;
-    for (std::size_t j = 0; j < Catalog::kJournalRuns.size(); ++j) {
-        end += Catalog::kJournalRuns[j];
-        if (i < end) return j;
+// The journal (an index among the first `journals`) of each article: the first three hold
+// Catalog::kJournalArticles, the others share the rest evenly; each journal's articles are spread
+// over the whole catalogue (newest to oldest), so a page of any list shows many journals.
+std::vector<std::size_t> journalsOfArticles(std::size_t journals) {
+    const auto count = static_cast<std::size_t>(Catalog::kArticleCount);
+    std::vector<std::size_t> share(journals, 0);
+    std::size_t given = 0;
+    for (std::size_t j = 0; j < journals && j < Catalog::kJournalArticles.size(); ++j)
+        given += share[j] = static_cast<std::size_t>(Catalog::kJournalArticles[j]);
+    const std::size_t fixed = std::min(journals, Catalog::kJournalArticles.size());
+    for (std::size_t j = fixed; j < journals; ++j) {
+        const std::size_t others = journals - fixed;
+        share[j] = (count - given) / others + (j - fixed < (count - given) % others ? 1 : 0);
     }
-    const std::size_t runs = Catalog::kJournalRuns.size();
-    if (journals <= runs) return static_cast<std::size_t>(i) % journals;
-    return runs + static_cast<std::size_t>(i - end) % (journals - runs);
+    // Each article goes to the journal furthest behind its share so far.
+    std::vector<std::size_t> out, held(journals, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t best = 0;
+        long long behind = std::numeric_limits<long long>::min();
+        for (std::size_t j = 0; j < journals; ++j) {
+            if (held[j] >= share[j]) continue;
+            const auto lag = static_cast<long long>(share[j] * (i + 1)) - static_cast<long long>(held[j] * count);
+            if (lag > behind) {
+                behind = lag;
+                best = j;
+            }
+        }
+        ++held[best];
+        out.push_back(best);
+    }
+    return out;
 }
 
 }  // namespace
@@ -119,15 +141,14 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                                       {"time", text.date(static_cast<int>(i))}});
     }
 
+    const auto journalOfArticle = journalsOfArticles(catalog->journals_.size() - 1);
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
-        // The first three journals hold runs of the newest articles (kJournalRuns); the others share
-        // the rest. The last journal has none: the catalogue's empty journal (it says nothing is new).
-        // The journal draw is made for every article all the same: the texts drawn after it keep
-        // their seed positions.
+        // The last journal has none: the catalogue's empty journal (it says nothing is new). The
+        // journal draw is made all the same: the texts drawn after it keep their place in the sequence.
         text.pick(catalog->journals_.size() - 1);
-        const json& journal = catalog->journals_[journalOf(i, catalog->journals_.size() - 1)];
+        const json& journal = catalog->journals_[journalOfArticle[static_cast<std::size_t>(i)]];
         const std::string journalName = journal["itemName"];
         const std::string date = text.date(i);
         const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];

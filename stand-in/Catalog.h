@@ -25,9 +25,9 @@ public:
     static constexpr long long kFirstAttachmentId = 500001;
     static constexpr long long kFirstSpecialtyId = 301;
     static constexpr int kArticleCount = 240;
-    // The newest articles belong to the first three journals in runs of these lengths, in order (the
-    // first journal's are articles 0 to 44, and so on); no other article names those journals.
-    static constexpr std::array<int, 3> kJournalRuns = {45, 20, 24};
+    // The first three journals hold this many articles; the others (but the last, which holds none)
+    // share the rest, a dozen or more each.
+    static constexpr std::array<int, 3> kJournalArticles = {45, 20, 24};
     // Positions in articles() of the item without `descriptionType` and of the one with type 7.
     static constexpr int kArticleWithoutType = 232;
     static constexpr int kArticleWithUnknownType = 233;

@@ -37,7 +37,7 @@ public:
     // Every journal of the catalogue in order, with the field-value variants (no per-user values).
     static nlohmann::json journals(const Catalog& catalog);
     // The article rows of a journal, as the catalogue has them; the first three journals hold
-    // Catalog::kJournalRuns (45, 20 and 24) articles. Null when the journal is unknown.
+    // Catalog::kJournalArticles (45, 20 and 24) articles. Null when the journal is unknown.
     static nlohmann::json articlesOf(const Catalog& catalog, const std::string& magazineId);
     // The journals a seeded account subscribes to at start.
     static std::vector<std::string> seededSubscriptions(long long userId);
