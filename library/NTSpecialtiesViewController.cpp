@@ -8,6 +8,7 @@
 #include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 
@@ -125,10 +126,19 @@ void NTSpecialtiesViewController::finish() {
     if (auto finished = onFinished_) finished();
 }
 
-void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
-    // The session recorded the log-in; the chooser goes on to the tabs.
-    if (type != 1024) return;
-    finish();
+void NTSpecialtiesViewController::viewDidAppear(bool animated) {
+    ScreenBase::viewDidAppear(animated);
+    // Back from the log-in flow, logged in: the flow's steps are done, the tabs take over (after the
+    // flow's dismissal has ended).
+    if (finished_ || !context()->session().isLoggedIn()) return;
+    std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
+    platform::RunLoop::main().post([weak] {
+        if (auto chooser = weak.lock()) chooser->finish();
+    });
 }
+
+// The session announced the log-in; the flow goes on with its own steps, and the chooser gives way
+// once the flow is done (viewDidAppear).
+void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark
