@@ -28,6 +28,11 @@ void NTSpecialtiesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     speDic_ = DisciplineTiles::loadTree();
     resetView();
+    // A log-in the session announces while the chooser's flow runs; the chooser waits for the flow.
+    std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
+    Session::onLoginChanged(weak, [weak] {
+        if (auto chooser = weak.lock()) chooser->loggedIn_ = chooser->context()->session().isLoggedIn();
+    });
 }
 
 void NTSpecialtiesViewController::resetView() {
@@ -128,9 +133,9 @@ void NTSpecialtiesViewController::finish() {
 
 void NTSpecialtiesViewController::viewDidAppear(bool animated) {
     ScreenBase::viewDidAppear(animated);
-    // Back from the log-in flow, logged in: the flow's steps are done, the tabs take over (after the
-    // flow's dismissal has ended).
-    if (finished_ || !context()->session().isLoggedIn()) return;
+    // Back from the log-in flow after a log-in the session announced: the flow's steps are done, the
+    // tabs take over (after the flow's dismissal has ended). A new account's data alone is no log-in.
+    if (finished_ || !loggedIn_ || !context()->session().isLoggedIn()) return;
     std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
     platform::RunLoop::main().post([weak] {
         if (auto chooser = weak.lock()) chooser->finish();

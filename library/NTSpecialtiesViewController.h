@@ -64,6 +64,7 @@ private:
     std::shared_ptr<platform::Button> loginButton_, saveButton_;
     std::shared_ptr<platform::Label> warnLabel_;
     bool finished_ = false;
+    bool loggedIn_ = false;  // the session announced a log-in since the chooser was made
 };
 
 }  // namespace paperlark
