@@ -490,7 +490,7 @@ TEST_F(ChangeOfUserAppTest, EveryChangeOfUserReachesEveryTabAtOnce) {
         ASSERT_TRUE(waitIdle());
         advance(1);
         EXPECT_EQ(announced, 1) << "the change of user is announced once";
-        EXPECT_EQ(saidCount(NewShare::kUnknownKeyReason), change.dead ? 1u : 0u);
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), change.dead ? 1u : 0u);
         expectEveryTabShows(change.who, change.shown);
         EXPECT_EQ(announced, 1);
     }
@@ -524,7 +524,7 @@ TEST_F(ChangeOfUserAppTest, OnlyTheServicesRefusalOfTheKeyAsNoUsersLogsOutAtTheL
         advance(2);
         ASSERT_GE(sent(paths::kUserNew, "getUserInfo"), 1u) << "the refresh went out";
         EXPECT_EQ(session().isLoggedIn(), !c.loggedOut);
-        EXPECT_EQ(said(NewShare::kUnknownKeyReason), c.loggedOut);
+        EXPECT_EQ(said(AppDelegate::kLoginLost), c.loggedOut);
         EXPECT_EQ(sent(paths::kUserNew, "DelSSOSessionKey"), 0u) << "a log-out sent the key on its way out";
         EXPECT_EQ(announced, c.loggedOut ? 1 : 0);
         services.server->clearFailures();
@@ -543,7 +543,7 @@ TEST_F(ChangeOfUserAppTest, AWriteRefusedForAnotherReasonKeepsTheUser) {
     subscribeInTheCatalogue();
     ASSERT_EQ(sent(paths::kLiterature, "subscibeJournal"), 1u);
     EXPECT_TRUE(session().isLoggedIn());
-    EXPECT_FALSE(said(NewShare::kUnknownKeyReason));
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
     EXPECT_EQ(announced, 0);
     EXPECT_EQ(storedKey(), renewed);
     EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kStudentId);
@@ -561,7 +561,7 @@ TEST_F(ChangeOfUserAppTest, ALogInLeftDuringItsWaitStillFinishesAndTheNextLogInS
     logOutFromMePage();
     MessageBridge::reset();
     logInFromMePage("13800000001");
-    EXPECT_FALSE(isShowing(NewShare::kUnknownKeyReason));
+    EXPECT_FALSE(isShowing(AppDelegate::kLoginLost));
     expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
 }
 
@@ -572,7 +572,7 @@ TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNe
     services.accounts->issueKey(UserAccounts::kStudentId, dead);  // another log-in took the device's key
     ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
     ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
-    EXPECT_TRUE(isShowing(NewShare::kUnknownKeyReason)) << "the service's words";
+    EXPECT_TRUE(isShowing(AppDelegate::kLoginLost)) << "the service's words";
     ASSERT_TRUE(tapAlertButton("确定"));
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(session().isLoggedIn());
