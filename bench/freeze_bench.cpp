@@ -517,9 +517,9 @@ struct Run {
             record["userID"] = std::to_string(standin::UserAccounts::kStudentId);
         });
     }
-    // The log-out of a logged-in student from the me page: 退出登录, then 退出 in the question. The device
-    // registers again (held): the page goes on taking input, and the log-out is announced once the
-    // registration answered.
+    // The log-out of a logged-in student from the me page: 退出登录, then 退出 in the question. The log-out
+    // is announced at once; the device registers again (held) in the background, and the page goes on
+    // taking input meanwhile.
     void logOutThroughMePage() {
         logInAsStudent();
         auto nav = selectedTab();
@@ -545,7 +545,7 @@ struct Run {
                              [&] { return announced > 0; });
         platform::NotificationCenter::defaultCenter()->removeObserver(observer);
         if (announced != 1 || paperlark::NewShare::isLogin()) {
-            checkFailed("the log-out was not finished once its registration answered\n");
+            checkFailed("the log-out was not finished once\n");
         }
         nav->popToRootViewController(false);
         host.runUntil({}, 0.1);

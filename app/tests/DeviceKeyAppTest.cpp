@@ -309,7 +309,7 @@ TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceKnowsStaysLoggedIn) {
     EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
 }
 
-TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAndBackLeavesThePage) {
+TEST_F(DeviceKeyAppTest, ALogOutIsAnnouncedAtOnceAndItsRegistrationHoldsNeitherTheWindowNorThePage) {
     ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();
     ASSERT_TRUE(app->TabBar());
@@ -325,8 +325,10 @@ TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAn
     holdRegistrations();
     ASSERT_TRUE(tapAlertButton("退出"));
     ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
-    EXPECT_TRUE(isShowing(LoginFlows::kLoggingOut)) << "the page shows that it waits";
-    EXPECT_EQ(announced, 0);
+    advance(1);
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut)) << "the log-out waits for the registration";
+    EXPECT_EQ(announced, 1) << "the change of user is announced when the record says logged out";
+    EXPECT_FALSE(NewShare::isLogin());
 
     // Back leaves the me page while the registration is out.
     ASSERT_TRUE(tap(drawnBarButton()));
@@ -336,7 +338,7 @@ TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAn
     answerRegistrations();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(registrations(), before + 1);
-    EXPECT_EQ(announced, 1) << "the log-out is announced once it is done";
+    EXPECT_EQ(announced, 1) << "the log-out is announced once";
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(ownerOfStoredKey(), 0);
     const auto favourites = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav");
