@@ -77,6 +77,7 @@ void addTourSteps(ScreenTour& tour) {
     addUserCentreTour3(tour);
     addLibraryTour(tour);
     addListFailureTour(tour);
+    addListStatesTour(tour);
     addMeTour(tour);
     addLaterStartTour(tour);
 }
