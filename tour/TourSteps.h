@@ -55,6 +55,9 @@ void addProfileTour(ScreenTour& tour);
 void addUserCentreTour3(ScreenTour& tour);
 // The Collections and My-literature tabs.
 void addLibraryTour(ScreenTour& tour);
+// The keyword panels empty: every keyword removed on the edit page, then the edit page, My literature's
+// keyword page and the followed-keywords page without any. Leaves the application on the tab frame.
+void addEmptyKeywordsTour(ScreenTour& tour);
 // Lists whose load fails: the offline home, the catalogue, the Journals tab, a journal's list and a
 // collection, each saying why where its rows would be. Leaves the application on the tab frame.
 void addListFailureTour(ScreenTour& tour);
