@@ -1,5 +1,6 @@
 #include "stand-in/servlets/ArticleServlet.h"
 
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -88,7 +89,8 @@ private:
 }  // namespace
 
 // Whose favourites a key names: the logged-in user's (the same on every device and after a new
-// log-in), nothing for a device key, and the key itself for a key the accounts never issued.
+// log-in), nothing for a device key, and the key itself for a key the accounts never issued (a list
+// read with it; a write from it is refused as an unknown key).
 std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts, const std::string& key) {
     if (LiteratureListServlet::isLoggedOutKey(key)) return std::nullopt;
     const auto user = accounts.userOf(key);
@@ -103,6 +105,7 @@ void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> cata
     const std::string path = paths::kLiterature;
 
     server.handle(path, "SubmitUserFavData", [store, accounts](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const auto owner = ownerOf(*accounts, request.param("sessionKey"));
         if (!owner) return Reply::failure("请先登录");
         if (request.param("groupName") != "literature") return Reply::failure("参数错误");

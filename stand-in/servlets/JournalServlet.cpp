@@ -1,5 +1,7 @@
 #include "stand-in/servlets/JournalServlet.h"
 
+#include "stand-in/servlets/AccountRules.h"
+
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
 
@@ -97,7 +99,7 @@ std::optional<size_t> indexOf(const json& journals, const std::string& id) {
 std::optional<long long> userOf(const UserAccounts& accounts, const Request& request, Reply& refusal) {
     const auto user = accounts.userOf(request.param("sessionKey"));
     if (!user) {
-        refusal = Reply::failure("登录已失效，请重新登录");
+        refusal = Reply::failure(accountrules::kUnknownKey);
         return std::nullopt;
     }
     if (*user == 0) {

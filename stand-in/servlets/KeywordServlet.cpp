@@ -1,5 +1,6 @@
 #include "stand-in/servlets/KeywordServlet.h"
 
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/SearchServlet.h"
@@ -102,6 +103,7 @@ void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         return listReply(*owner);
     });
     server.handle(path, "AddKeyword", [accounts, store, listReply](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
         if (!owner) return Reply::failure("请先登录");
         const std::string keyword = request.param("keyword");
@@ -112,6 +114,7 @@ void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         return listReply(*owner);
     });
     server.handle(path, "RemoveKeyword", [accounts, store, listReply](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
         if (!owner) return Reply::failure("请先登录");
         store->remove(*owner, request.param("keyword"));

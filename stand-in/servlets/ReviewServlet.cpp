@@ -1,5 +1,6 @@
 #include "stand-in/servlets/ReviewServlet.h"
 
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/Paths.h"
 
@@ -89,6 +90,7 @@ public:
     Reply create(const Request& request) {
         const std::string key = request.param("sessionKey");
         if (LiteratureListServlet::isLoggedOutKey(key)) return Reply::failure("请先登录");
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts_, key)) return *refusal;
         const std::string content = request.param("content");
         if (content.empty()) return Reply::failure("评论内容不能为空");
         std::lock_guard lock(mutex_);
@@ -109,6 +111,7 @@ public:
     Reply vote(const Request& request) {
         const std::string key = request.param("sessionKey");
         if (LiteratureListServlet::isLoggedOutKey(key)) return Reply::failure("请先登录");
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts_, key)) return *refusal;
         const std::string attitude = request.param("attitude");
         if (attitude != "true" && attitude != "false") return Reply::failure("参数错误");
         const std::string id = request.param("commentItemId");
