@@ -517,9 +517,9 @@ struct Run {
             record["userID"] = std::to_string(standin::UserAccounts::kStudentId);
         });
     }
-    // The log-out of a logged-in student from the me page: 退出登录, then 退出 in the question. The device
-    // registers again (held): the page goes on taking input, and the log-out is announced once the
-    // registration answered.
+    // The log-out of a logged-in student from the me page: 退出登录, then 退出 in the question. The log-out
+    // is announced at once; the device registers again (held) in the background, and the page goes on
+    // taking input meanwhile.
     void logOutThroughMePage() {
         logInAsStudent();
         auto nav = selectedTab();
@@ -545,7 +545,7 @@ struct Run {
                              [&] { return announced > 0; });
         platform::NotificationCenter::defaultCenter()->removeObserver(observer);
         if (announced != 1 || paperlark::NewShare::isLogin()) {
-            checkFailed("the log-out was not finished once its registration answered\n");
+            checkFailed("the log-out was not finished once\n");
         }
         nav->popToRootViewController(false);
         host.runUntil({}, 0.1);
@@ -1018,6 +1018,20 @@ std::string failures(const Watch& watch) {
     return failure;
 }
 
+// Ends a run of the application: its figures, and the run failed when a wait held the window or dropped a tap.
+void judge(benchmark::State& state, Run& run, const char* check) {
+    run.finish();
+    report(state, run.watch);
+    state.counters["app_processors"] = run.processors;
+    std::string failure = failures(run.watch);
+    if (run.watch.tapsMade == 0) failure += " no tap made;";
+    if (!failure.empty()) {
+        failedCheck = true;
+        std::fprintf(stderr, "%s failed:%s\n", check, failure.c_str());
+        state.SkipWithError((std::string(check) + " failed:" + failure).c_str());
+    }
+}
+
 void BM_FreezeCheck(benchmark::State& state) {
     for (auto _ : state) {
         Run run;
@@ -1029,16 +1043,7 @@ void BM_FreezeCheck(benchmark::State& state) {
         run.fullTextThroughArticlePage();
         run.logOutThroughMePage();
         run.binding();
-        run.finish();
-        report(state, run.watch);
-        state.counters["app_processors"] = run.processors;
-        std::string failure = failures(run.watch);
-        if (run.watch.tapsMade == 0) failure += " no tap made;";
-        if (!failure.empty()) {
-            failedCheck = true;
-            std::fprintf(stderr, "freeze check failed:%s\n", failure.c_str());
-            state.SkipWithError(("freeze check failed:" + failure).c_str());
-        }
+        judge(state, run, "freeze check");
     }
 }
 BENCHMARK(BM_FreezeCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -1056,16 +1061,7 @@ void BM_FreezeCheckWithoutAKey(benchmark::State& state) {
         run.keylessComments();
         run.keylessFeedback();
         run.specialtySaveLeftWithBack();
-        run.finish();
-        report(state, run.watch);
-        state.counters["app_processors"] = run.processors;
-        std::string failure = failures(run.watch);
-        if (run.watch.tapsMade == 0) failure += " no tap made;";
-        if (!failure.empty()) {
-            failedCheck = true;
-            std::fprintf(stderr, "freeze check without a key failed:%s\n", failure.c_str());
-            state.SkipWithError(("freeze check without a key failed:" + failure).c_str());
-        }
+        judge(state, run, "freeze check without a key");
     }
 }
 BENCHMARK(BM_FreezeCheckWithoutAKey)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -142,6 +142,10 @@ void NTHomeViewController::observe() {
 void NTHomeViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     begTime_ = RunLoop::main().now();
+    reloadLeftWhenNeeded();
+}
+
+void NTHomeViewController::reloadLeftWhenNeeded() {
     if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) {
         auto header = leftTableHeader();
         auto table = leftTable();
@@ -278,6 +282,8 @@ void NTHomeViewController::pageViewClicked(long index) {
 
 void NTHomeViewController::NeedReloadLeft() {
     isNeedReloadLeft_ = true;
+    // A page on show follows at once; one under others when it shows again.
+    if (appearanceState() == platform::AppearanceState::Appeared) reloadLeftWhenNeeded();
 }
 
 void NTHomeViewController::JumpURLAction(const std::string& address) {
