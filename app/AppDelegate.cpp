@@ -8,7 +8,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -31,8 +31,10 @@ std::shared_ptr<AppDelegate> AppDelegate::init(std::shared_ptr<AppContext> conte
         delegateSlot = delegate;
         instanceSlot = delegate;
     }
-    delegate->services_->favorites().setFailureHandler(showRequestFailure);
     std::weak_ptr<AppDelegate> weak = delegate;
+    delegate->services_->favorites().setFailureHandler([weak](const platform::NetError& error) {
+        if (auto self = weak.lock()) self->showRequestFailure(error);
+    });
     Session::onLoginRecorded(weak, [weak] {
         if (auto self = weak.lock()) self->didLogIn();
     });
@@ -59,7 +61,7 @@ void AppDelegate::resetShared() {
     // The process's context loses what the application attached to it.
     const auto context = AppContext::installed();
     AppServices::attachTo(*context, nullptr);
-    ViewEnvironment::reset();
+    ViewDisplay::of(*context).reset();
     Navigator::attachTo(*context, nullptr);
     ScreenTable::of(*context).clear();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
@@ -88,8 +90,9 @@ void AppDelegate::didLogIn() {
 }
 
 void AppDelegate::showRequestFailure(const platform::NetError& error) {
-    MessageBridge::show(error.code == platform::NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
-                                                                                 : "亲，网络连接不畅");
+    if (!context_) return;
+    MessageBridge::show(*context_, error.code == platform::NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
+                                                                                            : "亲，网络连接不畅");
 }
 
 }  // namespace paperlark

@@ -115,7 +115,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
     auto launchPicture = LaunchPictureStore::chooseInBackground();
-    installViewEnvironment();
+    installViewDisplay();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     context_->session().takeOverOlderLogin();
@@ -282,7 +282,7 @@ void AppDelegate::sayWhenSeen(const std::string& text) {
         });
         return;
     }
-    MessageBridge::show(text);
+    MessageBridge::show(*context_, text);
 }
 
 void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID) {

@@ -41,7 +41,7 @@ struct DatabaseHolders {
 // for its session, stores, navigator or screens (scripts/check-context). The application object installs
 // it and reaches it; below the screens, where no screen is at hand, the request kit reads the session's
 // key from it in one place (RequestForm::requestSession), and the stores and databases reach it through
-// their layer's accessors, session() and services::; widgets ask its display through ViewEnvironment.
+// their layer's accessors, session() and services::. A widget's display is its owner's, handed down.
 //
 // A part nobody set is made on first use. Any thread may ask; parts are set on the main thread.
 class AppContext : public std::enable_shared_from_this<AppContext> {
