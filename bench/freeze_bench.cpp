@@ -960,6 +960,20 @@ std::string failures(const Watch& watch) {
     return failure;
 }
 
+// Ends a run of the application: its figures, and the run failed when a wait held the window or dropped a tap.
+void judge(benchmark::State& state, Run& run, const char* check) {
+    run.finish();
+    report(state, run.watch);
+    state.counters["app_processors"] = run.processors;
+    std::string failure = failures(run.watch);
+    if (run.watch.tapsMade == 0) failure += " no tap made;";
+    if (!failure.empty()) {
+        failedCheck = true;
+        std::fprintf(stderr, "%s failed:%s\n", check, failure.c_str());
+        state.SkipWithError((std::string(check) + " failed:" + failure).c_str());
+    }
+}
+
 void BM_FreezeCheck(benchmark::State& state) {
     for (auto _ : state) {
         Run run;
@@ -971,16 +985,7 @@ void BM_FreezeCheck(benchmark::State& state) {
         run.fullTextThroughArticlePage();
         run.logOutThroughMePage();
         run.binding();
-        run.finish();
-        report(state, run.watch);
-        state.counters["app_processors"] = run.processors;
-        std::string failure = failures(run.watch);
-        if (run.watch.tapsMade == 0) failure += " no tap made;";
-        if (!failure.empty()) {
-            failedCheck = true;
-            std::fprintf(stderr, "freeze check failed:%s\n", failure.c_str());
-            state.SkipWithError(("freeze check failed:" + failure).c_str());
-        }
+        judge(state, run, "freeze check");
     }
 }
 BENCHMARK(BM_FreezeCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -997,16 +1002,7 @@ void BM_FreezeCheckWithoutAKey(benchmark::State& state) {
         run.keylessBanner();
         run.keylessComments();
         run.keylessFeedback();
-        run.finish();
-        report(state, run.watch);
-        state.counters["app_processors"] = run.processors;
-        std::string failure = failures(run.watch);
-        if (run.watch.tapsMade == 0) failure += " no tap made;";
-        if (!failure.empty()) {
-            failedCheck = true;
-            std::fprintf(stderr, "freeze check without a key failed:%s\n", failure.c_str());
-            state.SkipWithError(("freeze check without a key failed:" + failure).c_str());
-        }
+        judge(state, run, "freeze check without a key");
     }
 }
 BENCHMARK(BM_FreezeCheckWithoutAKey)->Unit(benchmark::kMillisecond)->Iterations(1);

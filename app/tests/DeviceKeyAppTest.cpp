@@ -471,6 +471,22 @@ public:
         return tab()->topViewController() == home;
     }
     static std::vector<KeylessEntry> entries();
+    // A fresh launch whose first registration failed, the entry reached while the next one is held: nothing
+    // that needs the key has gone out yet. Gives the registrations made before the entry was reached.
+    std::size_t reachWhileTheRegistrationIsHeld(const KeylessEntry& entry) {
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        launchWithTheFirstRegistrationFailed();
+        home = tab()->topViewController();
+        const std::size_t before = registrations();
+        entry.reach(*this);
+        advance(1);
+        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        return before;
+    }
 };
 
 std::vector<KeylessEntry> KeylessEntryTest::entries() {
@@ -559,17 +575,7 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
 TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeavesIt) {
     for (const auto& entry : entries()) {
         SCOPED_TRACE(entry.name);
-        TearDown();
-        SetUp();
-        mainThreadWaits = 0;
-        heldFrames = 0;
-        launchWithTheFirstRegistrationFailed();
-        home = tab()->topViewController();
-        const std::size_t before = registrations();
-        entry.reach(*this);
-        advance(1);
-        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
-        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        const std::size_t before = reachWhileTheRegistrationIsHeld(entry);
         EXPECT_TRUE(entry.reached(*this));
         EXPECT_TRUE(entry.leave(*this)) << "the tap during the wait was not taken";
 
@@ -585,16 +591,7 @@ TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeave
 TEST_F(KeylessEntryTest, WithoutAKeyWhatWaitedGoesOutWithTheKeyTheRegistrationBrought) {
     for (const auto& entry : entries()) {
         SCOPED_TRACE(entry.name);
-        TearDown();
-        SetUp();
-        mainThreadWaits = 0;
-        heldFrames = 0;
-        launchWithTheFirstRegistrationFailed();
-        home = tab()->topViewController();
-        entry.reach(*this);
-        advance(1);
-        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
-        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        reachWhileTheRegistrationIsHeld(entry);
 
         answerRegistrations();
         ASSERT_TRUE(waitIdle());
