@@ -8,6 +8,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/net/NTDataService.h"
 #include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
@@ -39,9 +40,12 @@ std::shared_ptr<AppDelegate> AppDelegate::init(std::shared_ptr<AppContext> conte
         if (auto self = weak.lock()) self->didLogIn();
     });
     // A save of the chosen fields of medicine that failed goes again when the network comes back.
-    platform::Reachability::shared().addObserver(weak, [](platform::NetworkStatus status) {
+    platform::Reachability::shared().addObserver(weak, [weak](platform::NetworkStatus status) {
         if (status == platform::NetworkStatus::NotReachable) return;
-        platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
+        platform::RunLoop::main().post([weak] {
+            if (auto self = weak.lock(); self && self->context_)
+                NTDataService::resendWaitingSpecialties(*self->context_);
+        });
     });
     // The application's context, made and installed by whoever started the application; the delegate's
     // services, navigator and screens are set in it.
@@ -84,7 +88,7 @@ std::shared_ptr<AppDelegate> appDelegateInstance() {
 // --- Log-in and request failures.
 
 void AppDelegate::didLogIn() {
-    services::resendWaitingSpecialties();
+    if (context_) NTDataService::resendWaitingSpecialties(*context_);
     // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
     bingUserData();
 }

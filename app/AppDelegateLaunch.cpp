@@ -212,7 +212,7 @@ void AppDelegate::launchAfterFirstFrame() {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
         // Sent without waiting: the frame is built at once.
-        services::sendWaitingSpecialties();
+        NTDataService::sendWaitingSpecialties();
         setTheRootViewController();
     } else {
         setSpeialtyView();

@@ -87,7 +87,7 @@ TEST_F(LifeCycleTest, BackgroundEndsTheVisitAndForegroundSendsIt) {
     launch();
     ASSERT_TRUE(uploadsSettle());
     server->clearLog();
-    NTLiteratureStatistics::pageWithViewID("A1", 1000);
+    NTLiteratureStatistics::pageWithViewID(app->context().session().getUserID(), "A1", 1000);
     platform::Application::shared().enterBackground();
     ASSERT_EQ(visitFiles().size(), 1u);
     EXPECT_TRUE(ApplicationConfig::value("endTime").is_string());
