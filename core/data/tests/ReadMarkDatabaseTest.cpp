@@ -56,7 +56,7 @@ TEST_F(ReadMarkDatabaseTest, MarksSurviveCloseAndReopen) {
 TEST_F(ReadMarkDatabaseTest, ClearAllReopensAFreshFile) {
     ASSERT_TRUE(marks.open());
     marks.readDic("42");
-    ReadPlist().removeAllList();
+    ReadPlist().removeAllList(marks);
     EXPECT_TRUE(marks.isOpen());
     EXPECT_FALSE(marks.hasRead("42"));
     marks.readDic("44");
