@@ -96,8 +96,11 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     change(record);
-    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record))) return false;
-    addSkipBackupAttributeToItemAtURL(file);
+    // Marked before it takes the old file's place: never in place unmarked.
+    if (!platform::PropertyList::write(
+            file, platform::PropertyList::withoutNulls(record),
+            [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); }))
+        return false;
     // The next read loads what the file now holds, exactly as it reads back.
     recordCopy().reset();
     return true;
@@ -140,8 +143,10 @@ void UserRecord::updateLater(const std::function<void(Json&)>& change) {
     change(record);
     auto xml = platform::PropertyList::toXml(platform::PropertyList::withoutNulls(record));
     if (!xml) return;
-    platform::Sandbox::writeFileAtomicLater(
-        file, std::move(*xml), 0600, [](const std::string& written) { addSkipBackupAttributeToItemAtURL(written); });
+    // Marked as the file written before it takes the old file's place, as update does.
+    platform::Sandbox::writeFileAtomicLater(file, std::move(*xml), 0600, [](const std::string& temporary) {
+        addSkipBackupAttributeToItemAtURL(temporary);
+    });
     // The next read gives what was queued (from memory until written), then what the file holds.
     recordCopy().reset();
 }
@@ -189,11 +194,6 @@ Json plainUser(const Json& userObject) {
     return userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
 }
 
-bool recordSaysLoggedIn(const Json& record) {
-    return record.is_object() && record.contains("isLogin") && !UserRecord::isAbsent(record["isLogin"]) &&
-           platform::jsonIntValue(record["isLogin"]) == 1;
-}
-
 }  // namespace
 
 bool UserRecord::writeUser(const Json& userObject) {
@@ -205,10 +205,9 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
                                 const std::optional<std::string>& sentWith, bool takeOver) {
     const Json user = plainUser(userObject);
     Held held;
-    if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) {
-        if (!recordSaysLoggedIn(held.read())) return true;
-        return held.update([&](Json& record) { applyUser(record, user); });
-    }
+    // A reply about the user the key it went with names: another key stored since (another user's
+    // log-in, a log-out, a renewal) and it speaks of nobody here any more.
+    if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) return true;
     if (replyKey && !held.saveKey(*replyKey)) return false;
     return held.update([&](Json& record) { applyUser(record, user); });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "article/CommentViewController.h"
 #include "article/WebScreens.h"
@@ -8,9 +9,11 @@
 #include "core/data/testing/FakeUserCentre.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/HeldWriter.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "platform/render/Renderer.h"
@@ -237,7 +240,7 @@ TEST_F(CommentPageTest, ACommentReachesTheServerUnchangedAndTheListStartsAgain) 
     const auto created = requests("CreateReview");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].param("content"), text);
-    EXPECT_EQ(created[0].param("sessionKey"), "user-key");
+    EXPECT_EQ(created[0].param("sessionKey"), user->userKey);
     EXPECT_EQ(created[0].param("itemid"), busiest());
     EXPECT_EQ(created[0].param("title"), "");
     EXPECT_EQ(alertTitle(), "评论成功");
@@ -428,9 +431,9 @@ TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
     const std::string before = rowText(1, 1026);
     // The server knows the key has voted already.
     const std::string id = platform::formatObject(&comments->resultData()[1]["id"]);
-    auto request = platform::URLRequest::requestWithURL(
-        baseUrl() + standin::paths::kReview +
-        "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
+    auto request = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
+                                                        "?m=CommentAttitude&sessionKey=" + user->userKey +
+                                                        "&attitude=false&commentItemId=" + id);
     request.method = "POST";
     platform::URLConnection::sendSynchronous(request);
     tap(voteButton(1));
@@ -450,8 +453,9 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
     ASSERT_TRUE(tapText("支持+1"));
     ASSERT_TRUE(waitHeld());
     // Meanwhile somebody else writes a comment and the list is reloaded: the comment moved down a row.
-    auto write = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
-                                                      "?m=CreateReview&sessionKey=other&content=x&itemid=" + busiest());
+    const std::string other = services.accounts->issueKey(standin::UserAccounts::kStudentId);
+    auto write = platform::URLRequest::requestWithURL(
+        baseUrl() + standin::paths::kReview + "?m=CreateReview&sessionKey=" + other + "&content=x&itemid=" + busiest());
     write.method = "POST";
     platform::URLConnection::sendSynchronous(write);
     drag(comments->commentTableView(), -200);
@@ -490,6 +494,30 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
 }
 
 // The stored copy numbers its floors with the total it was shown with, offline and when the service fails.
+// The stored copy (the list and its total) is written by the writer thread: the main thread never waits
+// for the disk for it, and the page reads it back from memory until it is written.
+TEST_F(CommentPageTest, TheStoredCopyIsWrittenWithoutTheMainThreadWaiting) {
+    const std::string list = CommentViewController::cachePath(busiest());
+    const auto flushes = platform::Sandbox::flushesOnMainThread();
+    {
+        HeldWriter held;
+        openComments(busiest());
+        ASSERT_EQ(comments->resultData().size(), 20u);
+        EXPECT_FALSE(held.waitedOut()) << "the main thread waited for the writer";
+        EXPECT_FALSE(std::filesystem::exists(list)) << "written before the writer was let go";
+        EXPECT_EQ(platform::PropertyList::readArray(list).size(), 20u);
+        EXPECT_EQ(platform::Sandbox::flushesOnMainThread(), flushes);
+    }
+    platform::CacheFiles::settleForTesting();
+    EXPECT_EQ(platform::PropertyList::readArray(list).size(), 20u);
+    EXPECT_TRUE(std::filesystem::exists(list));
+    platform::OnlineStatus::setOnlineProvider([] { return false; });
+    Navigator::of(*context)->pop(comments, false);
+    advance(1);
+    openComments(busiest());
+    EXPECT_EQ(rowText(0, 3001), "45楼");
+}
+
 TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
     openComments(busiest());
     ASSERT_EQ(rowText(0, 3001), "45楼");

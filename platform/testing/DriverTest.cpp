@@ -349,7 +349,7 @@ void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, un
 
 void DriverTest::advance(double seconds) {
     // The writer's files first: what their writing tells the main loop (a full storage) is then there.
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     RunLoop::main().advance(seconds);
     waitForPictures();
 }
@@ -363,7 +363,7 @@ bool DriverTest::runUntil(const std::function<bool()>& condition, double timeout
 void DriverTest::settle() {
     // The main loop's work waits while a synchronous request holds the main thread.
     if (SyncWait::isWaiting()) return;
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     RunLoop::main().runPending();
     waitForPictures();
 }

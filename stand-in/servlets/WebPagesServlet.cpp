@@ -134,8 +134,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
 }
 
 void WebPagesServlet::installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                         std::shared_ptr<UserAccounts> accounts) {
-    ReviewServlet::install(server, catalog, accounts);
+                                         std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+    ReviewServlet::install(server, catalog, accounts, std::move(kept));
     install(server, std::move(catalog), std::move(accounts));
 }
 

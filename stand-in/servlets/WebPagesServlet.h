@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stand-in/Catalog.h"
+#include "stand-in/KeptState.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 
@@ -39,7 +40,7 @@ public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
     // The review servlet and these pages, for the services' one registration line.
     static void installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                   std::shared_ptr<UserAccounts> accounts);
+                                   std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept = nullptr);
 };
 
 }  // namespace standin
