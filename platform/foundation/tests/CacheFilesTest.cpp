@@ -176,8 +176,11 @@ std::string mark(const std::string& path) {
 
 // Every wait for the writer refuses to run on the main thread (the process stops there, as the other
 // waits the main thread must never make do); other threads wait as before.
+// The death runs in a fork of this process ("fast"): a re-run of the test from its start ("threadsafe") would
+// make a sandbox of its own in the child and die before removing it. Each wait refuses before it takes a
+// lock the writer thread could have held at the fork.
 TEST(CacheFilesDeathTest, WaitingForTheWriterStopsTheProcessOnTheMainThread) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     TempSandbox sandbox;
     platform::RunLoop::reset(true);
     const std::string path = Sandbox::documents() + "/record.plist";
