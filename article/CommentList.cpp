@@ -239,8 +239,9 @@ float CommentList::screenWidth() const {
 }
 
 void CommentList::fillComment(TableViewCell& cell, const Json& record, long row) {
-    CommentRows::fill(cell, record, row, long(source_->total()) - row, calls_.voted(CommentRows::idText(record)),
-                      screenWidth());
+    // The floors count down from the total; without one, up from the last row shown.
+    const long floors = long(source_->knownTotal().value_or((long long)rows().size()));
+    CommentRows::fill(cell, record, row, floors - row, calls_.voted(CommentRows::idText(record)), screenWidth());
 }
 
 void CommentList::nextPage() {
@@ -296,7 +297,7 @@ void CommentList::listChanged(ListSource::Change change) {
     nextWating_->setHidden(true);
     if (change == ListSource::Change::Loaded) {
         emptyText_->setText(kNoComments);
-        calls_.loaded(source_->total());
+        calls_.loaded(source_->knownTotal());
         commentTableView_->reloadData();
         if (showFromTop_) scrollListToTop();
         return;

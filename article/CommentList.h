@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,8 +40,8 @@ public:
         // A tap on the list that no button took, and the start of a drag.
         std::function<void()> tapped;
         std::function<void()> dragStarted;
-        // A page came: the comments' total count.
-        std::function<void(long long total)> loaded;
+        // A page came: the comments' total count, when the reply gave one.
+        std::function<void(std::optional<long long> total)> loaded;
         // A load failed: the count is what the opener said.
         std::function<void()> failed;
     };

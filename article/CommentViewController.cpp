@@ -50,12 +50,18 @@ void CommentViewController::makeParts() {
                 if (auto me = weak.lock()) me->votes_.hide();
             },
         .loaded =
-            [weak](long long total) {
-                if (auto me = weak.lock()) me->setTitle("已有" + std::to_string(total) + "条评论");
+            [weak](std::optional<long long> total) {
+                auto me = weak.lock();
+                if (!me) return;
+                // Without a total the title names no number.
+                me->setTitle(total ? "已有" + std::to_string(*total) + "条评论" : std::string(kLoadingTitle));
+                me->rowsTitled_ = true;
             },
         .failed =
             [weak] {
-                if (auto me = weak.lock(); me && me->title() == kLoadingTitle) me->setTitle(me->openerTitle_);
+                // The title of the rows still shown stays; before any, the opener's.
+                if (auto me = weak.lock(); me && !me->rowsTitled_ && me->title() == kLoadingTitle)
+                    me->setTitle(me->openerTitle_);
             },
     });
     bar_ = CommentInputBar::create(

@@ -87,6 +87,7 @@ private:
 
     std::string UID_;
     std::string openerTitle_;  // the title the opener gave, the count it knew
+    bool rowsTitled_ = false;  // the title is that of rows a load showed
     std::shared_ptr<CommentList> list_;
     std::shared_ptr<CommentInputBar> bar_;
     CommentVotes votes_;

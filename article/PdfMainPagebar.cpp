@@ -234,10 +234,12 @@ void PdfMainPagebar::layoutSubviews() {
 }
 
 int PdfMainPagebar::trackViewPageNumber(float value) const {
-    const float controlWidth = trackControl_->bounds().width();
-    const float per = controlWidth / static_cast<float>(document_->pageCount());
-    const int page = static_cast<int>(value / per) + 1;
-    return std::max(1, std::min(page, document_->pageCount()));
+    // The strip's values run from 0 to its width less one: that span is cut into one part a page, so
+    // its two ends are the first and the last page whatever the count.
+    const int pages = document_->pageCount();
+    const float span = std::max(1.f, trackControl_->bounds().width() - 1);
+    const int page = static_cast<int>(value / span * static_cast<float>(pages)) + 1;
+    return std::max(1, std::min(page, pages));
 }
 
 void PdfMainPagebar::trackViewTouchDown() {

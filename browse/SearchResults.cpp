@@ -108,13 +108,11 @@ void SearchResults::search(const std::string& text, bool fromStart) {
     const bool afresh = startsAfresh(fromStart || startRuns, keyword(), text);
     if (afresh && table_->numberOfRowsInSection(0) > 0)
         table_->scrollToRowAtIndexPath(IndexPath::indexPathForRow(0, 0), TableViewScrollPosition::Top, true);
-    const bool otherText = keyword() != text;
     table_->setKeyWord(text);
-    // Another text's rows answer nothing of this one: its answer without a list leaves none.
-    if (afresh && otherText)
+    // A search starts from no rows, of another text or of the same one sent again: its answer without a
+    // list leaves none of the rows shown before.
+    if (afresh)
         source->startOver();
-    else if (afresh)
-        source->reload();
     else
         source->fetchNext();
 }

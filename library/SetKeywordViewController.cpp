@@ -213,10 +213,9 @@ float SetKeywordViewController::tableHeightFor(std::size_t keywords, float scree
 
 // ---- set-up and life cycle
 
-SetKeywordViewController::~SetKeywordViewController() {
-    if (setSer_) setSer_->cancel();
-    if (deleteConn_) deleteConn_->cancel();
-}
+// A keyword's change sent goes on when the screen closes: its answer still tells the lists showing the
+// keywords (see keywordAnswers).
+SetKeywordViewController::~SetKeywordViewController() = default;
 
 void SetKeywordViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
@@ -311,6 +310,26 @@ void SetKeywordViewController::changed() {
     NotificationCenter::defaultCenter()->post(kChangedNotice);
 }
 
+std::pair<std::shared_ptr<void>, SyncAnswers> SetKeywordViewController::keywordAnswers(
+    void (SetKeywordViewController::*succeeded)(const Json&),
+    void (SetKeywordViewController::*failed)(const NetError&)) {
+    // The request's answers own what it answers to, so they run whether or not the screen is still
+    // there; the screen hears them only while it is.
+    auto owner = std::make_shared<int>(0);
+    std::weak_ptr<SetKeywordViewController> screen = self<SetKeywordViewController>();
+    SyncAnswers answers;
+    answers.succeeded = [owner, screen, succeeded](const Json& reply) {
+        if (auto me = screen.lock()) ((*me).*succeeded)(reply);
+        // A change the service took (with its list or without) is told to every list of keywords.
+        if (reply.is_object() && (jsonBool(jsonObject(reply, "resultObj"), "result") || listOf(reply).is_array()))
+            changed();
+    };
+    answers.failed = [owner, screen, failed](const NetError& error) {
+        if (auto me = screen.lock()) ((*me).*failed)(error);
+    };
+    return {owner, std::move(answers)};
+}
+
 Json SetKeywordViewController::acceptedList(const Json& reply) {
     // An accepted reply without "obj" carries no list (not an empty one).
     if (!reply.is_object() || !jsonBool(jsonObject(reply, "resultObj"), "result")) return nullptr;
@@ -352,10 +371,9 @@ void SetKeywordViewController::addAction() {
     if (!passLoginGate()) return;
     showWaitViewWith("正在添加...");
     if (setSer_) setSer_->cancel();
+    auto [owner, answers] = keywordAnswers(&SetKeywordViewController::added, &SetKeywordViewController::addFailed);
     setSer_ = SetService::initWithParams({{"m", "AddKeyword"}, {"keyword", percentEscape(keyword)}},
-                                         context()->session(), self<SetKeywordViewController>(),
-                                         {.succeeded = [this](const Json& reply) { added(reply); },
-                                          .failed = [this](const NetError& error) { addFailed(error); }});
+                                         context()->session(), owner, std::move(answers));
 }
 
 void SetKeywordViewController::added(const Json& reply) {
@@ -370,7 +388,6 @@ void SetKeywordViewController::added(const Json& reply) {
             list_->source()->replaceRows(list);
         else
             loadData();
-        changed();
     }
     textField_->setText("");
 }
@@ -389,10 +406,9 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     if (!passLoginGate()) return;
     if (deleteConn_) deleteConn_->cancel();
     const std::string keyword = jsonText(*shown, "keyword").value_or("");
+    auto [owner, answers] = keywordAnswers(&SetKeywordViewController::removed, &SetKeywordViewController::removeFailed);
     deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
-                                                context()->session(), self<SetKeywordViewController>(),
-                                                {.succeeded = [this](const Json& reply) { removed(reply); },
-                                                 .failed = [this](const NetError& error) { removeFailed(error); }});
+                                                context()->session(), owner, std::move(answers));
     changed();
 }
 
@@ -402,7 +418,6 @@ void SetKeywordViewController::removed(const Json& reply) {
     if (!list.is_array() && jsonBool(jsonObject(reply, "resultObj"), "result")) {
         // Accepted without the list: the list is asked for again.
         loadData();
-        changed();
         return;
     }
     if (!list.is_array()) {
@@ -411,9 +426,8 @@ void SetKeywordViewController::removed(const Json& reply) {
         showAlert("删除操作失败", reason);
         return;
     }
-    // The list shows the removal before anyone hears of it.
+    // The list shows the removal before anyone hears of it (keywordAnswers tells them after).
     list_->source()->replaceRows(list);
-    changed();
 }
 
 void SetKeywordViewController::removeFailed(const NetError& error) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/data/Notifications.h"
 #include "core/net/DeleteService.h"
@@ -76,7 +77,12 @@ private:
     // The list a listing reply carries, whatever its resultObj says; null when it carries none.
     static platform::Json listOf(const platform::Json& reply);
     void showShortText(const std::string& text);
-    void changed();
+    static void changed();
+    // The answers of a keyword's change: the screen's part while it lives (succeeded, failed), and the
+    // change told to the lists of keywords whatever became of the screen; with what owns them.
+    std::pair<std::shared_ptr<void>, SyncAnswers> keywordAnswers(
+        void (SetKeywordViewController::*succeeded)(const platform::Json&),
+        void (SetKeywordViewController::*failed)(const platform::NetError&));
 
     std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;

@@ -150,7 +150,11 @@ void HospitalSelectView::showEmptyWord() {
 }
 
 void HospitalSelectView::show() {
-    if (auto window = Application::shared().keyWindow()) window->addSubview(sharedView());
+    auto window = Application::shared().keyWindow();
+    if (!window) return;
+    window->addSubview(sharedView());
+    // Ready for typing: the search field takes what is typed, wherever the panel was opened from.
+    textField_->becomeFirstResponder();
 }
 
 void HospitalSelectView::overAction() {

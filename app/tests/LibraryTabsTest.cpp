@@ -1172,3 +1172,53 @@ TEST_F(LibraryTabsTest, TheFavouriteMarksFollowTheListTheServiceSends) {
 
 }  // namespace
 }  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// A keyword added with the answer held, its screen left meanwhile: the answer still tells the lists of
+// keywords, and the My-literature tab shows it the next time its keyword page is shown.
+TEST_F(LibraryTabsTest, AKeywordAnsweredAfterItsScreenClosedStillReachesTheTab) {
+    logIn(standin::UserAccounts::kDoctorId);
+    auto tab = NTMyViewController::init(*context);
+    auto flow = showInNavigation(tab);
+    settle();
+    ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
+    ASSERT_TRUE(waitIdle());
+    const auto before = keywordsOf(tab->list(false)->rows());
+    ASSERT_FALSE(before.empty());
+
+    // The followed-keyword list, then keyword management from its compose button.
+    flow->pushViewController(KeywordViewController::init(*context), false);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tap(drawnBarButton(true)));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    auto screen = std::dynamic_pointer_cast<SetKeywordViewController>(flow->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(typeText(screen->textField(), "晚到的关键字"));
+    services.server->setFailure(standin::paths::kLiterature, "AddKeyword", standin::Failure::hang());
+    ASSERT_TRUE(tapText("添加"));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    screen.reset();
+    // Back to the tab while the answer is held.
+    for (int i = 0; i < 2 && flow->topViewController() != tab; ++i) {
+        ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+    }
+    ASSERT_EQ(flow->topViewController(), tab);
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+
+    // The favourites page, then the keyword page again: it asks and shows the keyword.
+    ASSERT_TRUE(tapText(NTMyViewController::kLeftTitle));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
+    ASSERT_TRUE(waitIdle());
+    const auto after = keywordsOf(tab->list(false)->rows());
+    EXPECT_NE(std::find(after.begin(), after.end(), "晚到的关键字"), after.end());
+}
+
+}  // namespace
+}  // namespace paperlark::testing

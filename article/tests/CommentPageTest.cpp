@@ -614,3 +614,32 @@ TEST_F(CommentPageTest, TheFirstLoadShowsASpinnerAndTheCountOnceTheListTellsIt) 
 
 }  // namespace
 }  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// Rows without a total: the floors count up from the rows shown and the title names no number; a
+// reload that fails then keeps that title.
+TEST_F(CommentPageTest, CommentsWithoutATotalNumberTheirFloorsFromTheRowsShown) {
+    services.server->setFailure(standin::paths::kReview, "GetReviewList",
+                                standin::Failure::body(R"({"resultObj":{"result":true},"obj":[)"
+                                                       R"({"id":"c3","content":"第三条","userName":"甲"},)"
+                                                       R"({"id":"c2","content":"第二条","userName":"乙"},)"
+                                                       R"({"id":"c1","content":"第一条","userName":"丙"}]})"));
+    openComments(busiest());
+    EXPECT_EQ(comments->title(), CommentViewController::kLoadingTitle);
+    EXPECT_EQ(rowText(0, 3001), "3楼");
+    EXPECT_EQ(rowText(1, 3001), "2楼");
+    EXPECT_EQ(rowText(2, 3001), "1楼");
+    EXPECT_FALSE(isShowing("0楼"));
+
+    services.server->setFailure(standin::paths::kReview, "GetReviewList", standin::Failure::serverError());
+    drag(comments->commentTableView(), -200);
+    ASSERT_TRUE(waitIdle());
+    advance(2);
+    EXPECT_EQ(comments->title(), CommentViewController::kLoadingTitle) << "the rows shown have no total";
+    EXPECT_EQ(rowText(0, 3001), "3楼");
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -856,3 +856,37 @@ TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
 
 }  // namespace
 }  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// However many pages, the ends of the page bar are the first and the last page.
+TEST_F(PdfViewerTest, TheEndsOfThePageBarAreTheFirstAndTheLastPage) {
+    for (const int pages : {10, 4000}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        auto viewer = open(file(pages));
+        auto bar = pageBar(viewer);
+        auto track = findLabelIn<platform::Control>(bar, "翻页");
+        ASSERT_TRUE(track);
+        auto w = platform::Application::shared().keyWindow();
+        const auto last = std::to_string(pages);
+        const struct {
+            float x;
+            std::string shown;
+        } ends[] = {{track->bounds().width() - 0.5f, last + " / " + last + " 页"}, {0, "1 / " + last + " 页"}};
+        for (const auto& end : ends) {
+            // Pressed a little inside the strip's end, then moved to its very end.
+            const float inside = end.x < 1 ? 3.f : track->bounds().width() - 3;
+            auto touch = platform::TouchDispatcher::makeTouch(track->convertPointToView({inside, 20}, nullptr));
+            w->sendTouches({touch}, platform::TouchPhase::Began);
+            platform::TouchDispatcher::moveTouch(touch, track->convertPointToView({end.x, 20}, nullptr));
+            w->sendTouches({touch}, platform::TouchPhase::Moved);
+            EXPECT_EQ(pageNumberText(bar), end.shown);
+            w->sendTouches({touch}, platform::TouchPhase::Ended);
+            advance(0.5);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -279,3 +279,28 @@ TEST_F(ListFailuresTest, NoJournalTitleOrItemIdNamesOneOfTheApplicationsLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refusal that gives no reason says the failure words, not an empty message.
+TEST_F(ListFailuresTest, ARefusalWithoutAReasonSaysTheFailureWords) {
+    auto page = NTHomeViewController::init(*context);
+    showInNavigation(page);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    for (const char* refusal : {R"({"resultObj":{"result":false}})", R"({"resultObj":{"result":false,"reason":""}})"}) {
+        SCOPED_TRACE(refusal);
+        services.server->setFailure(literature, "getEveryOneFocusListData", standin::Failure::body(refusal));
+        if (!page->rightTable() || page->rightTable()->isHidden() || !isShowing(NTHomeViewController::kRightTitle))
+            FAIL() << "no 大家都在看";
+        ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(isShowing(NTDataService::kFailureMessage)) << "the short message";
+        EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage)) << dumpScreen();
+        drag(page->rightTable(), -200);
+        ASSERT_TRUE(waitIdle());
+        advance(3);
+    }
+}
+
+}  // namespace

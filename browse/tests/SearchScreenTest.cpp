@@ -438,21 +438,27 @@ TEST_F(SearchScreenTest, NothingFoundOffersFeedbackWithTheKeyEncoded) {
     }
 }
 
-// A new text starts from no rows: an answer to it without a list leaves none of the last text's rows, and
-// with no rows and no word the no-result dialog shows.
+// A search starts from no rows, of a new text or of the same text sent again: an answer to it without a
+// list leaves none of the rows shown before, and with no rows and no word the no-result dialog shows.
 TEST_F(SearchScreenTest, ANewTextAnsweredWithoutAListShowsNoRowsAndTheNoResultDialog) {
-    auto page = open();
-    auto table = page->tableOfScope(NTSearchViewController::Site);
-    searchFor(page, "患者");
-    ASSERT_EQ(rows(table), 20u);
-    const std::string first = jsonText(table->TableData()[0], "itemName").value_or("?");
-    ASSERT_TRUE(isShowing(first));
-    services.server->setFailure(literature, "Search", standin::Failure::body(R"({"resultObj":{"result":true}})"));
-    searchFor(page, "qqqq");
-    EXPECT_EQ(rows(table), 0u);
-    EXPECT_FALSE(isShowing(first));
-    ASSERT_TRUE(topAlert());
-    EXPECT_EQ(topAlert()->title(), "未搜索到任何结果");
+    for (const char* again : {"qqqq", "患者"}) {
+        SCOPED_TRACE(again);
+        services.server->clearFailures();
+        auto page = open();
+        auto table = page->tableOfScope(NTSearchViewController::Site);
+        searchFor(page, "患者");
+        ASSERT_EQ(rows(table), 20u);
+        const std::string first = jsonText(table->TableData()[0], "itemName").value_or("?");
+        ASSERT_TRUE(isShowing(first));
+        services.server->setFailure(literature, "Search", standin::Failure::body(R"({"resultObj":{"result":true}})"));
+        searchFor(page, again);
+        EXPECT_EQ(rows(table), 0u);
+        EXPECT_FALSE(isShowing(first));
+        ASSERT_TRUE(topAlert());
+        EXPECT_EQ(topAlert()->title(), "未搜索到任何结果");
+        ASSERT_TRUE(pressKey(HostKey::Escape));
+        advance(1);
+    }
 }
 
 TEST_F(SearchScreenTest, TheNoResultDialogTakesTheKeyboardWhileItShows) {

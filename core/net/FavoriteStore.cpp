@@ -119,7 +119,7 @@ std::function<void()> FavoriteStore::askFavoritesPage(NTDataService::Completion 
             if (!isReplyEnvelope(reply))
                 failure = NTDataService::kFailureMessage;
             else if (!RequestForm::succeeded(reply))
-                failure = RequestForm::reason(reply).value_or("");
+                failure = NTDataService::refusalMessage(reply);
             done({reply, failure});
         };
         answers.failed = [done](const platform::NetError& error) {

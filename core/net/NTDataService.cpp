@@ -37,6 +37,11 @@ bool isConnect() {
 
 }  // namespace
 
+std::string NTDataService::refusalMessage(const Json& reply) {
+    const std::string reason = RequestForm::reason(reply).value_or("");
+    return reason.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(kFailureMessage) : reason;
+}
+
 const char* NTDataService::failureMessage(int errorCode) {
     return errorCode == platform::NetError::NotConnectedToInternet ? kOfflineMessage : kFailureMessage;
 }
@@ -171,7 +176,7 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
             finish({reply, std::nullopt});
             return;
         }
-        fail(RequestForm::reason(reply).value_or(""));
+        fail(refusalMessage(reply));
         return;
     }
     const Json delivered = ListReplyStore::store(reply, RequestForm::method(dic_), cacheKey());
@@ -224,7 +229,7 @@ void NTDataService::urlSyncConnectionDidFinishLoadingSuccessWithData(const Json&
     else if (RequestForm::succeeded(reply))
         target->DataSucceedwithData(reply, keep);
     else
-        target->DataFailWithMessage(RequestForm::reason(reply).value_or(""), keep);
+        target->DataFailWithMessage(refusalMessage(reply), keep);
 }
 
 void NTDataService::urlSyncConnectionDidFinishLoadingError() {

@@ -27,6 +27,8 @@ public:
     static constexpr double kSpecialtyTimeoutSeconds = 10.0;
     // The short message of a transport failure: offline, else a poor connection.
     static const char* failureMessage(int errorCode);
+    // The short message of a refusal: the service's reason, or the failure words when it gave none.
+    static std::string refusalMessage(const platform::Json& reply);
 
     // What a request ends with: the service's reply, or the short message of its failure.
     struct Outcome {

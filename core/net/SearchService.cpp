@@ -49,8 +49,7 @@ std::shared_ptr<SearchService> SearchService::initWithParams(const platform::Jso
 
 NTDataService::Outcome SearchService::outcomeOf(const platform::Json& reply) {
     if (!reply.is_object() || !reply.contains("resultObj")) return {reply, NTDataService::kFailureMessage};
-    if (!RequestForm::succeeded(reply))
-        return {reply, RequestForm::reason(reply).value_or(NTDataService::kFailureMessage)};
+    if (!RequestForm::succeeded(reply)) return {reply, NTDataService::refusalMessage(reply)};
     return {reply, std::nullopt};
 }
 

@@ -46,6 +46,7 @@ void ListSource::start() {
         // Today's copy stands in for the first pages; fetchMore goes on from where it ends.
         Json all = OfflineCopy::rows(copy);
         total_ = OfflineCopy::total(copy);
+        totalKnown_ = copy.is_object() && copy.contains("num");
         keptRows_ = 0;
         if (total_ > pageSize_ && long(all.size()) > pageSize_) all.erase(all.begin() + pageSize_, all.end());
         setRows(std::move(all));
@@ -207,6 +208,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
             // The rows shown answered another query: this one's answer has none.
             keptRows_ = 0;
             total_ = 0;
+            totalKnown_ = false;
             hasMore_ = false;
             nextPage_ = 0;
             setRows(Json::array());
@@ -224,6 +226,7 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
     rowsOfOtherQuery_ = false;
     const bool hasTotal = reply.is_object() && reply.contains("numRows");
     total_ = platform::jsonInt(reply, "numRows");
+    totalKnown_ = hasTotal;
     nextPage_ = requestedPage_ + 1;
     const bool pageHasRows = !pageRows.empty();
     setRows(std::move(pageRows));
@@ -242,12 +245,14 @@ void ListSource::showKeptRows() {
         keptRows_ = 0;
         Json copy = OfflineCopy::read(offlineCopyName_);
         total_ = OfflineCopy::total(copy);
+        totalKnown_ = copy.is_object() && copy.contains("num");
         setRows(OfflineCopy::rows(copy));
     } else if (keptRead_) {
         keptRows_ = 0;
         KeptList kept = keptRead_();
         // The total the rows were shown with numbers them as they were.
         if (kept.total) total_ = *kept.total;
+        totalKnown_ = kept.total.has_value();
         setRows(std::move(kept.rows));
     }
 }

@@ -91,6 +91,10 @@ public:
     std::shared_ptr<const platform::Json> sharedRows() const { return store_; }
     // The reply's "numRows" (or the copy's total); 0 when none came.
     long long total() const { return total_; }
+    // The same when the reply (or the copy) gave one; nullopt when it did not.
+    std::optional<long long> knownTotal() const {
+        return totalKnown_ ? std::optional<long long>(total_) : std::nullopt;
+    }
     // The page that fetchMore() asks for.
     long nextPage() const { return nextPage_; }
     bool isLoading() const { return loading_; }
@@ -178,6 +182,7 @@ private:
     platform::Json lastReply_;
     std::string failure_;
     long long total_ = 0;
+    bool totalKnown_ = false;
     long nextPage_ = 0;
     long requestedPage_ = 0;
     std::size_t keptRows_ = 0;

@@ -634,3 +634,18 @@ TEST_F(SpecialtyWheelTest, TheProfilesWheelStandsOnTheLoadedSpecialtySoAnUnchang
 }
 
 }  // namespace
+
+namespace {
+
+// The identity form's hospital panel opens ready for typing: what is typed goes into its search field.
+TEST_F(PlacePanelTest, TheFormsHospitalPanelOpensWithItsSearchFieldTakingTheTyping) {
+    Navigator::of(*context)->push(page, UserCentreScreens::doctorForm(*context, page, false), false);
+    ASSERT_TRUE(waitIdle());
+    auto panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(typeKeys("协和"));
+    EXPECT_EQ(search(panel)->text(), "协和");
+    EXPECT_TRUE(isShowing("北京协和医院"));
+}
+
+}  // namespace
