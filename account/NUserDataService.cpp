@@ -1,6 +1,7 @@
 #include "account/NUserDataService.h"
 
 #include <array>
+#include <utility>
 
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
@@ -152,11 +153,22 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
     NSyncAnswers answers;
     answers.succeeded = [this, channel, params, done](const Json& reply) {
         auto self = shared_from_this();
+        // The key it went with is no user's: the user centre hears it whoever sent the request.
+        NewShare::heardReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
         const UserDataAnswer answer = read(channel, reply, params);
+        if (channel == Channel::User && std::exchange(finishingLeftLogIn_, nullptr)) {
+            // A log-in the screen left: written and told to the listener, the screen hears nothing.
+            heldListener_.reset();
+            return;
+        }
         deliver(done, answer);
     };
-    answers.failed = [this, done = std::move(done)](const platform::NetError&) {
+    answers.failed = [this, channel, done = std::move(done)](const platform::NetError&) {
         auto self = shared_from_this();
+        if (channel == Channel::User && std::exchange(finishingLeftLogIn_, nullptr)) {
+            heldListener_.reset();
+            return;
+        }
         deliver(done, {.kind = UserDataAnswer::Kind::Failed});
     };
     slot(channel) = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(),
@@ -172,8 +184,18 @@ void NUserDataService::deliver(const Completion& done, const UserDataAnswer& ans
 
 void NUserDataService::requestCancel() {
     for (auto& ticket : tickets_) ++ticket;
+    // A log-in already sent is the service's to finish: it retires the key the request went with and
+    // answers with the user's new one, so the answer is still written and told to the listener (the
+    // session finishes the log-in), though whoever sent it hears nothing.
+    const bool keepLogIn = userConnection_ && userConnection_->isRunning() &&
+                           isLoginMethod(platform::jsonText(userConnection_->params(), "m").value_or(""));
+    if (keepLogIn) {
+        finishingLeftLogIn_ = shared_from_this();
+        heldListener_ = iOutDelegate_.lock();
+    }
     for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message})
-        if (auto& connection = slot(channel)) connection->requestCancel();
+        if (auto& connection = slot(channel); connection && !(keepLogIn && channel == Channel::User))
+            connection->requestCancel();
     delegate_.reset();
 }
 

@@ -72,7 +72,10 @@ public:
     void otherRequestWithData(platform::Json params);
     void getMessageRequestWith(platform::Json params);
 
-    // Cancels every channel's running request; no answer follows, and the delegate is cleared.
+    // Cancels every channel's running request; no answer follows, and the delegate is cleared. A log-in
+    // (or a request that completes the account) already sent is the exception: the service has retired
+    // the key it went with, so its answer is still written and told to the host listener, the service
+    // living until then, but its completion hears nothing.
     void requestCancel();
 
     // Writes the user record from a user object and tells the host listener; params are those of the
@@ -128,6 +131,10 @@ private:
     std::array<unsigned long, 4> tickets_{};
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;
+    // While a log-in cancelled after it was sent finishes: the service and its listener, held until its
+    // answer.
+    std::shared_ptr<NUserDataService> finishingLeftLogIn_;
+    std::shared_ptr<NUserDataServiceOutDelegate> heldListener_;
 };
 
 }  // namespace paperlark

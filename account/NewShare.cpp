@@ -203,30 +203,57 @@ std::function<void()>& keyFoundDeadListener() {
     return listener;
 }
 
-// The refresh's refusal, once no renewal is under way: when the key it was sent with is still the stored
-// one and the record still says logged in, the service knows no user by the device's key.
-void refreshRefused(const std::optional<std::string>& sentWith) {
-    QDVDeviceSync::afterRenewal([sentWith] {
-        if (!sentWith || UserRecord::usableKey(UserRecord::readKey()) != sentWith || !NewShare::isLogin()) return;
-        // Heard after the refresh's answer is done with (the listener's log-out cancels the refresh).
-        platform::RunLoop::main().post([] {
-            if (const auto listener = keyFoundDeadListener()) listener();
-        });
-    });
-}
-
 void startRefresh() {
     if (auto& previous = refreshSlot()) previous->requestCancel();
+    // Its refusal of the key as unknown is heard by the user centre's requests themselves
+    // (heardReply); any other refusal, an error or a failed transfer keeps the user, and the next
+    // launch refreshes again.
     refreshSlot() = NUserDataService::init();
-    const auto sentWith = UserRecord::usableKey(UserRecord::readKey());
-    refreshSlot()->getUserData([sentWith](const UserDataAnswer& answer) {
-        // Only the service's own refusal speaks of the key; a failed transfer says nothing.
-        if (answer.decided() && !platform::jsonBool(platform::jsonObject(answer.reply, "resultObj"), "result"))
-            refreshRefused(sentWith);
-    });
+    refreshSlot()->getUserData([](const UserDataAnswer&) {});
+}
+
+// The last key the key-found-dead listener heard of (main thread).
+std::optional<std::string>& reportedDeadKey() {
+    static std::optional<std::string> key;
+    return key;
 }
 
 }  // namespace
+
+NewShare::KeyRefusal NewShare::keyRefusalOf(const Json& reply) {
+    if (!reply.is_object()) return KeyRefusal::None;
+    const Json& envelope = platform::jsonObject(reply, "resultObj");
+    if (!envelope.is_object() || !envelope.contains("result") || platform::jsonBool(envelope, "result"))
+        return KeyRefusal::None;
+    const std::string reason = platform::jsonText(envelope, "reason").value_or("");
+    if (reason == kUnknownKeyReason) return KeyRefusal::Unknown;
+    if (reason == kNoUserReason) return KeyRefusal::NoUser;
+    return KeyRefusal::None;
+}
+
+void NewShare::heardReply(const Json& reply, const std::string& sentWith) {
+    const auto refusal = keyRefusalOf(reply);
+    const auto key = UserRecord::usableKey(sentWith);
+    if (refusal == KeyRefusal::None || !key) return;
+    platform::assertMainThread("the user centre's login key");
+    // A renewal under way replaces the key anyway; its answer decides.
+    QDVDeviceSync::afterRenewal([key, refusal] {
+        if (UserRecord::usableKey(UserRecord::readKey()) != key) return;
+        if (isLogin()) {
+            if (reportedDeadKey() == key) return;
+            reportedDeadKey() = key;
+            // Heard after the refused answer is done with (the listener's log-out cancels the refresh).
+            platform::RunLoop::main().post([] {
+                if (const auto listener = keyFoundDeadListener()) listener();
+            });
+            return;
+        }
+        // Logged out, "no user's" is what a device key is; an unknown key is the device's own key lost. A
+        // request that needs a key meanwhile waits for the registration.
+        if (refusal == KeyRefusal::Unknown && UserRecord::replaceKey(key, std::nullopt) && isConnect())
+            QDVDeviceSync::whenRegistered(nullptr);
+    });
+}
 
 void NewShare::setKeyFoundDeadListener(std::function<void()> listener) {
     platform::RunLoop::main().performAndWait([&] { keyFoundDeadListener() = std::move(listener); });

@@ -54,6 +54,22 @@ public:
     // Who hears that the service no longer knows the logged-in user's key (main loop); none: nobody.
     static void setKeyFoundDeadListener(std::function<void()> listener);
 
+    // The service's own words for a key it does not know (never issued, or retired), and for a key that
+    // names no user (a device's key) where a method needs one.
+    static constexpr const char* kUnknownKeyReason = "登录已失效，请重新登录";
+    static constexpr const char* kNoUserReason = "请先登录";
+    // What a refusal says about the key the request went with: nothing (any other refusal: a busy
+    // service, a wrong password; an acceptance; no envelope), unknown, or no user's.
+    enum class KeyRefusal { None, Unknown, NoUser };
+    static KeyRefusal keyRefusalOf(const platform::Json& reply);
+    // The reply of a request sent with sentWith. Once no renewal is under way, and only while sentWith is
+    // still the stored key: with the record saying logged in, a refusal of the key as unknown or no
+    // user's is a dead key, and the key-found-dead listener hears it (once per key, however many
+    // requests are refused with it); logged out, a refusal of the key as unknown is a dead device key:
+    // it is dropped and, online, the device registers again in the background, so that the reader's
+    // next act goes out with a fresh key. Main thread.
+    static void heardReply(const platform::Json& reply, const std::string& sentWith);
+
     // The usable login key, registering the device first (blocking) when online with none stored. Off the
     // main thread: there the registration refuses to run (see QDVDeviceSync::whenRegistered instead).
     static std::optional<std::string> getSessionKey();

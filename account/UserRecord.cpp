@@ -194,11 +194,6 @@ Json plainUser(const Json& userObject) {
     return userObject.is_object() ? platform::PropertyList::withoutNulls(userObject) : Json::object();
 }
 
-bool recordSaysLoggedIn(const Json& record) {
-    return record.is_object() && record.contains("isLogin") && !UserRecord::isAbsent(record["isLogin"]) &&
-           platform::jsonIntValue(record["isLogin"]) == 1;
-}
-
 }  // namespace
 
 bool UserRecord::writeUser(const Json& userObject) {
@@ -210,10 +205,9 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
                                 const std::optional<std::string>& sentWith, bool takeOver) {
     const Json user = plainUser(userObject);
     Held held;
-    if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) {
-        if (!recordSaysLoggedIn(held.read())) return true;
-        return held.update([&](Json& record) { applyUser(record, user); });
-    }
+    // A reply about the user the key it went with names: another key stored since (another user's
+    // log-in, a log-out, a renewal) and it speaks of nobody here any more.
+    if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) return true;
     if (replyKey && !held.saveKey(*replyKey)) return false;
     return held.update([&](Json& record) { applyUser(record, user); });
 }

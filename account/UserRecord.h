@@ -59,7 +59,8 @@ public:
     // the record, so a write cut off between the two never leaves a record that says logged in beside
     // the key it had before (a device key, at a log-in). A reply to a request sent with a key that is no
     // longer stored (`sentWith`, unless `takeOver`: a log-in always takes over) was overtaken by a
-    // renewal or a log-out: it stores no key and only refreshes the fields of a user still logged in.
+    // renewal, a log-out or another log-in: it is about a key that is no longer this device's, and
+    // changes nothing.
     // False when the record could not be written, or when the key could not be: a record that says logged
     // in is never written beside a key that would not outlive the process.
     static bool writeUserReply(const platform::Json& user, const std::optional<std::optional<std::string>>& replyKey,

@@ -128,8 +128,8 @@ private:
     // A short message of the delegate's own (storage refused a write, the login was lost); over the launch
     // picture it would not be seen, so it waits for the picture to go.
     void sayWhenSeen(const std::string& text);
-    // The service no longer knows the logged-in user's key: the device logs out as the reader's own
-    // log-out does, says so, and announces the change once the log-out is done.
+    // The service no longer knows the logged-in user's key: the device logs out through the session's
+    // one finish (announced at once, the fresh device key in the background) and says so.
     void keyFoundDead();
     void showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID);
     void versionBookkeeping();

@@ -267,7 +267,9 @@ void AppDelegate::launchBesideFirstFrame() {
 
 void AppDelegate::keyFoundDead() {
     sayWhenSeen(kLoginLost);
-    signOutOfSession(context_->session());
+    // The key is dead: nothing is sent with it on the way out, and another application's account on
+    // offer stays.
+    logOutOfSession(context_->session());
 }
 
 void AppDelegate::sayWhenSeen(const std::string& text) {

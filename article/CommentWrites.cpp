@@ -77,12 +77,12 @@ void CommentWrites::start(Kind kind, std::function<std::string(const std::string
         token, [weak, kind, url = std::move(url), commentId](const std::string& key) {
             if (auto me = weak.lock()) {
                 me->waiting_[static_cast<int>(kind)].reset();
-                me->send(kind, url(key), commentId);
+                me->send(kind, url(key), commentId, key);
             }
         });
 }
 
-void CommentWrites::send(Kind kind, const std::string& url, const std::string& commentId) {
+void CommentWrites::send(Kind kind, const std::string& url, const std::string& commentId, const std::string& key) {
     auto& slot = kind == Kind::Comment   ? commentConnection_
                  : kind == Kind::Support ? supportConnection_
                                          : opposeConnection_;
@@ -90,8 +90,8 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentWrites> weak = shared_from_this();
     slot = URLConnection::sendAsynchronous(
-        request, [weak, kind, commentId](const URLResponse& response, const std::string& body,
-                                         const std::optional<NetError>& error) {
+        request, [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
+                                              const std::optional<NetError>& error) {
             auto me = weak.lock();
             if (!me) return;
             if (error || response.statusCode >= 400) {
@@ -99,12 +99,14 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
                 return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
                                                                                   : "亲，网络连接不畅");
             }
-            me->finished(kind, commentId, body);
+            me->finished(kind, commentId, body, key);
         });
 }
 
-void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body) {
+void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {
     const Json reply = RequestForm::parseReply(body);
+    // A refusal of the key as no user's is the session's to hear.
+    Session::heardReply(reply, key);
     // Only the server's yes is a success; otherwise its reason is shown and nothing changes.
     if (!RequestForm::succeeded(reply)) {
         const char* fallback = kind == Kind::Comment ? "评论失败" : kind == Kind::Support ? "支持失败" : "反对失败";

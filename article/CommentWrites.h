@@ -45,8 +45,9 @@ private:
     explicit CommentWrites(Calls calls) : calls_(std::move(calls)) {}
     // Sends the address url makes of the login key, once the key is there.
     void start(Kind kind, std::function<std::string(const std::string& key)> url, const std::string& commentId);
-    void send(Kind kind, const std::string& url, const std::string& commentId);
-    void finished(Kind kind, const std::string& commentId, const std::string& body);
+    // key: the login key the request goes with.
+    void send(Kind kind, const std::string& url, const std::string& commentId, const std::string& key);
+    void finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key);
 
     Calls calls_;
     std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;

@@ -182,6 +182,12 @@ void CycleContentViewController::viewDidLoad() {
     header_->buildFloatingButtons(root);
 
     toolbar_->attach();
+
+    // The full-text button follows every change of who is reading, however it was made (a log-in of
+    // any kind, a web page's sign-in, a log-out).
+    Session::onLoginChanged(owner, [weak] {
+        if (auto p = weak.lock(); p && p->links_) p->links_->refreshAfterLogin();
+    });
 }
 
 void CycleContentViewController::backAction() {
@@ -221,11 +227,8 @@ void CycleContentViewController::translation() {
     ArticleNavigation::push(*this, ScreenKind::kTranslation, {{"url", ArticleAddresses::translationURL(words)}});
 }
 
-void CycleContentViewController::UserInfoSucceedwithData(const Json&, int type) {
-    // The session announced and recorded the log-in; the page's own full-text button follows it.
-    if (type != 1024) return;
-    if (links_) links_->refreshAfterLogin();
-}
+// The session announced and recorded the log-in; the page's full-text button follows the announcement.
+void CycleContentViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 void CycleContentViewController::StatisticsEventWithType(const std::string& event) {
     Statistics::insertEventWithEventController(std::string(kPageName), event);

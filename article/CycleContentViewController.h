@@ -38,7 +38,8 @@ public:
     void setKeyword(const std::string& keyword) { keyword_ = keyword; }
 
     void backAction() override;
-    // A finished log-in from the prompt this page opened (the page is the prompt's host).
+    // The host role of the prompt this page opens: nothing of its own (the full-text button follows the
+    // session's announcement of every change of who is reading).
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     // The edit menu's "翻译" on the abstract's selection.

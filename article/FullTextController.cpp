@@ -74,8 +74,13 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
 }
 
 void FullTextController::refreshAfterLogin() {
-    if (single() && FullTextFiles::isHaveDownPDFWithID(userID(), firstId()))
+    if (!single() || !button_) return;
+    // Whose files the button speaks of: the reader's now.
+    FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
+    if (FullTextFiles::isHaveDownPDFWithID(userID(), firstId()))
         FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
+    else
+        CheckUPHaveDownloadingwithID(firstId());
 }
 
 void FullTextController::PDFAction() {

@@ -64,7 +64,8 @@ public:
     void CheckUPHaveDownloadingwithID(const std::string& attachId);
     // Detaches this page's receivers (the button and the sheet's buttons) from the queue's downloads.
     void downLoadSetNull();
-    // After a log-in on the page: the open look when the new user has the file.
+    // After every change of who is reading: the open look when the reader now has the file, else the
+    // download look (following a download of the reader's under way).
     void refreshAfterLogin();
     // The logged-in user's id in the page's session, whose folder holds the full texts.
     std::optional<std::string> userID() const;

@@ -73,6 +73,11 @@ void JournalAllViewController::viewDidLoad() {
     setTitle("期刊订阅");
     setPageNames({kAnalyticsPage});
     auto weak = weakSelf<JournalAllViewController>();
+    // The rows were another reader's: the reader's own subscriptions show once the list is asked again
+    // with the new key, after every change of who is reading.
+    Session::onLoginChanged(weak, [weak] {
+        if (auto self = weak.lock()) self->requestFirstPage();
+    });
     auto swipe = SwipeGestureRecognizer::create(weak, [weak](GestureRecognizer&) {
         if (auto self = weak.lock()) self->backAction();
     });
@@ -341,12 +346,8 @@ void JournalAllViewController::searchAction() {
     Statistics::pageWithCurrentView(kPageName, "搜索");
 }
 
-void JournalAllViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    // The session announced the log-in. The rows were the logged-out ones: the reader's own subscriptions show once the
-    // list is asked again with the new key.
-    requestFirstPage();
-}
+// The session announces the log-in; the page follows the announcement (see viewDidLoad).
+void JournalAllViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 void JournalAllViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);

@@ -54,8 +54,8 @@ public:
     // A row's subscribe button.
     void subscribeRow(long row);
     void searchAction();
-    // A finished log-in reported by the user centre (type 1024: logged in): announced, and the list
-    // asked again so that it shows the reader's subscriptions.
+    // The host role of the log-in flows it opens: nothing of its own (the list follows the session's
+    // announcement of every change of who is reading).
     void UserInfoSucceedwithData(const platform::Json& data, int type) override;
 
     const platform::Json& resultData() const { return journals_->rows(); }

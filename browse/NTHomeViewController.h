@@ -66,6 +66,8 @@ public:
     void writeReadHistoryWithID(const std::string& itemID, const std::string& name);
 
     // Notifications and bar buttons.
+    // The feed is asked again (a change of who is reading): at once when the page shows, else when it
+    // shows again.
     void NeedReloadLeft();
     void JumpURLAction(const std::string& address);
     void moreAction();
@@ -104,6 +106,8 @@ protected:
     explicit NTHomeViewController(AppContext& context) : ScreenBase(context) {}
 
 private:
+    // The feed asked again when it must be and its page shows it.
+    void reloadLeftWhenNeeded();
     std::shared_ptr<NTHomeViewController> page() { return self<NTHomeViewController>(); }
     std::weak_ptr<NTHomeViewController> weakPage() { return weakSelf<NTHomeViewController>(); }
     // What a list asks of the page; left: the left page's list.

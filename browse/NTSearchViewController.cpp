@@ -7,6 +7,7 @@
 #include "browse/SearchSuggestions.h"
 #include "core/data/AppContext.h"
 #include "core/data/Notifications.h"
+#include "core/data/Session.h"
 #include "core/screens/KeyWait.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
@@ -40,6 +41,9 @@ void NTSearchViewController::viewDidLoad() {
     makeResults();
     makeSubscription();
     auto weak = weakSelf<NTSearchViewController>();
+    Session::onLoginChanged(weak, [weak] {
+        if (auto page = weak.lock()) page->followUser();
+    });
     nothingFound_ = SearchNothingFound::create(isFrom_, context(), [weak](const std::string& wish) {
         auto page = weak.lock();
         if (!page) return;
@@ -321,10 +325,12 @@ void NTSearchViewController::tapped(long scope, const Json& row, long index) {
     }
 }
 
-void NTSearchViewController::UserInfoSucceedwithData(const Json&, int type) {
-    if (type != 1024) return;
-    // The session announced the log-in. The journals found were the logged-out rows: the same search again with the new
-    // key shows which of them the reader subscribes.
+// The session announces the log-in; the page follows the announcement (followUser).
+void NTSearchViewController::UserInfoSucceedwithData(const Json&, int) {}
+
+void NTSearchViewController::followUser() {
+    // The journals found were another reader's rows: the same search again with the new key shows which
+    // of them this reader subscribes.
     const auto& journals = results_[Journals];
     if (!journals || journals->keyword().empty()) return;
     showWaitViewWithText("");

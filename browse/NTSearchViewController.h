@@ -78,8 +78,10 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    // A log-in the subscription gate opened finished (1024).
+    // The host role of the log-in flows the subscription gate opens: nothing of its own.
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
+    // Every change of who is reading: the journals found are asked again with the reader's key.
+    void followUser();
 
 protected:
     explicit NTSearchViewController(AppContext& context) : ScreenBase(context) {}

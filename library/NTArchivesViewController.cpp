@@ -66,6 +66,12 @@ void NTArchivesViewController::reload(bool left) {
     reloadPage(left);
 }
 
+void NTArchivesViewController::NeedReloadLeft() {
+    isNeedReloadLeft_ = true;
+    if (appearanceState() == platform::AppearanceState::Appeared && scrollTable() && scrollTable()->selectIndex() == 0)
+        reload(true);
+}
+
 void NTArchivesViewController::viewWillAppear(bool animated) {
     TwoListsScreen::viewWillAppear(animated);
     if (isNeedReloadLeft_ && scrollTable() && scrollTable()->selectIndex() == 0) reload(true);

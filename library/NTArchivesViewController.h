@@ -32,7 +32,9 @@ public:
     void viewWillAppear(bool animated) override;
     void changeSelectView(const std::optional<std::string>& title) override;
 
-    void NeedReloadLeft() { isNeedReloadLeft_ = true; }
+    // The left list is asked again (a change of who is reading): at once when the tab shows, else when it
+    // shows again.
+    void NeedReloadLeft();
     void didSelectCell(const Mybutton& button);
     // Marks the collection opened: added to the opened-new list while it is new, removed once it is not.
     void writeTheMessage(const platform::Json& row);

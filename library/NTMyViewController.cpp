@@ -70,6 +70,15 @@ void NTMyViewController::viewDidLoad() {
     });
 }
 
+void NTMyViewController::NeedReloadAll() {
+    isLeftNeedReload_ = isRightNeedReload_ = true;
+    if (appearanceState() != platform::AppearanceState::Appeared) return;
+    if (scrollTable() && scrollTable()->selectIndex() == 0)
+        NeedloadFavView();
+    else if (scrollTable() && scrollTable()->selectIndex() == 1)
+        NeedLoadMyThemeView();
+}
+
 void NTMyViewController::viewWillAppear(bool animated) {
     TwoListsScreen::viewWillAppear(animated);
     if (isLeftNeedReload_ && scrollTable() && scrollTable()->selectIndex() == 0)

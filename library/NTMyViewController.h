@@ -32,7 +32,9 @@ public:
 
     void NeedloadFavView();
     void NeedLoadMyThemeView();
-    void NeedReloadAll() { isLeftNeedReload_ = isRightNeedReload_ = true; }
+    // Both lists are asked again (a change of who is reading): at once when the tab shows, else when it
+    // shows again.
+    void NeedReloadAll();
     void NeedReloadLeft() { isLeftNeedReload_ = true; }
     void NeedReloadRight() { isRightNeedReload_ = true; }
     // Whether the favourites page shows the favourites the application holds now.

@@ -8,6 +8,7 @@
 #include "core/views/MainButton.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 
@@ -27,6 +28,11 @@ void NTSpecialtiesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     speDic_ = DisciplineTiles::loadTree();
     resetView();
+    // A log-in the session announces while the chooser's flow runs; the chooser waits for the flow.
+    std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
+    Session::onLoginChanged(weak, [weak] {
+        if (auto chooser = weak.lock()) chooser->loggedIn_ = chooser->context()->session().isLoggedIn();
+    });
 }
 
 void NTSpecialtiesViewController::resetView() {
@@ -125,10 +131,19 @@ void NTSpecialtiesViewController::finish() {
     if (auto finished = onFinished_) finished();
 }
 
-void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int type) {
-    // The session recorded the log-in; the chooser goes on to the tabs.
-    if (type != 1024) return;
-    finish();
+void NTSpecialtiesViewController::viewDidAppear(bool animated) {
+    ScreenBase::viewDidAppear(animated);
+    // Back from the log-in flow after a log-in the session announced: the flow's steps are done, the
+    // tabs take over (after the flow's dismissal has ended). A new account's data alone is no log-in.
+    if (finished_ || !loggedIn_ || !context()->session().isLoggedIn()) return;
+    std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
+    platform::RunLoop::main().post([weak] {
+        if (auto chooser = weak.lock()) chooser->finish();
+    });
 }
+
+// The session announced the log-in; the flow goes on with its own steps, and the chooser gives way
+// once the flow is done (viewDidAppear).
+void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int) {}
 
 }  // namespace paperlark

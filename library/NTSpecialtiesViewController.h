@@ -19,7 +19,8 @@ namespace paperlark {
 // row, a parent with one child is chosen directly. The choice is saved for this device without waiting:
 // onFinished builds the tab frame at once while the save goes on (a failed one keeps the choice on the
 // device for a later list request to send, and says why in the message overlay). A log-in started here
-// finishes it too.
+// finishes it too, once its flow is done: the flow takes its own steps first (the identity, a phone's
+// binding, the greeting), and the chooser gives way to the tabs when it shows again logged in.
 class NTSpecialtiesViewController : public ScreenBase, public NUserDataServiceOutDelegate {
 public:
     PAPERLARK_SCREEN(NTSpecialtiesViewController)
@@ -34,6 +35,7 @@ public:
                                                              std::function<void()> onFinished = {});
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     void selectParent(NTParentSpeialtesButton& button);
     void selectOne(platform::Button& button);
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<platform::Button> loginButton_, saveButton_;
     std::shared_ptr<platform::Label> warnLabel_;
     bool finished_ = false;
+    bool loggedIn_ = false;  // the session announced a log-in since the chooser was made
 };
 
 }  // namespace paperlark

@@ -239,7 +239,7 @@ void NewInfoViewController::feedbackAction() {
         if (!page) return;
         const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
                                     "sessionKey=" + platform::percentEscape(key);
-        page->navigator()->openWebPage(page->self<platform::ViewController>(), address, "产品反馈");
+        page->navigator()->openServicePage(page->self<platform::ViewController>(), address, "产品反馈");
     });
 }
 
@@ -342,9 +342,8 @@ void NewInfoViewController::clickedButtonAtIndex(platform::AlertView& alert, int
     if (alert.tag() == kUpdateTag) {
         platform::Application::shared().openURL(VersionCheckUpdate::storePageURL());
     } else if (alert.tag() == LoginFlows::kLogoutTag) {
-        showWaitViewWith(LoginFlows::kLoggingOut);
-        // The device registers again meanwhile; the page may be left. The rest follows once that has
-        // ended: the page's message and header while it lives; the session then announces the change.
+        // The record says logged out at once and every screen hears it; the device's fresh key comes in
+        // the background, and what needs it waits for it.
         std::weak_ptr<NewInfoViewController> weak = weakSelf<NewInfoViewController>();
         signOutOfSession(context()->session(), [weak] {
             if (auto page = weak.lock()) {

@@ -132,9 +132,8 @@ void NewSettingViewController::quiteAction() {
 
 void NewSettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (alert.tag() != LoginFlows::kLogoutTag || index != 1) return;
-    showWaitViewWith(LoginFlows::kLoggingOut);
-    // The device registers again meanwhile; the page may be left. The rest follows once that has ended:
-    // the page's message and arrangement while it lives; the session then announces the change.
+    // The record says logged out at once and every screen hears it; the device's fresh key comes in
+    // the background, and what needs it waits for it.
     std::weak_ptr<NewSettingViewController> weak = weakSelf<NewSettingViewController>();
     signOutOfSession(context()->session(), [weak] {
         if (auto page = weak.lock()) {

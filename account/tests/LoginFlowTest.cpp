@@ -150,7 +150,7 @@ private:
 
 }  // namespace
 
-TEST_F(LoginFlowTest, RefreshAnsweredBeforeARenewalDoesNotBringTheRenewedKeyBack) {
+TEST_F(LoginFlowTest, RefreshAnsweredBeforeARenewalBringsNeitherItsKeyNorItsUserBack) {
     login("13800000001");
     const auto loginKey = storedKey();
     ASSERT_TRUE(loginKey);
@@ -163,9 +163,18 @@ TEST_F(LoginFlowTest, RefreshAnsweredBeforeARenewalDoesNotBringTheRenewedKeyBack
     NewShare::getLoginSessionKey();
     ASSERT_TRUE(waitFor([&] { return storedKey() != loginKey; }));
     const auto renewedKey = storedKey();
+    const auto nameBefore = NewShare::getUserTrueName();
     refresh.release();
-    ASSERT_TRUE(waitFor([] { return NewShare::getUserTrueName() == std::optional<std::string>("新名字"); }));
+    // Another round trip: the refresh's reply comes first.
+    auto other = NUserDataService::init();
+    auto otherLog = std::make_shared<CallLog>();
+    other->setDelegate(otherLog);
+    other->getMessageRequestWith({{"m", "GetSpecialtys"}});
+    ASSERT_TRUE(waitFor([&] { return !otherLog->calls.empty(); }));
+    platform::RunLoop::main().runPending();
 
+    // A reply about the user is applied only while the key it went with is the stored one.
+    EXPECT_EQ(NewShare::getUserTrueName(), nameBefore);
     EXPECT_EQ(storedKey(), renewedKey);
     EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
     // The next launch: its renewal still renews the user's key; the key the server dropped would have

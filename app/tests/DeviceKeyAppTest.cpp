@@ -14,7 +14,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
-#include "article/WebViewController.h"
+#include "article/SysWebViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTSearchViewController.h"
 #include "core/data/ApplicationConfig.h"
@@ -309,7 +309,7 @@ TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceKnowsStaysLoggedIn) {
     EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
 }
 
-TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAndBackLeavesThePage) {
+TEST_F(DeviceKeyAppTest, ALogOutIsAnnouncedAtOnceAndItsRegistrationHoldsNeitherTheWindowNorThePage) {
     ApplicationConfig::set("isSprcialty", true, true);
     launchPastPicture();
     ASSERT_TRUE(app->TabBar());
@@ -325,8 +325,10 @@ TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAn
     holdRegistrations();
     ASSERT_TRUE(tapAlertButton("退出"));
     ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
-    EXPECT_TRUE(isShowing(LoginFlows::kLoggingOut)) << "the page shows that it waits";
-    EXPECT_EQ(announced, 0);
+    advance(1);
+    EXPECT_TRUE(isShowing(LoginFlows::kLoggedOut)) << "the log-out waits for the registration";
+    EXPECT_EQ(announced, 1) << "the change of user is announced when the record says logged out";
+    EXPECT_FALSE(NewShare::isLogin());
 
     // Back leaves the me page while the registration is out.
     ASSERT_TRUE(tap(drawnBarButton()));
@@ -336,7 +338,7 @@ TEST_F(DeviceKeyAppTest, ALogOutWaitsForItsRegistrationWithoutHoldingTheWindowAn
     answerRegistrations();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(registrations(), before + 1);
-    EXPECT_EQ(announced, 1) << "the log-out is announced once it is done";
+    EXPECT_EQ(announced, 1) << "the log-out is announced once";
     EXPECT_FALSE(NewShare::isLogin());
     EXPECT_EQ(ownerOfStoredKey(), 0);
     const auto favourites = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureListByUserFav");
@@ -471,6 +473,22 @@ public:
         return tab()->topViewController() == home;
     }
     static std::vector<KeylessEntry> entries();
+    // A fresh launch whose first registration failed, the entry reached while the next one is held: nothing
+    // that needs the key has gone out yet. Gives the registrations made before the entry was reached.
+    std::size_t reachWhileTheRegistrationIsHeld(const KeylessEntry& entry) {
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        launchWithTheFirstRegistrationFailed();
+        home = tab()->topViewController();
+        const std::size_t before = registrations();
+        entry.reach(*this);
+        advance(1);
+        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        return before;
+    }
 };
 
 std::vector<KeylessEntry> KeylessEntryTest::entries() {
@@ -540,10 +558,10 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              ASSERT_TRUE(t.tapText("产品反馈"));
          },
          [](T& t) {
-             auto page = std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController());
+             auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
              if (!page) return std::string();
-             const auto at = page->url().find("sessionKey=");
-             return at == std::string::npos ? std::string("(none)") : page->url().substr(at + 11);
+             const auto at = page->webUrl().find("sessionKey=");
+             return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
          },
          [](T& t) { return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) != nullptr; },
          [](T& t) {
@@ -552,24 +570,14 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              t.advance(1);
              return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) == nullptr;
          },
-         [](T& t) { return std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController()) != nullptr; }},
+         [](T& t) { return std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController()) != nullptr; }},
     };
 }
 
 TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeavesIt) {
     for (const auto& entry : entries()) {
         SCOPED_TRACE(entry.name);
-        TearDown();
-        SetUp();
-        mainThreadWaits = 0;
-        heldFrames = 0;
-        launchWithTheFirstRegistrationFailed();
-        home = tab()->topViewController();
-        const std::size_t before = registrations();
-        entry.reach(*this);
-        advance(1);
-        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
-        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        const std::size_t before = reachWhileTheRegistrationIsHeld(entry);
         EXPECT_TRUE(entry.reached(*this));
         EXPECT_TRUE(entry.leave(*this)) << "the tap during the wait was not taken";
 
@@ -585,16 +593,7 @@ TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeave
 TEST_F(KeylessEntryTest, WithoutAKeyWhatWaitedGoesOutWithTheKeyTheRegistrationBrought) {
     for (const auto& entry : entries()) {
         SCOPED_TRACE(entry.name);
-        TearDown();
-        SetUp();
-        mainThreadWaits = 0;
-        heldFrames = 0;
-        launchWithTheFirstRegistrationFailed();
-        home = tab()->topViewController();
-        entry.reach(*this);
-        advance(1);
-        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
-        EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
+        reachWhileTheRegistrationIsHeld(entry);
 
         answerRegistrations();
         ASSERT_TRUE(waitIdle());

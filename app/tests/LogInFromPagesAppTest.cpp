@@ -38,12 +38,12 @@ using namespace platform;
 
 class LogInFromPagesAppTest : public AppScreenTest {
 protected:
-    // The log-out ends once the device's registration for a fresh key has answered; its announcement
-    // comes then.
+    // The log-out: heard and announced at once; the device's registration for a fresh key is waited out.
     void logOutAndWait() {
         bool loggedOut = false;
         logOutOfSession(context->session(), [&] { loggedOut = true; });
         ASSERT_TRUE(runUntil([&] { return loggedOut; }));
+        ASSERT_TRUE(waitIdle());
         settle();
     }
     void SetUp() override {

@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/TextView.h"
+#include "stand-in/UserAccounts.h"
 
 namespace paperlark::testing {
 
@@ -31,8 +32,9 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         installServices(share);
-        user->deviceKey = "device-key";
-        user->userKey = "user-key";
+        // Keys the service issued: it refuses a user's write from a key it does not know.
+        user->deviceKey = services.accounts->issueKey(0);
+        user->userKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
         Session::install(user);
         platform::ShareMenu::shared().reset();
         platform::PhotoAlbum::shared().reset();

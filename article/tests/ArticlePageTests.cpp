@@ -416,7 +416,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
     EXPECT_EQ(shown[0].description,
               jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
-    EXPECT_EQ(shown[0].url.find("user-key"), std::string::npos);
+    EXPECT_EQ(shown[0].url.find(user->userKey), std::string::npos);
     EXPECT_EQ(ShareMenu::shared().weChatAppId(), ArticleAddresses::weChatAppId());
     ASSERT_TRUE(tapText("新浪微博"));
     ASSERT_NE(topAlert(), nullptr);

@@ -240,7 +240,7 @@ TEST_F(CommentPageTest, ACommentReachesTheServerUnchangedAndTheListStartsAgain) 
     const auto created = requests("CreateReview");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].param("content"), text);
-    EXPECT_EQ(created[0].param("sessionKey"), "user-key");
+    EXPECT_EQ(created[0].param("sessionKey"), user->userKey);
     EXPECT_EQ(created[0].param("itemid"), busiest());
     EXPECT_EQ(created[0].param("title"), "");
     EXPECT_EQ(alertTitle(), "评论成功");
@@ -431,9 +431,9 @@ TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
     const std::string before = rowText(1, 1026);
     // The server knows the key has voted already.
     const std::string id = platform::formatObject(&comments->resultData()[1]["id"]);
-    auto request = platform::URLRequest::requestWithURL(
-        baseUrl() + standin::paths::kReview +
-        "?m=CommentAttitude&sessionKey=user-key&attitude=false&commentItemId=" + id);
+    auto request = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
+                                                        "?m=CommentAttitude&sessionKey=" + user->userKey +
+                                                        "&attitude=false&commentItemId=" + id);
     request.method = "POST";
     platform::URLConnection::sendSynchronous(request);
     tap(voteButton(1));
@@ -453,8 +453,9 @@ TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow
     ASSERT_TRUE(tapText("支持+1"));
     ASSERT_TRUE(waitHeld());
     // Meanwhile somebody else writes a comment and the list is reloaded: the comment moved down a row.
-    auto write = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
-                                                      "?m=CreateReview&sessionKey=other&content=x&itemid=" + busiest());
+    const std::string other = services.accounts->issueKey(standin::UserAccounts::kStudentId);
+    auto write = platform::URLRequest::requestWithURL(
+        baseUrl() + standin::paths::kReview + "?m=CreateReview&sessionKey=" + other + "&content=x&itemid=" + busiest());
     write.method = "POST";
     platform::URLConnection::sendSynchronous(write);
     drag(comments->commentTableView(), -200);

@@ -157,12 +157,12 @@ bool Session::logInWith(const platform::Json& user, const std::string& key) {
 void Session::finishLogOut(std::function<void()> loggedOut) {
     platform::assertMainThread("the change of who is logged in");
     announced_ = "";
-    // Announced once the device's registration for a fresh key has ended, so that whoever hears it asks
-    // with the key that is left.
-    logout([loggedOut = std::move(loggedOut)] {
-        if (loggedOut) loggedOut();
-        announceLoginChanged();
-    });
+    // Announced as soon as the record says logged out, so that no screen shows the user a moment longer;
+    // the fresh device key comes in the background, and whoever asks for something meanwhile waits for
+    // it (whenSessionKeyReady).
+    logout();
+    if (loggedOut) loggedOut();
+    announceLoginChanged();
 }
 
 void Session::setAccountName(const std::optional<std::string>& name) {
@@ -236,6 +236,10 @@ void Session::afterLoginKeyRenewal(std::function<void()> done) {
 
 void Session::onLoginKeyFoundDead(std::function<void()> listener) {
     NewShare::setKeyFoundDeadListener(std::move(listener));
+}
+
+void Session::heardReply(const platform::Json& reply, const std::string& sentWith) {
+    NewShare::heardReply(reply, sentWith);
 }
 
 std::string Session::userDatabasePath() {

@@ -71,7 +71,8 @@ public:
     //   of the user centre's record, then finishLogIn. False, nothing changed or announced, when that
     //   write fails.
     // - finishLogOut: the user is gone (the reader's log-out, a key the service no longer knows):
-    //   logout(); once its registration has ended, loggedOut hears it, then the change is announced.
+    //   logout(), then, at once, loggedOut hears it and the change is announced; the device's
+    //   registration for a fresh key goes on in the background, and what needs the key waits for it.
     void finishLogIn();
     bool logInWith(const platform::Json& user, const std::string& key);
     void finishLogOut(std::function<void()> loggedOut = {});
@@ -105,6 +106,13 @@ public:
     // Who hears that the service no longer knows the logged-in user's key (the user centre's refresh of
     // the user's data was refused for it); none: nobody. Main loop.
     static void onLoginKeyFoundDead(std::function<void()> listener);
+    // The reply of a request sent with sentWith (a user's or the device's key), heard whatever the request
+    // was (a write, a list, the refresh): a refusal of the key as no user's while the record says logged
+    // in with that key still stored reaches onLoginKeyFoundDead's listener, once; logged out, a refusal
+    // of the key as unknown drops the dead device key and the device registers again in the background.
+    // Any other refusal (a busy service), an error or a failed transfer says nothing about the key (see
+    // NewShare::heardReply). Main thread.
+    static void heardReply(const platform::Json& reply, const std::string& sentWith);
     // Where the user centre installs its reference database ("userInfo.db" in Documents).
     static std::string userDatabasePath();
 

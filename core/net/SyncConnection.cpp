@@ -107,6 +107,7 @@ void SyncConnection::prepare(const Json& params, std::weak_ptr<void> owner, Sync
 void SyncConnection::send(const Json& params, const std::string& appURL) {
     auto keep = shared_from_this();
     if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
+    sentKey_ = params.is_object() ? platform::jsonText(params, RequestForm::kSessionKey).value_or("") : "";
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
     request_ = JsonRequest::send(
@@ -144,6 +145,8 @@ void SyncConnection::finished(const std::string& body) {
     const std::string key = cacheKey_;
     const bool stored = isStored(method_);
     const Json reply = resultsDataFromJson(body);
+    // A refusal of the key it went with as no user's is the session's to hear, whoever asked.
+    if (!sentKey_.empty()) Session::heardReply(reply, sentKey_);
     // The answer may start a new request on this object, which replaces these answers.
     if (auto owner = owner_.lock(); owner && answers_.succeeded) {
         auto succeeded = answers_.succeeded;

@@ -85,6 +85,7 @@ private:
     SyncAnswers answers_;
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
     std::shared_ptr<int> waitingForKey_;    // while the request waits for the login key
+    std::string sentKey_;                   // the login key the request went with ("" when none)
 };
 
 }  // namespace paperlark

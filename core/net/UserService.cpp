@@ -54,13 +54,13 @@ void UserService::sendWithKey(Slot slot, Json params) {
     const unsigned ticket = tickets_[index(slot)];
     std::weak_ptr<UserService> weak = weak_from_this();
     // A device without a key has the request wait for its registration in the background.
-    RequestForm::requestSession().whenSessionKeyReady(weak,
-                                  [weak, slot, ticket, params = std::move(params)](const std::string& key) mutable {
-                                      auto self = weak.lock();
-                                      if (!self || self->tickets_[index(slot)] != ticket) return;
-                                      params[RequestForm::kSessionKey] = key;
-                                      self->send(slot, params, false);
-                                  });
+    RequestForm::requestSession().whenSessionKeyReady(
+        weak, [weak, slot, ticket, params = std::move(params)](const std::string& key) mutable {
+            auto self = weak.lock();
+            if (!self || self->tickets_[index(slot)] != ticket) return;
+            params[RequestForm::kSessionKey] = key;
+            self->send(slot, params, false);
+        });
 }
 
 void UserService::send(Slot slot, const Json& params, bool cancelFirst) {

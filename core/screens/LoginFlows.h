@@ -30,8 +30,6 @@ public:
     static constexpr const char* kLogoutQuestion = "确定要退出吗？";
     static constexpr int kLogoutTag = -10000;
     static constexpr const char* kLoggedOut = "退出成功";
-    // Shown while the log-out waits on the service (the device registers again).
-    static constexpr const char* kLoggingOut = "正在退出...";
     using Host = std::weak_ptr<NUserDataServiceOutDelegate>;
     using Factory = std::function<std::shared_ptr<platform::ViewController>(AppContext& context, Flow, Host)>;
 

@@ -112,9 +112,9 @@ void NTPopLoginWarn::registerAutor() {
     open(true);
 }
 
-void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int type) {
-    // The session's own finish: recorded and announced once, however many hear of the log-in.
-    if (type != 1024) return;
+void NTPopLoginWarn::UserInfoSucceedwithData(const Json&, int) {
+    // The session's own finish, whatever kind of log-in it was: recorded and announced once, however many
+    // hear of it (nothing for nobody logged in, nothing again for the same user).
     if (const auto context = context_.lock()) context->session().finishLogIn();
 }
 

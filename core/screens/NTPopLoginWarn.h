@@ -29,7 +29,7 @@ public:
     void closeTheLoginWarn();
     void loginAutor();
     void registerAutor();
-    // Type 1024: "isLoginOrOutSuccess", the favourites reloaded, the log-in recorded. Others: nothing.
+    // Any log-in: the session's finish (announced once, the favourites reloaded, the log-in recorded).
     // Kept for the listener role; the flows report to the page's host, so nothing sends it here.
     void UserInfoSucceedwithData(const platform::Json& user, int type) override;
 

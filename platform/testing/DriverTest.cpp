@@ -260,8 +260,27 @@ bool DriverTest::typeText(const std::shared_ptr<TextView>& view, const std::stri
     return all;
 }
 
+bool DriverTest::typeKeys(const std::string& text) {
+    bool taken = HostKeyboard(keyWindow()).typeText(text);
+    settle();
+    return taken;
+}
+
 bool DriverTest::pressKey(HostKey key, unsigned modifiers) {
     bool taken = HostKeyboard(keyWindow()).key(key, modifiers);
+    settle();
+    return taken;
+}
+
+bool DriverTest::pressKeyOver(const std::shared_ptr<View>& view, HostKey key, unsigned modifiers) {
+    if (!view) {
+        ADD_FAILURE() << "pressKeyOver: no view";
+        return false;
+    }
+    const Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    HostKeyboard keyboard(keyWindow());
+    keyboard.setPointer(Point{frame.midX(), frame.midY()});
+    bool taken = keyboard.key(key, modifiers);
     settle();
     return taken;
 }

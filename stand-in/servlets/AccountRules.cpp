@@ -22,6 +22,11 @@ nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std
     return user;
 }
 
+std::optional<Reply> refusedUnknownKey(const UserAccounts& accounts, const std::string& key) {
+    if (key.empty() || key == "null" || accounts.knows(key)) return std::nullopt;
+    return Reply::failure(kUnknownKey);
+}
+
 std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request) {
     switch (post.takeCode(mobile, request.param("verification"))) {
         case AccountPost::Check::Wrong:

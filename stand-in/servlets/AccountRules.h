@@ -22,12 +22,19 @@ nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std
 // The refusal of the request's code ("verification") for mobile; none when it is good (and so used up).
 std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request);
 
+// The service's words for a key it never issued or has retired: every user write and every method
+// that needs a known key answers an unknown key with them.
+inline constexpr const char* kUnknownKey = "登录已失效，请重新登录";
+// The refusal of a key given (not empty, not "null": a device that never registered) that the
+// accounts do not know; none for any other key.
+std::optional<Reply> refusedUnknownKey(const UserAccounts& accounts, const std::string& key);
+
 // Runs handler(request, key) for any known key; refuses unknown keys.
 template <typename Handler>
 Server::Handler forKey(const std::shared_ptr<UserAccounts>& accounts, Handler handler) {
     return [accounts, handler](const Request& request) {
         const std::string key = request.param("sessionKey");
-        if (!accounts->knows(key)) return Reply::failure("登录已失效，请重新登录");
+        if (!accounts->knows(key)) return Reply::failure(kUnknownKey);
         return handler(request, key);
     };
 }
@@ -39,7 +46,7 @@ Server::Handler forUser(const std::shared_ptr<UserAccounts>& accounts, Handler h
     return [accounts, handler](const Request& request) {
         const std::string key = request.param("sessionKey");
         const auto user = accounts->userOf(key);
-        if (!user) return Reply::failure("登录已失效，请重新登录");
+        if (!user) return Reply::failure(kUnknownKey);
         if (*user == 0) return Reply::failure("请先登录");
         return handler(request, *user, key);
     };

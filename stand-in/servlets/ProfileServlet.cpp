@@ -196,7 +196,7 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
                   }));
     server.handle(user, "GetSpecialtyByDeviceID", [accounts, interests](const Request& r) {
         const unsigned long long device = accounts->deviceOf(r.param("sessionKey"));
-        if (device == 0) return Reply::failure("登录已失效，请重新登录");
+        if (device == 0) return Reply::failure(kUnknownKey);
         return Reply::success(groupsWith(interests->ofDevice(device)));
     });
     // The device save keeps its own checks (installed before this servlet); an accepted one is

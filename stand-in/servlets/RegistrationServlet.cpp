@@ -147,7 +147,7 @@ void RegistrationServlet::install(Server& server, const Accounts& accounts, cons
                   }));
     server.handle(user, "UpdatePassword", [accounts](const Request& r) {
         const auto id = accounts->userOf(r.param("sessionKey"));
-        if (!id) return Reply::failure("登录已失效，请重新登录");
+        if (!id) return Reply::failure(kUnknownKey);
         if (*id == 0) return Reply::failure("请先登录");
         return updatePassword(*accounts, r, *id);
     });

@@ -67,7 +67,7 @@ protected:
     // What a page of another folder offers: a log-in button, tapped as a reader taps it; host hears the
     // outcome (none: the kit announces it).
     static std::shared_ptr<platform::Button> addLogInButton(const std::shared_ptr<platform::ViewController>& screen,
-                                                            std::weak_ptr<NUserDataServiceOutDelegate> host) {
+                                                            const std::weak_ptr<NUserDataServiceOutDelegate>& host) {
         auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
         button->setFrame({20, 100, 200, 40});
         button->setTitle("去登录", platform::StateNormal);
@@ -539,7 +539,7 @@ TEST_F(LoginScreensTest, APromptsFlowsAnnounceEveryLogInButNotANewAccountsData) 
 
 namespace {
 
-TEST_F(LoginScreensTest, LeavingWhileTheRequestRunsBringsNothingLater) {
+TEST_F(LoginScreensTest, ALogInLeftWhileItRunsFinishesLaterWithoutTheScreen) {
     auto login = presentLogin();
     ASSERT_TRUE(login);
     services.server->setFailure(standin::paths::kUserNew, "LoginV2", standin::Failure::hang());
@@ -553,9 +553,14 @@ TEST_F(LoginScreensTest, LeavingWhileTheRequestRunsBringsNothingLater) {
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     releaseReplies();
     waitIdle();
-    EXPECT_TRUE(page->types.empty());
+    // The service logged the doctor in and retired the key the log-in went with: the answer is still the
+    // device's, though no screen hears it.
+    EXPECT_EQ(page->types, std::vector<int>{1024});
     EXPECT_FALSE(topAlert());
-    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(services.accounts->userOf(UserRecord::usableKey(UserRecord::readKey()).value_or("")),
+              UserAccounts::kDoctorId);
 }
 
 TEST_F(LoginScreensTest, StudentFormChecksTheNameAndRecordsTheLogIn) {

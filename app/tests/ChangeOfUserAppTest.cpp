@@ -1,0 +1,770 @@
+// Who the reader is, in the launched application with the user centre itself and the service stand-in:
+// every change of user (a log-in by any way, a log-out, a key found dead) reaches every tab at once; only
+// the service's refusal of the key as no user's is a dead key; a log-in the reader left still finishes;
+// an announcement never ends the flow the reader is in; a reply about a user is applied only while its key
+// is stored. The stand-in gives each answer (held, refused, retired keys).
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/NewShare.h"
+#include "account/SSORequest.h"
+#include "account/UserRecord.h"
+#include "app/Bexo_UITabBar.h"
+#include "app/MessageBridge.h"
+#include "app/tests/AppScreenTest.h"
+#include "article/ToolBarView.h"
+#include "article/UserContentViewController.h"
+#include "browse/JournalAllViewController.h"
+#include "browse/NTJournalViewController.h"
+#include "browse/allOfJournal.h"
+#include "browse/oneOfJournal.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
+#include "core/screens/FormScreen.h"
+#include "core/screens/NTPopLoginWarn.h"
+#include "core/views/UNewTableView.h"
+#include "library/NTArchivesViewController.h"
+#include "library/NTMyViewController.h"
+#include "library/NTSpecialtiesViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/web/WebView.h"
+#include "stand-in/Failure.h"
+#include "stand-in/Server.h"
+#include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/Paths.h"
+#include "usercenter/SSOLoginViewController.h"
+#include "usercenter/ULoginViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
+
+namespace paperlark::testing {
+namespace change_of_user {
+
+using namespace platform;
+using standin::Failure;
+using standin::UserAccounts;
+namespace paths = standin::paths;
+
+constexpr int kHomeTab = 0;
+constexpr int kJournalsTab = 1;
+constexpr int kArchivesTab = 2;
+constexpr int kMyTab = 3;
+constexpr const char* kLoggedOutHint = "登录后可同步收藏与关注";
+
+class ChangeOfUserAppTest : public AppScreenTest {
+public:
+    void SetUp() override {
+        AppScreenTest::SetUp();
+        // The user centre itself, so that every log-in and log-out is the application's.
+        Session::install(nullptr);
+        MessageBridge::reset();
+        observer_ = NotificationCenter::defaultCenter()->addObserver("isLoginOrOutSuccess",
+                                                                     [this](const Notification&) { ++announced; });
+    }
+    void TearDown() override {
+        services.server->clearFailures();
+        services.server->releaseHung();
+        if (hold_) hold_->release();
+        Application::shared().addWindow(window());
+        NotificationCenter::defaultCenter()->removeObserver(observer_);
+        AppScreenTest::TearDown();
+    }
+
+    // Runs until no request is in flight but those the service holds, then lets the screens settle.
+    bool waitIdle(double timeoutSeconds = 20) {
+        const bool idle =
+            runUntil([&] { return platform::TransferThreads::running() <= services.server->hungCount() + heldHere(); },
+                     timeoutSeconds);
+        settle();
+        advance(1);
+        return idle;
+    }
+
+    // Holds the requests of path's m that which picks until release(); how many it holds now.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int held = 0;
+        bool released = false;
+        void release() {
+            std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    std::shared_ptr<Hold> holdWhere(const char* path, const char* m,
+                                    std::function<bool(const standin::Request&)> which) {
+        auto hold = std::make_shared<Hold>();
+        auto original = services.server->handler(path, m);
+        services.server->handle(path, m, [original, hold, which](const standin::Request& request) {
+            if (which(request)) {
+                std::unique_lock lock(hold->mutex);
+                ++hold->held;
+                hold->changed.wait(lock, [&] { return hold->released; });
+                --hold->held;
+            }
+            return original(request);
+        });
+        hold_ = hold;
+        return hold;
+    }
+    int heldHere() const {
+        if (!hold_) return 0;
+        std::lock_guard lock(hold_->mutex);
+        return hold_->held;
+    }
+
+    // Lets the service answer what it holds of path's m, and waits until it has.
+    void answerHeld(const char* path, const char* m) {
+        services.server->clearFailure(path, m);
+        services.server->releaseHung();
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 0; }));
+        ASSERT_TRUE(waitIdle());
+    }
+
+    // --- Launching.
+
+    // Onto the tabs (the specialties chosen), the application's window the only one, as in the program.
+    void launchOnTheTabs() {
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        Application::shared().removeWindow(window());
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+    }
+    // A later start logged in as user with key.
+    void loggedInBefore(long long user, const std::string& key) {
+        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(user)));
+        NewShare::saveSessionKey(key);
+    }
+
+    // --- Reading what is drawn.
+
+    std::shared_ptr<NavigationController> tab(int index) const {
+        const auto& tabs = app->TabBar()->viewControllers();
+        return index < int(tabs.size()) ? std::dynamic_pointer_cast<NavigationController>(tabs[index]) : nullptr;
+    }
+    std::shared_ptr<NavigationController> showTab(int index) {
+        EXPECT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(index)));
+        advance(1);
+        EXPECT_TRUE(waitIdle());
+        advance(1);
+        return tab(index);
+    }
+    std::shared_ptr<ViewController> top() const {
+        std::shared_ptr<ViewController> presented;
+        for (auto screen = app->window()->rootViewController(); screen; screen = screen->presentedViewController())
+            presented = screen;
+        if (app->TabBar() && presented == app->TabBar()) presented = app->TabBar()->selectedViewController();
+        auto nav = std::dynamic_pointer_cast<NavigationController>(presented);
+        return nav ? nav->topViewController() : presented;
+    }
+    template <typename T>
+    std::shared_ptr<T> topAs() const {
+        return std::dynamic_pointer_cast<T>(top());
+    }
+    static bool said(const std::string& text) {
+        const auto shown = MessageBridge::shown();
+        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    }
+    static std::size_t saidCount(const std::string& text) {
+        const auto shown = MessageBridge::shown();
+        return static_cast<std::size_t>(std::count(shown.begin(), shown.end(), text));
+    }
+    std::string storedKey() const { return UserRecord::usableKey(UserRecord::readKey()).value_or(""); }
+    std::optional<long long> ownerOfStoredKey() const { return services.accounts->userOf(storedKey()); }
+    std::size_t sent(const char* path, const char* m) const { return services.server->requestsFor(path, m).size(); }
+    std::string lastKeyOf(const char* path, const char* m) const {
+        const auto asked = services.server->requestsFor(path, m);
+        return asked.empty() ? std::string() : asked.back().param("sessionKey");
+    }
+    static std::vector<std::string> idsOf(const Json& rows) {
+        std::vector<std::string> out;
+        if (rows.is_array())
+            for (const auto& row : rows) out.push_back(jsonText(row, "itemID").value_or(""));
+        return out;
+    }
+    // What the service lists for the key: a list's rows by id.
+    std::vector<std::string> serverIds(const std::string& m, const std::string& key, Json params = Json::object()) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        params["m"] = m;
+        params["sessionKey"] = key;
+        for (const auto& [name, value] : params.items()) request.params[name] = jsonTextValue(value).value_or("");
+        return idsOf(Json::parse(services.server->respond(request).body, nullptr, false)["obj"]);
+    }
+
+    // Every tab and the me page, as the reader finds them now: who (none: nobody) with the name the me page
+    // shows, the key the device holds, and each tab's list asked with that key.
+    // listsAsked: the change reached the lists (not a launch, whose lists go before its key's renewal).
+    void expectEveryTabShows(std::optional<long long> who, const std::string& name, bool listsAsked = true) {
+        EXPECT_EQ(session().isLoggedIn(), who.has_value());
+        const std::string key = storedKey();
+        EXPECT_FALSE(key.empty()) << "the device holds no key";
+        EXPECT_EQ(ownerOfStoredKey(), who.value_or(0)) << "the stored key is another's";
+
+        showTab(kHomeTab);
+        if (listsAsked)
+            EXPECT_EQ(lastKeyOf(paths::kLiterature, "GetLiteratureByUserOrDeviceID"), key) << "the home feed";
+
+        auto journalsNav = showTab(kJournalsTab);
+        auto journals = std::dynamic_pointer_cast<NTJournalViewController>(journalsNav->topViewController());
+        ASSERT_TRUE(journals);
+        if (who)
+            EXPECT_EQ(idsOf(journals->JournalView()->TableData()),
+                      serverIds("getJournalByDefineSpecialty2", key, {{"rtype", "3"}}))
+                << "the Journals tab";
+        else
+            EXPECT_EQ(idsOf(journals->JournalView()->TableData()),
+                      serverIds("getRemmendJournalByUserDeviceID", key, {{"rtype", "1"}}))
+                << "the Journals tab";
+
+        showTab(kArchivesTab);
+        if (listsAsked)
+            EXPECT_EQ(lastKeyOf(paths::kLiterature, "getLiteraturegroupByLoginStatus"), key) << "the collections";
+
+        auto myNav = showTab(kMyTab);
+        auto my = std::dynamic_pointer_cast<NTMyViewController>(myNav->topViewController());
+        ASSERT_TRUE(my);
+        EXPECT_EQ(isShowing("登 录"), !who) << "the My-literature tab";
+        if (who)
+            EXPECT_EQ(idsOf(my->list(true)->rows()), serverIds("GetLiteratureListByUserFav", key)) << "the favourites";
+        else
+            EXPECT_TRUE(my->list(true)->rows().empty()) << "a former user's favourites";
+
+        ASSERT_TRUE(tapMeButton(myNav));
+        EXPECT_TRUE(isShowing(who ? name : std::string(kLoggedOutHint))) << "the me page\n" << dumpScreen();
+        ASSERT_TRUE(tapBackOf(myNav->topViewController()));
+        advance(1);
+    }
+
+    // --- Acting as the reader.
+
+    bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+            if (item && item->customView()) return tap(item->customView()) != nullptr;
+        ADD_FAILURE() << "no back button on " << screen->className();
+        return false;
+    }
+    void backToTheTabs() {
+        auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (int i = 0; i < 6 && nav->viewControllers().size() > 1; ++i) {
+            ASSERT_TRUE(tapBackOf(nav->topViewController()));
+            advance(1);
+            ASSERT_TRUE(waitIdle());
+        }
+        ASSERT_EQ(nav->viewControllers().size(), 1u) << nav->topViewController()->className();
+    }
+    bool retype(const std::shared_ptr<TextField>& field, const std::string& text) {
+        if (!typeText(field, "")) return false;
+        pressShortcut('a');
+        pressKey(HostKey::Backspace);
+        return typeText(field, text);
+    }
+    // The log-in screen on top: account, password, its button (the replies are not waited for).
+    void submitOnTheLogInScreen(const std::string& account) {
+        auto login = topAs<ULoginViewController>();
+        ASSERT_TRUE(login) << top()->className();
+        ASSERT_TRUE(retype(login->fieldView("account"), account));
+        ASSERT_TRUE(retype(login->fieldView("password"), UserAccounts::kPassword));
+        ASSERT_TRUE(tap(findLabelIn<Button>(login, "提交")));
+    }
+    void logInOnTheScreen(const std::string& account) {
+        ASSERT_NO_FATAL_FAILURE(submitOnTheLogInScreen(account));
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+    }
+    // From the selected tab's first screen: the me button, 登录, the log-in screen.
+    void openLogInFromMe() {
+        auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+    }
+    void logInFromMePage(const std::string& account) {
+        ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen(account));
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+    void logOutFromMePage() {
+        auto nav = showTab(kHomeTab);
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+    void logOutInTheSettings() {
+        auto nav = showTab(kHomeTab);
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("设置"));
+        advance(1);
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+    void logInOnTheMyTab(const std::string& account) {
+        showTab(kMyTab);
+        ASSERT_TRUE(tapText("登 录"));
+        advance(1);
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen(account));
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+    // The home tab's first article row about a meta-analysis (the one titled title, when given: further
+    // down the lists when a new key brings other picks).
+    void openArticle(const std::string& title = {}) {
+        auto nav = showTab(kHomeTab);
+        ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+        ASSERT_TRUE(waitIdle());
+        auto home = nav->topViewController();
+        for (int turn = 0; turn < 20 && !title.empty() && !findText(title); ++turn) {
+            auto lists = findFirst<UNewTableView>();
+            ASSERT_TRUE(lists);
+            drag(lists, -300);
+            ASSERT_TRUE(waitIdle());
+        }
+        auto row = std::dynamic_pointer_cast<Label>(title.empty() ? findTextContaining("Meta分析") : findText(title));
+        ASSERT_TRUE(row);
+        openedTitle = row->text();
+        ASSERT_TRUE(tap(row));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_NE(nav->topViewController(), home);
+    }
+    // On the article page: a word of the abstract selected, 翻译, then the page's own sign-in link with
+    // its dialog answered (the stand-in signs the doctor in).
+    void signInOnTheTranslationPage() {
+        auto nav = tab(kHomeTab);
+        auto text = findLabelIn<TextView>(nav->topViewController(), "摘要");
+        ASSERT_TRUE(text);
+        const Rect area = text->convertRectToView(text->bounds(), nullptr);
+        pointerDown({area.minX() + 3, area.minY() + 16});
+        advance(0.7);
+        pointerMove({area.maxX() - 4, area.minY() + 16});
+        pointerUp({area.maxX() - 4, area.minY() + 16});
+        advance(0.3);
+        ASSERT_TRUE(tapText("翻译"));
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(std::dynamic_pointer_cast<UserContentViewController>(nav->topViewController()));
+        auto web = findFirst<WebView>();
+        ASSERT_TRUE(web);
+        const Rect words = web->rectOfText("登录，保存翻译记录");
+        ASSERT_FALSE(words.isEmpty());
+        tapAt(web->convertRectToView(words, nullptr).center());
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(tapAlertButton("确定")) << "登陆成功";
+        advance(1);
+    }
+    void webSignIn() {
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        ASSERT_NO_FATAL_FAILURE(signInOnTheTranslationPage());
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+    // The catalogue's 免费订阅 for its first journal (logged in: the subscription goes out).
+    void subscribeInTheCatalogue() {
+        auto nav = showTab(kJournalsTab);
+        auto journals = std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController());
+        ASSERT_TRUE(journals);
+        ASSERT_TRUE(runUntil([&] { return !journals->JournalView()->itemViews().empty(); }));
+        drag(journals->JournalView(), 200);  // the catalogue tile comes into view
+        advance(1);
+        ASSERT_TRUE(tap(journals->JournalView()->itemViews().back()->Btn()));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController()));
+        ASSERT_TRUE(tapText("免费订阅"));
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+    }
+    // The article's star.
+    void starAnArticle() {
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        auto bar = findFirst<ToolBarView>();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(tap(bar->favoritesView()));
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+    }
+    // The service retires the logged-in user's key (a renewal the device never heard of).
+    void retireTheStoredKey() {
+        const std::string key = storedKey();
+        ASSERT_FALSE(key.empty());
+        const auto user = services.accounts->userOf(key);
+        ASSERT_TRUE(user);
+        services.accounts->issueKey(*user, key);
+        ASSERT_FALSE(services.accounts->knows(key));
+    }
+    // 我的文献 > 登录 with the doctor's password, 登录 while the service holds the log-in, then Back; the
+    // answer comes once the reader has left.
+    void leaveAHeldLogIn() {
+        showTab(kMyTab);
+        ASSERT_TRUE(tapText("登 录"));
+        advance(1);
+        services.server->setFailure(paths::kUserNew, "LoginV2", Failure::hang());
+        ASSERT_NO_FATAL_FAILURE(submitOnTheLogInScreen("13800000001"));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the log-in went out";
+        advance(1);
+        EXPECT_TRUE(isShowing("正在请求...")) << "the form shows that it waits";
+        ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        ASSERT_FALSE(topAs<ULoginViewController>()) << "Back left the log-in screen";
+        ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "LoginV2"));
+        advance(2);
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+
+    int announced = 0;
+    std::string openedTitle;
+
+private:
+    std::shared_ptr<Hold> hold_;
+    NotificationCenter::ObserverId observer_{};
+};
+
+// --- Every change of user, one after another in one launch, each checked on every tab.
+
+TEST_F(ChangeOfUserAppTest, EveryChangeOfUserReachesEveryTabAtOnce) {
+    struct Change {
+        const char* name;
+        std::function<void(ChangeOfUserAppTest&)> make;
+        std::optional<long long> who;  // who is the reader after it
+        const char* shown;             // the name the me page shows
+        bool dead;                     // a key found dead: said once
+    };
+    const std::vector<Change> changes = {
+        {"log-in on the me page", [](auto& t) { t.logInFromMePage("13800000001"); }, UserAccounts::kDoctorId, "张医生",
+         false},
+        {"log-out on the me page", [](auto& t) { t.logOutFromMePage(); }, std::nullopt, "", false},
+        {"log-in on the My-literature tab as the student", [](auto& t) { t.logInOnTheMyTab("13800000002"); },
+         UserAccounts::kStudentId, "李同学", false},
+        {"the translation page's sign-in over the student", [](auto& t) { t.webSignIn(); }, UserAccounts::kDoctorId,
+         "张医生", false},
+        {"log-out in the settings", [](auto& t) { t.logOutInTheSettings(); }, std::nullopt, "", false},
+        {"a log-in left with Back, answered later", [](auto& t) { t.leaveAHeldLogIn(); }, UserAccounts::kDoctorId,
+         "张医生", false},
+        {"a subscription refused for a key the service retired",
+         [](auto& t) {
+             t.retireTheStoredKey();
+             t.subscribeInTheCatalogue();
+             t.backToTheTabs();
+         },
+         std::nullopt, "", true},
+        {"log-in on the me page as the student", [](auto& t) { t.logInFromMePage("13800000002"); },
+         UserAccounts::kStudentId, "李同学", false},
+        {"a favourite refused for a key the service retired",
+         [](auto& t) {
+             t.retireTheStoredKey();
+             t.starAnArticle();
+             t.backToTheTabs();
+         },
+         std::nullopt, "", true},
+    };
+    launchOnTheTabs();
+    expectEveryTabShows(std::nullopt, "");
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        announced = 0;
+        MessageBridge::reset();
+        change.make(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_EQ(announced, 1) << "the change of user is announced once";
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), change.dead ? 1u : 0u);
+        expectEveryTabShows(change.who, change.shown);
+        EXPECT_EQ(announced, 1);
+    }
+}
+
+// --- A refusal is not always a dead key.
+
+TEST_F(ChangeOfUserAppTest, OnlyTheServicesRefusalOfTheKeyAsNoUsersLogsOutAtTheLaunch) {
+    struct Case {
+        const char* name;
+        std::optional<Failure> refresh;  // how the service answers the refresh of the user's data
+        bool retired;                    // the service retired the stored key before the launch
+        bool loggedOut;
+    };
+    const Case cases[] = {
+        {"refused as busy", Failure::refuse("系统繁忙"), false, false},
+        {"an HTTP error", Failure::serverError(), false, false},
+        {"a transfer cut off", Failure::drop(), false, false},
+        {"a body that is no reply", Failure::nonJson(), false, false},
+        {"the key retired", std::nullopt, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
+        if (c.retired) services.accounts->issueKey(UserAccounts::kDoctorId, key);
+        loggedInBefore(UserAccounts::kDoctorId, key);
+        if (c.refresh) services.server->setFailure(paths::kUserNew, "getUserInfo", *c.refresh);
+        launchOnTheTabs();
+        advance(2);
+        ASSERT_GE(sent(paths::kUserNew, "getUserInfo"), 1u) << "the refresh went out";
+        EXPECT_EQ(session().isLoggedIn(), !c.loggedOut);
+        EXPECT_EQ(said(AppDelegate::kLoginLost), c.loggedOut);
+        EXPECT_EQ(sent(paths::kUserNew, "DelSSOSessionKey"), 0u) << "a log-out sent the key on its way out";
+        EXPECT_EQ(announced, c.loggedOut ? 1 : 0);
+        services.server->clearFailures();
+        expectEveryTabShows(c.loggedOut ? std::nullopt : std::optional<long long>(UserAccounts::kDoctorId), "张医生",
+                            c.loggedOut);
+    }
+}
+
+TEST_F(ChangeOfUserAppTest, AWriteRefusedForAnotherReasonKeepsTheUser) {
+    launchOnTheTabs();
+    logInFromMePage("13800000002");
+    expectEveryTabShows(UserAccounts::kStudentId, "李同学");
+    announced = 0;
+    const std::string renewed = storedKey();
+    services.server->setFailure(paths::kLiterature, "subscibeJournal", Failure::refuse("系统繁忙"));
+    subscribeInTheCatalogue();
+    ASSERT_EQ(sent(paths::kLiterature, "subscibeJournal"), 1u);
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(storedKey(), renewed);
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kStudentId);
+}
+
+// --- A log-in the reader left, and a device key the service no longer knows.
+
+TEST_F(ChangeOfUserAppTest, ALogInLeftDuringItsWaitStillFinishesAndTheNextLogInSucceeds) {
+    launchOnTheTabs();
+    leaveAHeldLogIn();
+    EXPECT_EQ(announced, 1) << "the late answer finished the log-in";
+    expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
+
+    // Out and in again with the same account: the service knows the key the device holds.
+    logOutFromMePage();
+    MessageBridge::reset();
+    logInFromMePage("13800000001");
+    EXPECT_FALSE(isShowing(AppDelegate::kLoginLost));
+    expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
+}
+
+TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNextGoesWithTheFreshKey) {
+    launchOnTheTabs();
+    const std::string dead = storedKey();
+    ASSERT_FALSE(dead.empty());
+    services.accounts->issueKey(UserAccounts::kStudentId, dead);  // another log-in took the device's key
+    ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+    ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
+    EXPECT_TRUE(isShowing(AppDelegate::kLoginLost)) << "the service's words";
+    ASSERT_TRUE(tapAlertButton("确定"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(session().isLoggedIn());
+    EXPECT_NE(storedKey(), dead) << "the dead key is still the device's";
+    EXPECT_EQ(ownerOfStoredKey(), 0) << "a fresh device key";
+
+    // The wrong password says its own reason now; the right one logs in.
+    auto login = topAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(retype(login->fieldView("password"), "wrong99"));
+    ASSERT_TRUE(tap(findLabelIn<Button>(login, "提交")));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("密码错误"));
+    ASSERT_TRUE(tapAlertButton("确定"));
+    ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
+    ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
+}
+
+// --- A log-out that is the same everywhere at once.
+
+TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWaits) {
+    launchOnTheTabs();
+    logInFromMePage("13800000001");
+    showTab(kMyTab);
+    ASSERT_FALSE(isShowing("登 录"));
+    announced = 0;
+    auto nav = showTab(kHomeTab);
+    ASSERT_TRUE(tapMeButton(nav));
+    ASSERT_TRUE(tapText("退出登录"));
+    services.server->setFailure(paths::kUser, "DeviceRegister", Failure::hang());
+    ASSERT_TRUE(tapAlertButton("退出"));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+    advance(1);
+    EXPECT_EQ(announced, 1) << "the change of user waits for the registration";
+    EXPECT_TRUE(isShowing("退出成功"));
+    EXPECT_TRUE(isShowing(kLoggedOutHint)) << "the me page still shows the user\n" << dumpScreen();
+    EXPECT_FALSE(isShowing("张医生"));
+    ASSERT_TRUE(tapBackOf(nav->topViewController()));
+    advance(1);
+    auto myNav = showTab(kMyTab);
+    auto my = std::dynamic_pointer_cast<NTMyViewController>(myNav->topViewController());
+    ASSERT_TRUE(my);
+    EXPECT_TRUE(isShowing("登 录")) << "the My-literature tab still shows the user";
+    EXPECT_TRUE(my->list(true)->rows().empty()) << "the former user's favourites";
+
+    ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
+    advance(1);
+    EXPECT_EQ(announced, 1);
+    expectEveryTabShows(std::nullopt, "");
+}
+
+// --- An announcement never ends the flow the reader is in.
+
+TEST_F(ChangeOfUserAppTest, TheChoosersLogInOfAnAccountWithoutIdentityReachesTheIdentityChoice) {
+    launchPastPicture();
+    Application::shared().removeWindow(window());
+    auto chooser = std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController());
+    ASSERT_TRUE(chooser) << "a first start shows the chooser";
+    ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
+    advance(1);
+    ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000003"));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
+    EXPECT_TRUE(isShowing("我是医生")) << "the identity choice\n" << dumpScreen();
+    EXPECT_EQ(app->window()->rootViewController(), chooser) << "the chooser gave way before the flow ended";
+    EXPECT_EQ(session().getUserName().value_or(""), "13800000003") << "the account name was not kept";
+    EXPECT_EQ(announced, 1);
+
+    // The identity chosen and its form sent: the flow is done and the tabs come.
+    ASSERT_TRUE(tap(findLabelIn<Button>(top(), "我是医生")));
+    advance(1);
+    auto form = topAs<FormScreen>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(typeText(form->fieldView("name"), "张三"));
+    ASSERT_TRUE(tap(form->fieldView("place")));
+    settle();
+    ASSERT_TRUE(tapText("北京市"));
+    ASSERT_TRUE(tapText("北京市"));
+    ASSERT_TRUE(tapText("北京协和医院"));
+    advance(1);
+    for (const char* wheelKey : {"first", "second"}) {
+        ASSERT_TRUE(tap(form->fieldView(wheelKey)));
+        ASSERT_TRUE(form->picker() && form->picker()->superview());
+        wheel(form->picker(), float(form->picker()->numberOfRowsInComponent(0)));
+        ASSERT_TRUE(tapText("完成"));
+    }
+    ASSERT_TRUE(tap(findLabelIn<Button>(form, "提交")));
+    ASSERT_TRUE(waitIdle());
+    advance(3);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(app->TabBar()) << "the flow ended without the tabs";
+    EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
+    EXPECT_EQ(announced, 1);
+    expectEveryTabShows(UserAccounts::kNoIdentityId, "张三");
+}
+
+// --- Screens follow the announcement, whatever kind of log-in it was.
+
+TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
+    struct Case {
+        const char* name;
+        bool quick;  // the quick log-in from the prompt, else the translation page's sign-in
+    };
+    for (const Case& c : {Case{"the translation page's sign-in", false}, Case{"the quick log-in", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The quick log-in's account is found at the launch.
+        if (c.quick) services.accounts->offerSingleSignOn(UserAccounts::kDoctorId);
+        launchOnTheTabs();
+        // The doctor logs in with the password (on the quick log-in's screen: 切换帐号 first) and downloads
+        // the article's full text.
+        ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+        if (c.quick) {
+            ASSERT_TRUE(topAs<SSOLoginViewController>()) << top()->className();
+            ASSERT_TRUE(tapText("切换帐号"));
+            advance(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        const std::string title = openedTitle;
+        ASSERT_TRUE(tapText("下载PDF"));
+        ASSERT_TRUE(runUntil([&] { return isShowing("打开PDF"); }, 30));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        // Logged out (the quick log-in's account stays on offer when the key is found dead).
+        if (c.quick) {
+            retireTheStoredKey();
+            starAnArticle();
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        } else {
+            logOutFromMePage();
+        }
+        ASSERT_FALSE(session().isLoggedIn());
+        ASSERT_NO_FATAL_FAILURE(openArticle(title));
+        ASSERT_TRUE(isShowing("下载PDF")) << "logged out, the copy is not the page's";
+        auto article = tab(kHomeTab)->topViewController();
+        if (c.quick) {
+            auto bar = findFirst<ToolBarView>();
+            ASSERT_TRUE(bar);
+            ASSERT_TRUE(tap(bar->favoritesView()));
+            advance(1);
+            auto prompt = findFirst<NTPopLoginWarn>();
+            ASSERT_TRUE(prompt) << "the log-in prompt";
+            ASSERT_TRUE(tap(findLabelIn<Button>(prompt, "登录")));
+            advance(1);
+            auto quick = topAs<SSOLoginViewController>();
+            ASSERT_TRUE(quick) << top()->className();
+            ASSERT_TRUE(tap(findLabelIn<Button>(quick, "快速登录")));
+            advance(1);
+            ASSERT_TRUE(waitIdle());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(signInOnTheTranslationPage());
+            for (int i = 0; i < 3 && tab(kHomeTab)->topViewController() != article; ++i) {
+                ASSERT_TRUE(tapBackOf(tab(kHomeTab)->topViewController()));
+                advance(1);
+            }
+        }
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(tab(kHomeTab)->topViewController(), article) << tab(kHomeTab)->topViewController()->className();
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
+        EXPECT_TRUE(isShowing("打开PDF")) << "the reader's own copy\n" << dumpScreen();
+        EXPECT_FALSE(isShowing("下载PDF"));
+    }
+}
+
+// --- A reply for another key.
+
+TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUser) {
+    const std::string key = services.accounts->issueKey(UserAccounts::kStudentId);
+    loggedInBefore(UserAccounts::kStudentId, key);
+    // The student's refresh (with the key the launch renews) waits at the service.
+    auto accounts = services.accounts;
+    auto hold = holdWhere(paths::kUserNew, "getUserInfo", [accounts](const standin::Request& request) {
+        return accounts->userOf(request.param("sessionKey")) == UserAccounts::kStudentId;
+    });
+    launchOnTheTabs();
+    ASSERT_TRUE(runUntil([&] { return heldHere() == 1; })) << "the student's refresh went out";
+    ASSERT_NO_FATAL_FAILURE(webSignIn());
+    ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+    hold->release();
+    ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(session().getUserTrueName().value_or(""), "张医生") << "the student's reply was applied";
+    EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
+    expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
+}
+
+}  // namespace change_of_user
+}  // namespace paperlark::testing
