@@ -60,7 +60,6 @@
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/wallpaperView.h"
-#include "usercenter/USpecialtiesViewController.h"
 #include "article/CommentViewController.h"
 #include "article/FullTextFiles.h"
 #include "browse/NTHomeViewController.h"
@@ -99,6 +98,7 @@
 #include "platform/ui/Window.h"
 #include "stand-in/Services.h"
 #include "stand-in/servlets/Paths.h"
+#include "usercenter/USpecialtiesViewController.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
 #include "library/AllHelpView.h"
+#include "library/NTArchivesViewController.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NTWriteCommentView.h"
 #include "library/NewInfoViewController.h"
@@ -176,6 +177,13 @@ void addMeTour(ScreenTour& tour) {
         d.goBack();
     });
     tour.add("help-overlays", [](TourDriver& d) {
+        // No screen opens these overlays: the tour lays them on the window itself, over the same page at
+        // rest each run (the Collections tab's first list with its answers and pictures in, no timer
+        // running under it), and pictures each a fixed time after it shows.
+        d.backToTabs();
+        if (!d.tapTab(NTArchivesViewController::kTitle)) return d.missing("the Collections tab");
+        d.tapText(NTArchivesViewController::kLeftTitle);
+        d.settle();
         auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);
         cleaning->show();
         d.advance(0.3);

@@ -85,7 +85,9 @@ void addTourSteps(ScreenTour& tour) {
     addProfileTour(tour);
     addUserCentreTour3(tour);
     addLibraryTour(tour);
+    addEmptyKeywordsTour(tour);
     addListFailureTour(tour);
+    addListStatesTour(tour);
     addMeTour(tour);
     addLaterStartTour(tour);
 }

@@ -55,9 +55,17 @@ void addProfileTour(ScreenTour& tour);
 void addUserCentreTour3(ScreenTour& tour);
 // The Collections and My-literature tabs.
 void addLibraryTour(ScreenTour& tour);
+// The keyword panels empty: every keyword removed on the edit page, then the edit page, My literature's
+// keyword page and the followed-keywords page without any. Leaves the application on the tab frame.
+void addEmptyKeywordsTour(ScreenTour& tour);
 // Lists whose load fails: the offline home, the catalogue, the Journals tab, a journal's list and a
 // collection, each saying why where its rows would be. Leaves the application on the tab frame.
 void addListFailureTour(ScreenTour& tour);
+// A list page's own pull-down and loading states, each on the home page, a journal's list and a
+// collection's list: the header pulled and held, pulled past where it reloads, let go with the answer
+// held by the service (loading), and a list opened while its first answer is held. Leaves the
+// application on the tab frame.
+void addListStatesTour(ScreenTour& tour);
 // The me page logged out and in, settings, the more page, help pictures, wallpapers, the version
 // check, log-out, and the help overlays, picture wall and rate card.
 void addMeTour(ScreenTour& tour);

@@ -56,10 +56,10 @@ void FavoriteStore::startRequest() {
     if (sync_) sync_->requestCancel();
     sync_.reset();
     stored_ = Json();
-    syncKey_ = currentKey();
+    syncUser_ = currentUser();
     SyncAnswers answers;
     answers.cached = [this](const Json& stored) { stored_ = stored; };
-    answers.succeeded = [this, key = syncKey_](const Json& reply) { favoritesArrived(reply, key); };
+    answers.succeeded = [this, sentFor = syncUser_](const Json& reply) { favoritesArrived(reply, sentFor); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
     if (who) {
         // A device without a key has the request wait for the device's registration.
@@ -134,9 +134,9 @@ std::function<void()> FavoriteStore::askFavoritesPage(NTDataService::Completion 
     }
     // The list the page's own request brings is the user's favourites as the service has them now.
     std::weak_ptr<FavoriteStore> weak = weak_from_this();
-    auto heard = [weak, key = currentKey(), done = std::move(done)](const NTDataService::Outcome& outcome) {
+    auto heard = [weak, sentFor = currentUser(), done = std::move(done)](const NTDataService::Outcome& outcome) {
         auto store = weak.lock();
-        if (store && outcome.succeeded() && store->speaksForTheUser(key)) {
+        if (store && outcome.succeeded() && store->speaksForTheUser(sentFor)) {
             const auto list = outcome.reply.find("obj");
             if (list != outcome.reply.end() && list->is_array()) store->listReceived(*list);
         }
@@ -179,7 +179,7 @@ void FavoriteStore::reloadAllData() {
 }
 
 // Only the running request answers: a cancelled one calls nothing back.
-void FavoriteStore::favoritesArrived(const Json& reply, const std::string& sentKey) {
+void FavoriteStore::favoritesArrived(const Json& reply, const std::string& sentFor) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     const auto keep = shared_from_this();
@@ -190,7 +190,7 @@ void FavoriteStore::favoritesArrived(const Json& reply, const std::string& sentK
         if (entry.second.succeeded) entry.second.succeeded(reply);
     // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
     // an acceptance without the list it stands for, or a reply for a user no longer logged in.
-    if (!isReplyEnvelope(reply) || !speaksForTheUser(sentKey)) return;
+    if (!isReplyEnvelope(reply) || !speaksForTheUser(sentFor)) return;
     const bool hasList = reply.contains("obj") && reply["obj"].is_array();
     if (!reload) {
         // Asked for a list: the favourites as the service has them now.
@@ -212,13 +212,13 @@ void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     if (reload && onFailure_) onFailure_(error);
 }
 
-std::string FavoriteStore::currentKey() {
+std::string FavoriteStore::currentUser() {
     Session* who = who_ ? who_() : nullptr;
-    return who ? who->getSessionKey() : std::string();
+    return who ? who->loggedInUserID() : std::string();
 }
 
-bool FavoriteStore::speaksForTheUser(const std::string& sentKey) {
-    return currentKey() == sentKey;
+bool FavoriteStore::speaksForTheUser(const std::string& sentFor) {
+    return currentUser() == sentFor;
 }
 
 // --- A favourite's change.
@@ -233,9 +233,9 @@ void FavoriteStore::submitFavorite(const std::string& itemUID, bool adding, std:
     // service did then must still show in every list.
     std::weak_ptr<FavoriteStore> weak = weak_from_this();
     SyncAnswers heard;
-    heard.succeeded = [weak, itemUID, adding, key = currentKey(), owner,
+    heard.succeeded = [weak, itemUID, adding, sentFor = currentUser(), owner,
                        told = std::move(answers.succeeded)](const Json& reply) {
-        if (auto store = weak.lock(); store && store->speaksForTheUser(key))
+        if (auto store = weak.lock(); store && store->speaksForTheUser(sentFor))
             store->favoriteAnswered(reply, itemUID, adding);
         if (told && owner.lock()) told(reply);
     };

@@ -90,13 +90,15 @@ private:
     void startRequest();
     // The favourites request's answers: the waiting lists hear them; for the store's own reload a reply
     // changes the favourites (announced) and a failure goes to the failure handler.
-    void favoritesArrived(const platform::Json& reply, const std::string& sentKey);
+    void favoritesArrived(const platform::Json& reply, const std::string& sentFor);
     void favoritesFailed(const platform::NetError& error);
     static void announceChange();
-    // The login key a request of the user's goes with now ("" without a session).
-    std::string currentKey();
-    // Whether an answer to a request sent with sentKey speaks for the user logged in now.
-    bool speaksForTheUser(const std::string& sentKey);
+    // Whom a request of the user's speaks for now: the user logged in ("" logged out or without a session). A
+    // log-out changes it at once, before the device's fresh key has come; a request waiting for that key
+    // still speaks for the reader who asked.
+    std::string currentUser();
+    // Whether an answer to a request sent for sentFor (its currentUser) speaks for the user logged in now.
+    bool speaksForTheUser(const std::string& sentFor);
     // A favourites list the service sent for the user: it replaces the favourites, announced when
     // their ids changed.
     void listReceived(const platform::Json& items);
@@ -117,7 +119,7 @@ private:
     std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
     bool reloading_ = false;                // sync_ is the store's own reload
     platform::Json stored_;                 // the stored reply sync_ found when it started (null: none)
-    std::string syncKey_;                   // the login key sync_ was asked with
+    std::string syncUser_;                  // whom sync_ was asked for
     std::vector<std::pair<unsigned long, SyncAnswers>> waiting_;
     unsigned long nextWaiting_ = 0;
     std::optional<platform::Json> unshown_;  // the last reload's reply, until a list shows it
