@@ -8,7 +8,8 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/net/NTDataService.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -31,15 +32,20 @@ std::shared_ptr<AppDelegate> AppDelegate::init(std::shared_ptr<AppContext> conte
         delegateSlot = delegate;
         instanceSlot = delegate;
     }
-    delegate->services_->favorites().setFailureHandler(showRequestFailure);
     std::weak_ptr<AppDelegate> weak = delegate;
+    delegate->services_->favorites().setFailureHandler([weak](const platform::NetError& error) {
+        if (auto self = weak.lock()) self->showRequestFailure(error);
+    });
     Session::onLoginRecorded(weak, [weak] {
         if (auto self = weak.lock()) self->didLogIn();
     });
     // A save of the chosen fields of medicine that failed goes again when the network comes back.
-    platform::Reachability::shared().addObserver(weak, [](platform::NetworkStatus status) {
+    platform::Reachability::shared().addObserver(weak, [weak](platform::NetworkStatus status) {
         if (status == platform::NetworkStatus::NotReachable) return;
-        platform::RunLoop::main().post([] { services::resendWaitingSpecialties(); });
+        platform::RunLoop::main().post([weak] {
+            if (auto self = weak.lock(); self && self->context_)
+                NTDataService::resendWaitingSpecialties(*self->context_);
+        });
     });
     // The application's context, made and installed by whoever started the application; the delegate's
     // services, navigator and screens are set in it.
@@ -59,7 +65,7 @@ void AppDelegate::resetShared() {
     // The process's context loses what the application attached to it.
     const auto context = AppContext::installed();
     AppServices::attachTo(*context, nullptr);
-    ViewEnvironment::reset();
+    ViewDisplay::of(*context).reset();
     Navigator::attachTo(*context, nullptr);
     ScreenTable::of(*context).clear();
     // A request of the old delegate must not outlive it (it keeps itself alive while it runs).
@@ -82,14 +88,15 @@ std::shared_ptr<AppDelegate> appDelegateInstance() {
 // --- Log-in and request failures.
 
 void AppDelegate::didLogIn() {
-    services::resendWaitingSpecialties();
+    if (context_) NTDataService::resendWaitingSpecialties(*context_);
     // The binding is a blocking request: it runs on a thread of its own, never on the main loop.
     bingUserData();
 }
 
 void AppDelegate::showRequestFailure(const platform::NetError& error) {
-    MessageBridge::show(error.code == platform::NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
-                                                                                 : "亲，网络连接不畅");
+    if (!context_) return;
+    MessageBridge::show(*context_, error.code == platform::NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
+                                                                                            : "亲，网络连接不畅");
 }
 
 }  // namespace paperlark

@@ -114,7 +114,7 @@ private:
     // The push-user binding after each log-in: a blocking request, on a thread of its own.
     void didLogIn();
     // The short message of a failed request of the delegate's own (start-up requests, favourites).
-    static void showRequestFailure(const platform::NetError& error);
+    void showRequestFailure(const platform::NetError& error);
 
     // The launch's steps that may wait on the service, run after the first frame: the login key, the
     // favourites and user data, the single sign-on probe, the root screen, the start-up requests.
@@ -138,8 +138,8 @@ private:
     // and saved system brightness.
     void launchBesideFirstFrame();
     void setSpeialtyView();
-    // Points the shared widgets at this application's window, screen, login and picture policy.
-    void installViewEnvironment();
+    // Sets the providers of its context's display: this application's window, screen and display mode.
+    void installViewDisplay();
 
     std::shared_ptr<AppServices> services_ = std::make_shared<AppServices>();
     std::shared_ptr<AppContext> context_;

@@ -1,8 +1,9 @@
-// What the shared widgets learn of the running application: its first window, the screen and where fetched
-// pictures are kept.
+// What the shared widgets learn of the running application through its context's display: its first window,
+// the screen and where fetched pictures are kept.
 #include "app/AppDelegate.h"
 
-#include "core/views/ViewEnvironment.h"
+#include "core/data/AppContext.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
@@ -10,9 +11,10 @@
 
 namespace paperlark {
 
-void AppDelegate::installViewEnvironment() {
+void AppDelegate::installViewDisplay() {
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    ViewEnvironment::setFirstWindowProvider([weak]() -> std::shared_ptr<platform::View> {
+    auto& display = ViewDisplay::of(*context_);
+    display.setFirstWindowProvider([weak]() -> std::shared_ptr<platform::View> {
         // The first window on show (one made before the application's and hidden never shows a message).
         const auto windows = platform::Application::shared().windows();
         for (const auto& window : windows)
@@ -22,8 +24,8 @@ void AppDelegate::installViewEnvironment() {
         auto self = weak.lock();
         return self ? self->window() : nullptr;
     });
-    ViewEnvironment::setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
-    ViewEnvironment::setScreenModeProvider([]() -> std::optional<platform::Size> {
+    display.setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
+    display.setScreenModeProvider([]() -> std::optional<platform::Size> {
         const auto& screen = platform::Screen::main();
         if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
         return screen.currentModeSize();

@@ -115,7 +115,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     removeInterruptedWrites();
     // The launch picture is chosen and decoded meanwhile, for when it is shown at the end.
     auto launchPicture = LaunchPictureStore::chooseInBackground();
-    installViewEnvironment();
+    installViewDisplay();
     auto& screen = platform::Screen::main();
     if (screen.systemVersion() >= 7) app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     context_->session().takeOverOlderLogin();
@@ -212,7 +212,7 @@ void AppDelegate::launchAfterFirstFrame() {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
         // Sent without waiting: the frame is built at once.
-        services::sendWaitingSpecialties();
+        NTDataService::sendWaitingSpecialties();
         setTheRootViewController();
     } else {
         setSpeialtyView();
@@ -284,7 +284,7 @@ void AppDelegate::sayWhenSeen(const std::string& text) {
         });
         return;
     }
-    MessageBridge::show(text);
+    MessageBridge::show(*context_, text);
 }
 
 void AppDelegate::showLaunchPicture(const std::shared_ptr<platform::Image>& picture, long nameID) {

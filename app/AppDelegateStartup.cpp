@@ -36,7 +36,9 @@ void AppDelegate::startStartupRequest(std::shared_ptr<SyncConnection>& slot, con
     answers.succeeded = [weak, handle](const Json& reply) {
         if (auto me = weak.lock()) handle(*me, reply);
     };
-    answers.failed = showRequestFailure;
+    answers.failed = [weak](const platform::NetError& error) {
+        if (auto me = weak.lock()) me->showRequestFailure(error);
+    };
     slot = SyncConnection::initWithParams(params, ServletAddress::literature(), weak, std::move(answers));
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "core/data/Services.h"
+#include "core/data/AppContext.h"
 #include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
@@ -61,8 +61,10 @@ std::shared_ptr<void> programOwner() {
     return owner;
 }
 
+// The report is one of the program's requests: it asks the request kit's context whether the device is
+// online and for the key it carries.
 bool isOnline() {
-    return services::device()->isConnect();
+    return RequestForm::requestContext().device().isConnect();
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ void CrashHandler::handleUncaughtException(const CrashLog::Exception& exception)
 }
 
 void CrashHandler::sendReport(const std::string& logText) {
-    const auto key = session().storedSessionKey();
+    const auto key = RequestForm::requestSession().storedSessionKey();
     const Json params{{"os", platform::Device::current().systemVersion()},
                       {"appName", "literature" + platform::Bundle::main().shortVersion()},
                       {"errorMsg", reportText(logText)},

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "core/data/AppContext.h"
 #include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace paperlark {
@@ -12,13 +14,16 @@ std::mutex messageMutex;
 std::vector<std::string> texts;
 }  // namespace
 
-void MessageBridge::show(const std::string& text) {
+void MessageBridge::show(AppContext& context, const std::string& text) {
     {
         std::lock_guard guard(messageMutex);
         texts.push_back(text);
     }
     // The message overlay on the first window: shown 1.5 s, then it fades out and removes itself.
-    auto present = [text] { AlertView::initTheAlert()->showTheEndViewWithText(text); };
+    auto present = [weak = context.weak_from_this(), text] {
+        if (auto context = weak.lock())
+            AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(text);
+    };
     if (platform::RunLoop::main().isMainThread())
         present();
     else

@@ -5,6 +5,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/screens/WebAddress.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"

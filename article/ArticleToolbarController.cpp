@@ -6,6 +6,7 @@
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/WebAddress.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ShareMenu.h"
@@ -50,6 +51,7 @@ void ArticleToolbarController::toggleReadingSettings() {
         return;
     }
     navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
+        ViewDisplay::of(*calls_.context).firstWindow(),
         std::static_pointer_cast<NTNavMoreViewDelegate>(shared_from_this()));
     navmore_->setAccessibilityLabel("更多选项");
     navmore_->showTheNavMoreView();

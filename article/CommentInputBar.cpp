@@ -4,6 +4,7 @@
 
 #include "core/views/ColorUtils.h"
 #include "core/views/MainButton.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMetrics.h"

@@ -14,6 +14,7 @@
 #include "core/screens/SyncListFetch.h"
 #include "core/screens/TableRows.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"

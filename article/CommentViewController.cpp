@@ -7,6 +7,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
@@ -99,7 +100,7 @@ void CommentViewController::viewDidLoad() {
     openerTitle_ = title();
     setTitle(kLoadingTitle);
     bar_->build(view());
-    votes_.build(view(), self<Responder>());
+    votes_.build(view(), self<Responder>(), ViewDisplay::of(*context()).screenSize().width);
     list_->start(self());
 }
 

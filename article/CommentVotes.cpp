@@ -9,8 +9,9 @@ namespace paperlark {
 
 using namespace platform;
 
-void CommentVotes::build(const std::shared_ptr<View>& root, const std::shared_ptr<Responder>& target) {
-    commentView_ = LoginImageView::init()->addCommentImageView(target, {});
+void CommentVotes::build(const std::shared_ptr<View>& root, const std::shared_ptr<Responder>& target,
+                         float screenWidth) {
+    commentView_ = LoginImageView::init()->addCommentImageView(target, screenWidth);
     commentView_->setHidden(true);
     root->addSubview(commentView_);
 }

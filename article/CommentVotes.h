@@ -15,7 +15,9 @@ namespace paperlark {
 class CommentVotes {
 public:
     // The panel, hidden, into root; its buttons send "supportAction:" and "opposeAction:" to target.
-    void build(const std::shared_ptr<platform::View>& root, const std::shared_ptr<platform::Responder>& target);
+    // The panel sits centred across a screen screenWidth points wide.
+    void build(const std::shared_ptr<platform::View>& root, const std::shared_ptr<platform::Responder>& target,
+               float screenWidth);
     // The panel shows, in front, for row; hide fades it out when it shows.
     void open(long row);
     void hide();

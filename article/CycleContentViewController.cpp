@@ -240,11 +240,12 @@ void CycleContentViewController::StatisticsPageWithView(const std::string& next)
 
 void CycleContentViewController::StatisticsPageWithTime(const std::string& seconds) {
     Statistics::pageWithView(std::string(kPageName), seconds);
-    NTLiteratureStatistics::pageWithViewID(uid_, begTime_);
+    NTLiteratureStatistics::pageWithViewID(context()->session().getUserID(), uid_, begTime_);
 }
 
 void CycleContentViewController::StatisticsEventName(const std::string& name) {
-    NTLiteratureStatistics::insertEventWithEventID(uid_, name, begTime_, std::nullopt);
+    NTLiteratureStatistics::insertEventWithEventID(context()->session().getUserID(), uid_, name, begTime_,
+                                                   std::nullopt);
 }
 
 void CycleContentViewController::viewWillAppear(bool animated) {

@@ -7,6 +7,7 @@
 #include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadRequest.h"
@@ -124,8 +125,10 @@ void FullTextController::openOrDownload() {
     if (button_->tag() == kSeveralTag && pdfs_.size() > 1) {
         if (!sheet_) {
             auto window = host->firstWindow();
-            if (!window) return;
-            sheet_ = NTPDFDowwnloadView::initOnTheWindowWithDelegate(weak_from_this(), pdfs_, window->bounds());
+            auto context = context_.lock();
+            if (!window || !context) return;
+            sheet_ =
+                NTPDFDowwnloadView::initOnTheWindowWithDelegate(*context, weak_from_this(), pdfs_, window->bounds());
             sheet_->setAccessibilityLabel("选择全文");
             sheet_->showTheDownLoadView(window);
         } else {
@@ -285,7 +288,8 @@ void FullTextController::requestFinished(const std::shared_ptr<platform::Downloa
         FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);
         return;
     }
-    if (!reason.empty()) AlertView::initTheAlert()->showTheEndViewWithText(reason);
+    if (auto context = context_.lock(); context && !reason.empty())
+        AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(reason);
     FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
 }
 

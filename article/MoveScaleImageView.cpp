@@ -6,6 +6,7 @@
 #include "article/PictureGeometry.h"
 #include "core/data/AppContext.h"
 #include "core/data/ReplyStore.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageFitting.h"
 #include "platform/ui/Screen.h"
@@ -68,8 +69,8 @@ void MoveScaleImageView::loadImageFromURL(const std::string& url) {
         hasCatch_ = true;
     } else {
         hasCatch_ = false;
-        if (!waitingView_) {
-            waitingView_ = AlertView::init();
+        if (!waitingView_ && context) {
+            waitingView_ = AlertView::init(ViewDisplay::of(*context));
             waitingView_->showWaitingViewWithText(kLoadingText);
         }
     }

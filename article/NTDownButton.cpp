@@ -2,16 +2,19 @@
 
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
+#include "core/data/AppContext.h"
 #include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/net/DownloadRequest.h"
 
 namespace paperlark {
 
-std::shared_ptr<NTDownButton> NTDownButton::create(const platform::Rect& frame) {
-    return std::shared_ptr<NTDownButton>(new NTDownButton(frame));
+std::shared_ptr<NTDownButton> NTDownButton::create(AppContext& context, const platform::Rect& frame) {
+    return std::shared_ptr<NTDownButton>(new NTDownButton(context, frame));
 }
 
-NTDownButton::NTDownButton(const platform::Rect& frame) : Button(frame, platform::ButtonType::Custom) {}
+NTDownButton::NTDownButton(AppContext& context, const platform::Rect& frame)
+    : Button(frame, platform::ButtonType::Custom), context_(context.weak_from_this()) {}
 
 std::string NTDownButton::TheUsetPDFPath(const std::optional<std::string>& userID) const {
     return FullTextFiles::TheUsetPDFPath(userID, theID_).value_or("");
@@ -38,7 +41,8 @@ void NTDownButton::requestFinished(const std::shared_ptr<platform::DownloadReque
         FullTextFiles::applyLook(*this, FullTextFiles::Look::Open);
         return;
     }
-    if (!reason.empty()) AlertView::initTheAlert()->showTheEndViewWithText(reason);
+    if (auto context = context_.lock(); context && !reason.empty())
+        AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(reason);
     FullTextFiles::applyLook(*this, FullTextFiles::Look::Download);
 }
 

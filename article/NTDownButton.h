@@ -9,10 +9,13 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // A button of the full-text choice sheet that follows the download of its own attachment.
 class NTDownButton : public platform::Button, public platform::DownloadDelegate {
 public:
-    static std::shared_ptr<NTDownButton> create(const platform::Rect& frame);
+    // context: the page's, whose display shows why a finished file cannot be opened.
+    static std::shared_ptr<NTDownButton> create(AppContext& context, const platform::Rect& frame);
     std::string className() const override { return "NTDownButton"; }
 
     const std::string& theID() const { return theID_; }
@@ -28,7 +31,8 @@ public:
                        const platform::NetError& error) override;
 
 private:
-    explicit NTDownButton(const platform::Rect& frame);
+    NTDownButton(AppContext& context, const platform::Rect& frame);
+    std::weak_ptr<AppContext> context_;
     std::string theID_;
 };
 

@@ -12,18 +12,12 @@ namespace paperlark {
 
 using namespace platform;
 
-namespace {
-
-Rect windowFrame() {
-    auto window = ViewEnvironment::firstWindow();
-    return window ? window->frame() : Screen::main().bounds();
-}
-
-}  // namespace
+NTNavMoreView::NTNavMoreView(const std::shared_ptr<View>& window)
+    : View(window ? window->frame() : Screen::main().bounds()), window_(window) {}
 
 std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
-    std::weak_ptr<NTNavMoreViewDelegate> delegate) {
-    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(windowFrame()));
+    const std::shared_ptr<View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate) {
+    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window));
     view->delegate_ = std::move(delegate);
     view->setBackgroundColor(Color::clear());
     view->buildVeil();
@@ -32,8 +26,8 @@ std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelega
 }
 
 std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForToolBarWithDelegate(
-    std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string&) {
-    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(windowFrame()));
+    const std::shared_ptr<View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string&) {
+    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window));
     view->delegate_ = std::move(delegate);
     view->buildVeil();
     view->buildShare();
@@ -146,7 +140,7 @@ void NTNavMoreView::buildShare() {
 
 void NTNavMoreView::showTheNavMoreView() {
     setHidden(false);
-    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+    if (auto window = window_.lock()) window->addSubview(sharedView());
 }
 
 void NTNavMoreView::closeTheNav() {

@@ -8,15 +8,17 @@
 
 namespace paperlark {
 
-// The article page's pop-up panels, as large as the first window: a faint veil that closes the
+// The article page's pop-up panels, as large as the window they go on (the page's first window): a faint
+// veil that closes the
 // panel on a tap or an up or down swipe, and the box. The reading-settings variant holds two
 // text-size buttons and the brightness slider; the share variant "分享" and "产品反馈".
 class NTNavMoreView : public platform::View {
 public:
     static std::shared_ptr<NTNavMoreView> initOnTheWindowForTheNavWithDelegate(
-        std::weak_ptr<NTNavMoreViewDelegate> delegate);
+        const std::shared_ptr<platform::View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate);
     static std::shared_ptr<NTNavMoreView> initOnTheWindowForToolBarWithDelegate(
-        std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string& num);
+        const std::shared_ptr<platform::View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate,
+        const std::string& num);
     std::string className() const override { return "NTNavMoreView"; }
 
     void showTheNavMoreView();
@@ -33,11 +35,12 @@ public:
     const std::shared_ptr<platform::View>& box() const { return box_; }
 
 private:
-    explicit NTNavMoreView(const platform::Rect& frame) : View(frame) {}
+    explicit NTNavMoreView(const std::shared_ptr<platform::View>& window);
     void buildVeil();
     void buildSettings();
     void buildShare();
 
+    std::weak_ptr<platform::View> window_;
     std::weak_ptr<NTNavMoreViewDelegate> delegate_;
     std::shared_ptr<platform::View> box_;
     std::shared_ptr<platform::Slider> slider_;

@@ -3,6 +3,7 @@
 #include "article/FullTextController.h"
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
+#include "core/data/AppContext.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace paperlark {
@@ -10,12 +11,12 @@ namespace paperlark {
 using platform::Rect;
 
 std::shared_ptr<NTPDFDowwnloadView> NTPDFDowwnloadView::initOnTheWindowWithDelegate(
-    std::weak_ptr<FullTextController> delegate, const platform::Json& entries, const Rect& frame) {
+    AppContext& context, std::weak_ptr<FullTextController> delegate, const platform::Json& entries, const Rect& frame) {
     auto view = std::shared_ptr<NTPDFDowwnloadView>(new NTPDFDowwnloadView(frame));
     view->delegate_ = std::move(delegate);
     view->ary_ = entries.is_array() ? entries : platform::Json::array();
     view->num_ = static_cast<int>(view->ary_.size());
-    view->build();
+    view->build(context);
     return view;
 }
 
@@ -23,7 +24,7 @@ NTPDFDowwnloadView::NTPDFDowwnloadView(const Rect& frame) : View(frame) {
     setBackgroundColor(platform::Color::clear());
 }
 
-void NTPDFDowwnloadView::build() {
+void NTPDFDowwnloadView::build(AppContext& context) {
     const float height = bounds().height();
     auto dim = View::create(bounds());
     dim->setBackgroundColor(platform::Color::white(0.2f, 0.4f));
@@ -45,7 +46,7 @@ void NTPDFDowwnloadView::build() {
     const auto userID = controller ? controller->userID() : std::nullopt;
     for (int i = 0; i < num_; ++i) {
         const std::string id = FullTextFiles::attachmentId(ary_[static_cast<std::size_t>(i)]);
-        auto button = NTDownButton::create({10, 10 + 50.f * static_cast<float>(i), 240, 40});
+        auto button = NTDownButton::create(context, {10, 10 + 50.f * static_cast<float>(i), 240, 40});
         FullTextFiles::applyLook(*button, FullTextFiles::isHaveDownPDFWithID(userID, id)
                                               ? FullTextFiles::Look::Open
                                               : FullTextFiles::Look::Download);

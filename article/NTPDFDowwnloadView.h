@@ -10,6 +10,7 @@
 
 namespace paperlark {
 
+class AppContext;
 class FullTextController;
 
 // The choice sheet of an article with several full texts: one button per PDF over a dimmed window;
@@ -18,8 +19,9 @@ class NTPDFDowwnloadView : public platform::View {
 public:
     static constexpr long kFirstButtonTag = 2046;
 
-    // frame: the first window's; entries: the page's PDF attachment entries.
-    static std::shared_ptr<NTPDFDowwnloadView> initOnTheWindowWithDelegate(std::weak_ptr<FullTextController> delegate,
+    // context: the page's; frame: the first window's; entries: the page's PDF attachment entries.
+    static std::shared_ptr<NTPDFDowwnloadView> initOnTheWindowWithDelegate(AppContext& context,
+                                                                           std::weak_ptr<FullTextController> delegate,
                                                                            const platform::Json& entries,
                                                                            const platform::Rect& frame);
     std::string className() const override { return "NTPDFDowwnloadView"; }
@@ -37,7 +39,7 @@ public:
 
 private:
     explicit NTPDFDowwnloadView(const platform::Rect& frame);
-    void build();
+    void build(AppContext& context);
 
     int num_ = 0;
     platform::Json ary_;

@@ -62,7 +62,7 @@ void ToolBarView::moreAction() {
     if (!ToolBarMoreView_) {
         auto d = tbDelegate();
         ToolBarMoreView_ =
-            NTNavMoreView::initOnTheWindowForToolBarWithDelegate(tbDelegate_, d ? d->getCommentNum() : "");
+            NTNavMoreView::initOnTheWindowForToolBarWithDelegate(window(), tbDelegate_, d ? d->getCommentNum() : "");
         ToolBarMoreView_->setAccessibilityLabel("工具栏更多");
         ToolBarMoreView_->showTheToolBarMoreView();
         return;

@@ -4,6 +4,7 @@
 #include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/net/URLRequest.h"
 #include "platform/services/AnalyticsClient.h"

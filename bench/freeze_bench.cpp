@@ -842,19 +842,25 @@ struct Run {
         }
         tapNow(screen->cards()[0]->items()[0]->button());
         const char* m = paperlark::session().isLoggedIn() ? "dodefineSpeciality" : "SaveSpecialtyByDeviceID";
-        services.server->setFailure(standin::paths::kUserNew, m, standin::Failure::delay(kHoldSeconds));
+        // Held long enough that only the reader's Back, not the answer, can close the screen in the phase.
+        const double hold = kHoldSeconds + 0.6;
+        services.server->setFailure(standin::paths::kUserNew, m, standin::Failure::delay(hold));
         const auto saves = services.server->requestsFor(standin::paths::kUserNew, m).size();
         const auto backButton = [&] {
             for (const auto& item : screen->navigationItem()->leftBarButtonItems())
                 if (auto button = firstButton(item->customView())) return button;
             return std::shared_ptr<platform::Button>();
         }();
-        // The first Back sends the save, whose answer is held; the reader's tap on Back comes during it.
-        Phase phase("自定义专科 save, Back", host, user, watch, *back, false);
+        // The first Back sends the save, whose answer is held; the reader taps Back again while it waits.
+        const auto sent = Clock::now();
         tapNow(backButton);
-        host.runUntil({}, kHoldSeconds + 0.3);
+        host.runUntil([&] { return services.server->requestsFor(standin::paths::kUserNew, m).size() > saves; }, 0.3);
+        Phase phase("自定义专科 save, Back", host, user, watch, *back, false);
+        host.runUntil([&] { return nav->topViewController() == root; }, kTapAfterSeconds + 0.2);
+        const bool left = nav->topViewController() == root && Clock::now() - sent < std::chrono::duration<double>(hold);
+        host.runUntil({}, std::max(0.0, hold + 0.3 - ms(Clock::now() - sent) / 1000));
         phase.end(user);
-        if (nav->topViewController() != root) {
+        if (!left) {
             ++watch.tapsDropped;
             std::fprintf(stderr, "%-22s the tap on Back during the save was dropped\n", "自定义专科 save, Back");
         }

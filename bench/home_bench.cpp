@@ -21,7 +21,7 @@
 #include "core/data/Services.h"
 #include "core/net/ListReplyStore.h"
 #include "core/net/RequestForm.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -126,7 +126,7 @@ struct HomeScene {
         navigation.reset();
         window.reset();
         RunLoop::main().runPending();
-        paperlark::ViewEnvironment::reset();
+        paperlark::ViewDisplay::of(*paperlark::AppContext::installed()).reset();
         // The page's statistics are written on a background thread into the statistics database, whose
         // holder keeps the first sandbox's path: let them end and drop the holder with the sandbox.
         platform::BackgroundThreads::waitAll();

@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 
 namespace paperlark {

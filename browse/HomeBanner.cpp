@@ -12,6 +12,7 @@
 #include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ListFailureNotice.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"

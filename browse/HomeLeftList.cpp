@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/screens/SectionRows.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 

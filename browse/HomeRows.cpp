@@ -8,6 +8,7 @@
 #include "core/net/AppServices.h"
 #include "core/net/FavoriteStore.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"

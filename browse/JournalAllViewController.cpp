@@ -14,6 +14,7 @@
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -185,7 +186,9 @@ void JournalAllViewController::finishHeader() {
 
 std::shared_ptr<TableViewCell> JournalAllViewController::cellForRow(TableView& table, long row) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kAllCellIdentify));
-    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify);
+    if (!cell)
+        cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kAllCellIdentify,
+                                                               ViewDisplay::of(*context()).screenSize().width);
     const Json& rows = journals_->rows();
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return cell;
     const Json& item = rows[static_cast<std::size_t>(row)];

@@ -10,17 +10,17 @@ using platform::Color;
 using platform::Font;
 
 std::shared_ptr<JournalSubscriptionCell> JournalSubscriptionCell::initTableCellWithStyle(
-    platform::TableViewCellStyle style, const std::string& reuseIdentifier) {
+    platform::TableViewCellStyle style, const std::string& reuseIdentifier, float screenWidth) {
     struct Made : JournalSubscriptionCell {
         Made(platform::TableViewCellStyle s, const std::string& id) : JournalSubscriptionCell(s, id) {}
     };
     auto cell = std::make_shared<Made>(style, reuseIdentifier);
-    cell->build();
+    cell->build(screenWidth);
     return cell;
 }
 
-void JournalSubscriptionCell::build() {
-    const float w = ViewEnvironment::screenSize().width;
+void JournalSubscriptionCell::build(float screenWidth) {
+    const float w = screenWidth;
     auto label = [](const platform::Rect& frame, const char* colour, const Font& font) {
         auto made = platform::Label::create(frame);
         made->setBackgroundColor(Color::clear());

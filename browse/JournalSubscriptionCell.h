@@ -16,8 +16,10 @@ namespace paperlark {
 // fills them for each row. Rows are 80 high.
 class JournalSubscriptionCell : public platform::TableViewCell {
 public:
+    // Its labels span a screen screenWidth points wide.
     static std::shared_ptr<JournalSubscriptionCell> initTableCellWithStyle(platform::TableViewCellStyle style,
-                                                                           const std::string& reuseIdentifier);
+                                                                           const std::string& reuseIdentifier,
+                                                                           float screenWidth);
     std::string className() const override { return "JournalSubscriptionCell"; }
 
     static constexpr float kRowHeight = 80;
@@ -40,7 +42,7 @@ protected:
         : TableViewCell(style, reuseIdentifier) {}
 
 private:
-    void build();
+    void build(float screenWidth);
 
     std::shared_ptr<RemoteImageView> journalPicture_;
     std::shared_ptr<platform::Label> titleLabel_;

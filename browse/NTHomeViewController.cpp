@@ -13,6 +13,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/WebAddress.h"
 #include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -46,7 +47,7 @@ void NTHomeViewController::setNetworkIndicator(bool on) {
 }
 
 void NTHomeViewController::showMessage(const std::string& text) {
-    AlertView::initTheAlert()->showTheEndViewWithText(text);
+    AlertView::initTheAlert(ViewDisplay::of(*context()))->showTheEndViewWithText(text);
 }
 
 // ---- set-up and life cycle
@@ -65,9 +66,10 @@ void NTHomeViewController::viewDidLoad() {
             if (auto page = weak.lock()) page->search();
         });
 
-    const Size screen = ViewDisplay::of(*context()).screenSize();
-    scrollTable_ =
-        scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {kLeftTitle, kRightTitle}, 0, me);
+    const auto& display = ViewDisplay::of(*context());
+    const Size screen = display.screenSize();
+    scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112},
+                                                     {kLeftTitle, kRightTitle}, 0, me, display);
     view()->addSubview(scrollTable_);
     // The left list hears its sources from the first selection on, which asks for them; its header and
     // footer come after it (the first load shows no spinning header).

@@ -11,6 +11,7 @@
 #include "core/net/ServletAddress.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -167,7 +168,7 @@ void NTJournalViewController::resetView() {
     };
     journalView_->setAllOfJournalDelegate(gridOwner_);
     journalView_->setDevice(context()->stores().device);
-    journalView_->initwithXIB();
+    journalView_->initwithXIB(screen.width);
     view()->addSubview(journalView_);
 }
 

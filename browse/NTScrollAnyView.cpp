@@ -79,7 +79,7 @@ std::shared_ptr<View> NTScrollAnyView::makePage(const std::string& className, co
             auto grid = allOfJournal::initWithFrame(frame);
             grid->setBackgroundColor(colorWithHexString("#DDDDDD"));
             grid->setAllOfJournalDelegate(std::dynamic_pointer_cast<allOfJournalDelegate>(owner));
-            grid->initwithXIB();
+            grid->initwithXIB(frame.width());
             grid->setTag(tag);
             return grid;
         }

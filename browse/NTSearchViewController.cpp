@@ -13,6 +13,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"

@@ -2,6 +2,7 @@
 
 #include "core/views/ColorUtils.h"
 #include "core/views/KeyboardBar.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/Font.h"

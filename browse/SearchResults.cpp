@@ -9,6 +9,7 @@
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/ScreenBase.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Text.h"

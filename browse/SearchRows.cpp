@@ -11,6 +11,7 @@
 #include "core/screens/WebAddress.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Font.h"
@@ -243,7 +244,8 @@ std::shared_ptr<TableViewCell> SearchRows::journalCell(TableView& table, AppCont
                                                        long row, float W, const std::weak_ptr<void>& owner,
                                                        std::function<void(long row)> subscribe) {
     auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(table.dequeueReusableCell(kSearchCellIdentify));
-    if (!cell) cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify);
+    if (!cell)
+        cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, kSearchCellIdentify, W);
     cell->titleLabel()->setText(jsonText(item, "itemName").value_or(""));
     cell->journalPicture()->setDevice(context.stores().device);
     cell->journalPicture()->setImageURL(jsonText(item, "picUrl").value_or(""));

@@ -20,8 +20,9 @@ std::shared_ptr<allOfJournal> allOfJournal::initWithFrame(const Rect& frame) {
     return std::make_shared<Made>(frame);
 }
 
-void allOfJournal::initwithXIB() {
-    const float s = ViewEnvironment::screenSize().width / 320.f;
+void allOfJournal::initwithXIB(float screenWidth) {
+    screenWidth_ = screenWidth;
+    const float s = screenWidth / 320.f;
     columnCountPortrait_ = 3;
     columnCountLandscape_ = 4;
     itemSize_ = {98 * s, 144 * s};
@@ -68,12 +69,12 @@ void allOfJournal::setupItemViews() {
         auto tile = oneOfJournal::initWithTitle(platform::jsonText(item, "itemName").value_or(""),
                                                 platform::jsonText(item, "picUrl").value_or(""), static_cast<long>(i),
                                                 i < updataData_.size() ? updataData_[i] : std::nullopt,
-                                                platform::jsonBool(item, "isRecommend"), device_);
+                                                platform::jsonBool(item, "isRecommend"), screenWidth_, device_);
         tile->setDelegate(tileDelegate());
         itemViews_.push_back(tile);
         addSubview(tile);
     }
-    auto more = oneOfJournal::initWithTheLastMoreJournal();
+    auto more = oneOfJournal::initWithTheLastMoreJournal(screenWidth_);
     more->setDelegate(tileDelegate());
     more->setIndex(static_cast<long>(list.size()));
     itemViews_.push_back(more);

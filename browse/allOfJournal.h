@@ -76,8 +76,8 @@ public:
     static std::shared_ptr<allOfJournal> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "allOfJournal"; }
 
-    // The tile size, columns and the hidden empty-state text.
-    void initwithXIB();
+    // The tile size, columns and the hidden empty-state text; tiles scale with screenWidth / 320.
+    void initwithXIB(float screenWidth);
 
     std::shared_ptr<allOfJournalDelegate> allOfJournalDelegateObject() const { return delegate_.lock(); }
     void setAllOfJournalDelegate(std::weak_ptr<allOfJournalDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -132,6 +132,7 @@ private:
     std::size_t columnCountPortrait_ = 2;
     std::size_t columnCountLandscape_ = 3;
     platform::Size itemSize_{160, 210};
+    float screenWidth_ = 320;
     std::shared_ptr<platform::Label> emptyLabel_;
     bool editing_ = false;
 };

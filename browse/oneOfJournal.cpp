@@ -13,14 +13,6 @@ namespace paperlark {
 using platform::Color;
 using platform::Font;
 
-namespace {
-
-float scale() {
-    return ViewEnvironment::screenSize().width / 320.f;
-}
-
-}  // namespace
-
 oneOfJournal::oneOfJournal() : View({}) {}
 
 std::optional<std::string> oneOfJournal::badgeText(const std::optional<std::string>& text) {
@@ -30,9 +22,11 @@ std::optional<std::string> oneOfJournal::badgeText(const std::optional<std::stri
 
 std::shared_ptr<oneOfJournal> oneOfJournal::initWithTitle(const std::string& title, const std::string& imageName,
                                                           long index, std::optional<std::string> updateNum,
-                                                          bool isRecommend, std::weak_ptr<DeviceState> device) {
+                                                          bool isRecommend, float screenWidth,
+                                                          std::weak_ptr<DeviceState> device) {
     struct Made : oneOfJournal {};
     auto tile = std::make_shared<Made>();
+    tile->scale_ = screenWidth / 320.f;
     tile->index_ = index;
     tile->updateNum_ = std::move(updateNum);
     tile->buildBox();
@@ -40,9 +34,10 @@ std::shared_ptr<oneOfJournal> oneOfJournal::initWithTitle(const std::string& tit
     return tile;
 }
 
-std::shared_ptr<oneOfJournal> oneOfJournal::initWithTheLastMoreJournal() {
+std::shared_ptr<oneOfJournal> oneOfJournal::initWithTheLastMoreJournal(float screenWidth) {
     struct Made : oneOfJournal {};
     auto tile = std::make_shared<Made>();
+    tile->scale_ = screenWidth / 320.f;
     tile->more_ = true;
     tile->buildBox();
     tile->buildMore();
@@ -50,7 +45,7 @@ std::shared_ptr<oneOfJournal> oneOfJournal::initWithTheLastMoreJournal() {
 }
 
 void oneOfJournal::buildBox() {
-    const float s = scale();
+    const float s = scale_;
     setFrame({0, 0, 98 * s, 144 * s});
     setBackgroundColor(Color::clear());
     auto box = platform::View::create({0, 0, 98 * s, 130 * s});
@@ -66,7 +61,7 @@ void oneOfJournal::buildBox() {
 
 void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::string& title,
                                 const std::string& imageName, bool isRecommend) {
-    const float s = scale();
+    const float s = scale_;
     image_ = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("placeholder_pic.png"));
     image_->setFrame({5 * s, 5 * s, 88 * s, 120 * s});
     image_->setBackgroundColor(colorWithHexString("#DDDDDD"));
@@ -123,7 +118,7 @@ void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::st
 }
 
 void oneOfJournal::buildMore() {
-    const float s = scale();
+    const float s = scale_;
     image_ = RemoteImageView::initWithPlaceholderImage(ViewEnvironment::imageNamed("icon_content_add_n.png"));
     image_->setFrame({5 * s, 5 * s, 88 * s, 120 * s});
     image_->setBackgroundColor(colorWithHexString("#DDDDDD"));

@@ -28,16 +28,18 @@ public:
 };
 
 // One tile of the journal grid: a cover with the journal's name, a recommended mark and an update
-// badge; or the last tile, which leads to the catalogue. Sizes scale with the screen width / 320.
+// badge; or the last tile, which leads to the catalogue. Sizes scale with the screen width / 320 (the
+// screen's width as the grid's owner gives it).
 class oneOfJournal : public platform::View {
 public:
     // A journal's tile. updateNum: the badge text; none hides the badge. The cover is fetched as device
     // (the grid owner's) allows, else only a cached copy shows.
     static std::shared_ptr<oneOfJournal> initWithTitle(const std::string& title, const std::string& imageName,
                                                        long index, std::optional<std::string> updateNum,
-                                                       bool isRecommend, std::weak_ptr<DeviceState> device = {});
+                                                       bool isRecommend, float screenWidth,
+                                                       std::weak_ptr<DeviceState> device = {});
     // The more-journals tile.
-    static std::shared_ptr<oneOfJournal> initWithTheLastMoreJournal();
+    static std::shared_ptr<oneOfJournal> initWithTheLastMoreJournal(float screenWidth);
     std::string className() const override { return "oneOfJournal"; }
 
     // The badge rule: hidden for none, "0", "(null)" and "null"; the text itself below 10, else "N".
@@ -83,6 +85,7 @@ private:
     long index_ = 0;
     std::weak_ptr<oneOfJournaDelegate> delegate_;
     bool more_ = false;
+    float scale_ = 1;
     bool editing_ = false;
     std::optional<std::string> updateNum_;
     std::shared_ptr<platform::ImageView> imageView_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Font.h"

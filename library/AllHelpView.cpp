@@ -26,12 +26,7 @@ bool isTall() {
 }
 
 void addToKeyWindow(const std::shared_ptr<platform::View>& view) {
-    auto window = platform::Application::shared().keyWindow();
-    if (!window)
-        window = ViewEnvironment::firstWindow()
-                     ? std::dynamic_pointer_cast<platform::Window>(ViewEnvironment::firstWindow())
-                     : nullptr;
-    if (window) window->addSubview(view);
+    if (auto window = platform::Application::shared().keyWindow()) window->addSubview(view);
 }
 
 // Fades view out over 0.3 s after 0.1 s, then takes it off its window.

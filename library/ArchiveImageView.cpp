@@ -8,23 +8,23 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<ArchiveImageView> ArchiveImageView::initWithFrame(const Rect& frame) {
+std::shared_ptr<ArchiveImageView> ArchiveImageView::initWithFrame(AppContext& context, const Rect& frame) {
     struct Made : ArchiveImageView {
         explicit Made(const Rect& f) : ArchiveImageView(f) {}
     };
     auto tile = std::make_shared<Made>(frame);
-    tile->build();
+    tile->build(context);
     return tile;
 }
 
-void ArchiveImageView::build() {
+void ArchiveImageView::build(AppContext& context) {
     const float w = frame().width(), h = frame().height();
     contentView_ = View::create({0, 0, w, h});
     contentView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     contentView_->setBackgroundColor(Color::clear());
     addSubview(contentView_);
 
-    imageView_ = AsyncImageView::initWithFrame({0, 0, 160, h});
+    imageView_ = AsyncImageView::initWithFrame(context, {0, 0, 160, h});
     imageView_->setBackgroundColor(Color::clear());
     imageView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     contentView_->addSubview(imageView_);

@@ -11,6 +11,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // A collection's picture tile: the picture, a "new" sign in its top right corner (hidden until the
 // owner shows it) and a dark title strip along the bottom. A touch that ends inside the tile sends
 // the action to the target with the tile; one that ends outside sends nothing.
@@ -18,7 +20,8 @@ class ArchiveImageView : public platform::View {
 public:
     using Action = std::function<void(ArchiveImageView&)>;
 
-    static std::shared_ptr<ArchiveImageView> initWithFrame(const platform::Rect& frame);
+    // context: the owner's, handed to the tile's picture.
+    static std::shared_ptr<ArchiveImageView> initWithFrame(AppContext& context, const platform::Rect& frame);
     std::string className() const override { return "ArchiveImageView"; }
 
     // The target is kept until the tile ends; the action runs with the tile.
@@ -40,7 +43,7 @@ protected:
     using platform::View::View;
 
 private:
-    void build();
+    void build(AppContext& context);
 
     std::shared_ptr<platform::View> contentView_;
     std::shared_ptr<AsyncImageView> imageView_;

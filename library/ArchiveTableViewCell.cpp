@@ -1,6 +1,7 @@
 #include "library/ArchiveTableViewCell.h"
 
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Font.h"
 

@@ -9,6 +9,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeRows.h"
 #include "platform/foundation/Text.h"

@@ -5,6 +5,7 @@
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/SetFavoriteViewController.h"
 #include "platform/foundation/NotificationCenter.h"

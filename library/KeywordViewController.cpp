@@ -2,6 +2,7 @@
 
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/CareTitleViewController.h"
 #include "library/KeywordRowCell.h"

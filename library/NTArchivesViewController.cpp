@@ -9,6 +9,7 @@
 #include "core/data/Session.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/ArchiveTableViewCell.h"
 #include "platform/foundation/PropertyList.h"

@@ -10,6 +10,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/CareTitleViewController.h"
 #include "library/KeywordRowCell.h"

@@ -1,11 +1,13 @@
 #include "library/NTSpecialtiesViewController.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/AlertView.h"
 #include "core/views/MainButton.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -98,9 +100,15 @@ namespace {
 // choice stays on the device and goes with the next list request.
 class ChoiceSaveWords : public SpecialtySaveDelegate {
 public:
+    explicit ChoiceSaveWords(AppContext& context) : context_(context.weak_from_this()) {}
     void setfailwithMessage(const std::string&) override {
-        AlertView::initTheAlert()->showTheEndViewWithText(NTSpecialtiesViewController::kChoiceNotSaved);
+        if (auto context = context_.lock())
+            AlertView::initTheAlert(ViewDisplay::of(*context))
+                ->showTheEndViewWithText(NTSpecialtiesViewController::kChoiceNotSaved);
     }
+
+private:
+    std::weak_ptr<AppContext> context_;
 };
 
 }  // namespace
@@ -113,7 +121,7 @@ void NTSpecialtiesViewController::submitsAction() {
     Json ids = Json::array();
     for (long long id : board_.selectArray()) ids.push_back(id);
     // The frame comes at once; the save goes on behind it.
-    auto words = std::make_shared<ChoiceSaveWords>();
+    auto words = std::make_shared<ChoiceSaveWords>(*context());
     if (!NTDataService::postSpecialtyInBackground(ids, words, words)) {
         // Another save is under way: this choice waits on the device for the next list request.
         platform::PropertyList::write(NTDataService::specialtyFilePath(), ids);

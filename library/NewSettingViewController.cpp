@@ -92,7 +92,7 @@ std::string NewSettingViewController::clearedText(std::uint64_t bytes) {
 
 void NewSettingViewController::dropAction() {
     // The lists and the read marks (closed, removed and reopened); the count is what really went.
-    const std::uint64_t removed = ReadPlist().removeAllList();
+    const std::uint64_t removed = ReadPlist().removeAllList(context()->replies().readMarks());
     URLCache::init()->removeAllCachedResponses();
     showEndText(clearedText(removed));
 }

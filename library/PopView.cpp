@@ -18,8 +18,7 @@ namespace {
 constexpr float kScreenWidth = 320;
 
 std::shared_ptr<View> activeWindow() {
-    if (auto window = Application::shared().keyWindow()) return window;
-    return ViewEnvironment::firstWindow();
+    return Application::shared().keyWindow();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/UserList.h"
 #include "platform/services/AnalyticsClient.h"

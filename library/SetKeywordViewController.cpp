@@ -10,6 +10,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/MainButton.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/KeywordRowCell.h"
 #include "library/UserList.h"

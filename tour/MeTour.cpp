@@ -74,8 +74,24 @@ void addMeTour(ScreenTour& tour) {
         control("m=clearFailures");
         control("m=release");
         d.waitUntil([] { return UserRecord::usableKey(UserRecord::readKey()).has_value(); });
+        // The feedback page opens once the key came: back from it to the me page, settled.
+        const auto onTheMePage = [&] {
+            return std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen()) != nullptr;
+        };
+        d.waitUntil(
+            [&] {
+                d.advance(0.1);
+                return !onTheMePage();
+            },
+            5);
         d.advance(1);
-        if (!std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) d.goBack();
+        if (!onTheMePage()) d.goBack();
+        d.waitUntil(
+            [&] {
+                d.advance(0.1);
+                return onTheMePage();
+            },
+            5);
         d.advance(1);
     });
     tour.add("me-settings-logged-out", [](TourDriver& d) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/data/AppContext.h"
 #include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/AlertView.h"
 #include "usercenter/UMyViewController.h"
@@ -37,14 +39,15 @@ std::vector<std::shared_ptr<Flight>>& leftSaves() {
 }
 
 // How a save nobody waits for any more ended, said over the window: saved, refused (with the service's
-// reason), or not saved (lost on the way: the changes are gone with the screen).
-void sayHowItEnded(const UserDataAnswer& answer, const std::string& refusedText) {
+// reason), or not saved (lost on the way: the changes are gone with the screen), on the display of the
+// screen's context.
+void sayHowItEnded(AppContext& context, const UserDataAnswer& answer, const std::string& refusedText) {
     std::string said = UnsavedChanges::kNotSaved;
     if (answer.accepted())
         said = UnsavedChanges::kSaved;
     else if (answer.decided() && answer.refused())
         said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
-    AlertView::initTheAlert()->showTheEndViewWithText(said);
+    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(said);
 }
 
 }  // namespace
@@ -121,14 +124,16 @@ bool UnsavedChanges::isSaving() const {
 NUserDataService::Completion UnsavedChanges::whenSaved(NUserDataService::Completion done, std::string refusedText) {
     std::weak_ptr<Flight> weakFlight = flight_;
     std::weak_ptr<platform::Responder> screen = screen_.weak_from_this();
-    return [weakFlight, screen, done = std::move(done),
+    std::weak_ptr<AppContext> context = screen_.context();
+    return [weakFlight, screen, context, done = std::move(done),
             refusedText = std::move(refusedText)](const UserDataAnswer& answer) {
         auto flight = weakFlight.lock();
         if (!flight || flight->answered) return;
         flight->answered = true;
         if (flight->left) {
             std::erase(leftSaves<Flight>(), flight);
-            return sayHowItEnded(answer, refusedText);
+            if (auto alive = context.lock()) sayHowItEnded(*alive, answer, refusedText);
+            return;
         }
         if (screen.lock() && done) done(answer);
     };

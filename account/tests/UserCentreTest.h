@@ -12,6 +12,7 @@
 #include "account/UBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -62,6 +63,9 @@ protected:
 
     void TearDown() override {
         platform::BackgroundThreads::waitAll();
+        // What the disk writer still holds lands in this test's folder before the folder goes (a write
+        // after it would make the folder again).
+        platform::CacheFiles::settleForTesting();
         // Requests nobody waits for end here: their transfer threads post to this test's loop, which
         // the next test's reset destroys.
         platform::TransferThreads::waitUntilIdle(20);

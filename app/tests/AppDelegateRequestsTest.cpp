@@ -177,9 +177,9 @@ TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
     ASSERT_TRUE(platform::PropertyList::write(NTDataService::specialtyFilePath(), Json::array({"11", "12"})));
     server->handle(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID",
                    [](const standin::Request&) { return standin::Reply::success(nullptr); });
-    services::sendWaitingSpecialties();
+    NTDataService::sendWaitingSpecialties();
     // Sent without waiting; a second call while it is under way sends nothing more.
-    services::sendWaitingSpecialties();
+    NTDataService::sendWaitingSpecialties();
     ASSERT_TRUE(
         platform::RunLoop::main().runUntil([&] { return app->appServices().settings().isSpecialtySuccess(); }, 20));
     const auto saves = server->requestsFor(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID");

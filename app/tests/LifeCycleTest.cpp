@@ -14,7 +14,7 @@
 #include "core/data/NTLiteratureStatistics.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
@@ -87,7 +87,7 @@ TEST_F(LifeCycleTest, BackgroundEndsTheVisitAndForegroundSendsIt) {
     launch();
     ASSERT_TRUE(uploadsSettle());
     server->clearLog();
-    NTLiteratureStatistics::pageWithViewID("A1", 1000);
+    NTLiteratureStatistics::pageWithViewID(app->context().session().getUserID(), "A1", 1000);
     platform::Application::shared().enterBackground();
     ASSERT_EQ(visitFiles().size(), 1u);
     EXPECT_TRUE(ApplicationConfig::value("endTime").is_string());
@@ -173,14 +173,15 @@ TEST_F(LifeCycleTest, WidgetsSeeTheApplicationsWindowScreenAndTheSessionItsState
     app->appServices().settings().setLoadImageOn3GWith(true);
     platform::Reachability::shared().setStatus(platform::NetworkStatus::ViaWWAN);
     launch();
-    EXPECT_EQ(ViewEnvironment::firstWindow(), platform::Application::shared().windows().at(0));
-    EXPECT_EQ(ViewEnvironment::firstWindow(), app->window());
-    EXPECT_EQ(ViewEnvironment::screenSize().height, 480);
-    ASSERT_TRUE(ViewEnvironment::screenModePixels());
-    EXPECT_EQ(ViewEnvironment::screenModePixels()->height, 960);
-    EXPECT_FALSE(services::device()->isWiFiConnect());
+    const auto& display = ViewDisplay::of(app->context());
+    EXPECT_EQ(display.firstWindow(), platform::Application::shared().windows().at(0));
+    EXPECT_EQ(display.firstWindow(), app->window());
+    EXPECT_EQ(display.screenSize().height, 480);
+    ASSERT_TRUE(display.screenModePixels());
+    EXPECT_EQ(display.screenModePixels()->height, 960);
+    EXPECT_FALSE(app->context().device().isWiFiConnect());
     platform::Screen::main().setCurrentMode(platform::ScreenMode::None);
-    EXPECT_FALSE(ViewEnvironment::screenModePixels());
+    EXPECT_FALSE(display.screenModePixels());
 }
 
 TEST_F(LifeCycleTest, ALoggedInLaunchKeepsTheStoredLoginAndAsksWithTheUsersKey) {

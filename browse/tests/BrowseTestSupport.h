@@ -9,6 +9,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/testing/DriverTest.h"
@@ -41,7 +42,7 @@ protected:
         platform::Screen::main().setBounds({320, 480});
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
-        paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
+        paperlark::ViewDisplay::of(*context).setFirstWindowProvider([weak] { return weak.lock(); });
         paperlark::testing::testSession();  // logged out
         // What the application installs at start: its services, of this test's own.
         appServices = std::make_shared<paperlark::AppServices>();
@@ -50,7 +51,9 @@ protected:
     // A phone screen of that size, for the platform and for the widgets.
     void setScreen(float width, float height) {
         platform::Screen::main().setBounds({width, height});
-        paperlark::ViewEnvironment::setScreenSizeProvider([width, height] { return platform::Size{width, height}; });
+        paperlark::ViewDisplay::of(*context).setScreenSizeProvider([width, height] {
+            return platform::Size{width, height};
+        });
     }
     void TearDown() override {
         DriverTest::TearDown();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data/Services.h"
-#include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/testing/DriverTest.h"
 
@@ -27,15 +26,14 @@ protected:
     }
     void TearDown() override {
         carousel.reset();
-        ViewEnvironment::reset();
         DriverTest::TearDown();
     }
 
     void make(int count) {
         std::vector<std::string> pictures;
         for (int i = 1; i <= count; ++i) pictures.push_back("http://127.0.0.1/p" + std::to_string(i) + ".png");
-        carousel = CycleScrollView::initWithFrame({0, 0, kWidth, kWidth * 11 / 32}, ViewEnvironment::screenSize().width,
-                                                  CycleScrollView::Horizontal, pictures, {}, taps);
+        carousel = CycleScrollView::initWithFrame({0, 0, kWidth, kWidth * 11 / 32}, kWidth, CycleScrollView::Horizontal,
+                                                  pictures, {}, taps);
         window()->addSubview(carousel);
     }
     // The picture numbers now laid out as previous, current, next.
@@ -137,7 +135,7 @@ TEST_F(CycleScrollViewTest, TheTimerNeitherKeepsNorOutlivesTheCarousel) {
 }
 
 TEST_F(CycleScrollViewTest, AStripWithoutSizeIgnoresItsScrollEvents) {
-    carousel = CycleScrollView::initWithFrame({}, ViewEnvironment::screenSize().width, CycleScrollView::Horizontal,
+    carousel = CycleScrollView::initWithFrame({}, kWidth, CycleScrollView::Horizontal,
                                               {"http://127.0.0.1/p1.png", "http://127.0.0.1/p2.png"}, {}, taps);
     window()->addSubview(carousel);
     carousel->scrollView()->setContentOffset({0, 0});

@@ -7,6 +7,7 @@
 #include "browse/allOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
 #include "core/views/UNewTableView.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
 
@@ -37,7 +38,8 @@ TEST_F(JournalCellsTest, DropCellAndButton) {
 
 TEST_F(JournalCellsTest, JournalRowFollowsTheScreenWidth) {
     setScreen(375, 667);
-    auto cell = JournalSubscriptionCell::initTableCellWithStyle(TableViewCellStyle::Default, "CellIdentify");
+    auto cell = JournalSubscriptionCell::initTableCellWithStyle(
+        TableViewCellStyle::Default, "CellIdentify", paperlark::ViewDisplay::of(*context).screenSize().width);
     EXPECT_EQ(cell->journalPicture()->frame(), Rect(10, 10, 44, 60));
     EXPECT_EQ(cell->titleLabel()->frame(), Rect(64, 10, 235, 20));
     EXPECT_EQ(cell->influenceNumber()->frame(), Rect(64, 35, 255, 20));

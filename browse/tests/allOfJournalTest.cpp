@@ -1,5 +1,6 @@
 #include "browse/allOfJournal.h"
 #include "browse/tests/BrowseTestSupport.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/Window.h"
@@ -54,7 +55,7 @@ protected:
     std::shared_ptr<allOfJournal> makeGrid(int n, Rect frame = {0, 0, 320, 456}) {
         grid = allOfJournal::initWithFrame(frame);
         grid->setAllOfJournalDelegate(owner);
-        grid->initwithXIB();
+        grid->initwithXIB(paperlark::ViewDisplay::of(*context).screenSize().width);
         grid->setTableData(journals(n));
         window()->addSubview(grid);
         grid->layoutIfNeeded();

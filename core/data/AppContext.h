@@ -38,10 +38,10 @@ struct DatabaseHolders {
 // A screen is given the context it lives in when it is made (ScreenBase(AppContext&)) and asks that one,
 // handing what its lists, cells and views need down to them; the navigator and the log-in flows make what
 // they open in the context of the screen they start from. Screens and widgets never ask the installed one
-// for its session, stores, navigator or screens (scripts/check-context). The application object installs
-// it and reaches it; below the screens, where no screen is at hand, the request kit reads the session's
-// key from it in one place (RequestForm::requestSession), and the stores and databases reach it through
-// their layer's accessors, session() and services::; widgets ask its display through ViewEnvironment.
+// for its session, stores, navigator, screens or display (scripts/check-context): a widget's display is its
+// owner's, handed down. The application object installs it and reaches it; below the screens, where no
+// screen is at hand, the request kit reaches it in one place (RequestForm::requestContext, whose session
+// gives the key), and this layer's stores and databases through their accessors, session() and services::.
 //
 // A part nobody set is made on first use. Any thread may ask; parts are set on the main thread.
 class AppContext : public std::enable_shared_from_this<AppContext> {

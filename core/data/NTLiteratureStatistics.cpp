@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "core/data/NTStaBaseQueueDao.h"
-#include "core/data/Services.h"
-#include "core/data/Session.h"
 #include "platform/foundation/DateFormat.h"
 
 namespace paperlark {
@@ -14,23 +12,25 @@ std::string NTLiteratureStatistics::changeTime(double date) {
     return format.stringFromDate(date);
 }
 
-std::string NTLiteratureStatistics::currentUserID() {
-    const auto id = session().getUserID();
-    return id && !id->empty() ? *id : std::string("0");
+std::string NTLiteratureStatistics::recordedUserID(const std::optional<std::string>& userID) {
+    return userID && !userID->empty() ? *userID : std::string("0");
 }
 
-void NTLiteratureStatistics::insertEventWithEventID(const std::string& articleId, const std::string& eventName,
+void NTLiteratureStatistics::insertEventWithEventID(const std::optional<std::string>& userID,
+                                                    const std::string& articleId, const std::string& eventName,
                                                     double beginTime, const std::optional<std::string>& description) {
-    NTStaBaseQueueDao::writeEventLater({articleId, currentUserID(), eventName, changeTime(platform::DateFormat::now()),
-                                        changeTime(beginTime), description.value_or("(null)")});
+    NTStaBaseQueueDao::writeEventLater({articleId, recordedUserID(userID), eventName,
+                                        changeTime(platform::DateFormat::now()), changeTime(beginTime),
+                                        description.value_or("(null)")});
 }
 
-void NTLiteratureStatistics::pageWithViewID(const std::string& articleId, double beginTime) {
+void NTLiteratureStatistics::pageWithViewID(const std::optional<std::string>& userID, const std::string& articleId,
+                                            double beginTime) {
     const double now = platform::DateFormat::now();
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", now - beginTime);
     NTStaBaseQueueDao::writePageTimeLater(
-        {seconds, currentUserID(), articleId, changeTime(beginTime), changeTime(now)});
+        {seconds, recordedUserID(userID), articleId, changeTime(beginTime), changeTime(now)});
 }
 
 platform::Json NTLiteratureStatistics::getDataFromTable() {

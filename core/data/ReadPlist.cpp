@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/data/ApplicationLists.h"
-#include "core/data/Services.h"
+#include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -167,7 +167,7 @@ std::string ReadPlist::getCatchPath(const std::string& name) const {
     return path;
 }
 
-std::uint64_t ReadPlist::removeAllList() const {
+std::uint64_t ReadPlist::removeAllList(ReadMarkDatabase& readMarks) const {
     std::uint64_t removed = 0;
     const std::string folder = listFolder();
     if (isDirectory(folder)) {
@@ -195,7 +195,7 @@ std::uint64_t ReadPlist::removeAllList() const {
             fs::remove_all(*it, removeError);
         }
     }
-    services::replyCache()->readMarks().removeFile();
+    readMarks.removeFile();
     return removed;
 }
 

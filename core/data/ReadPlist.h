@@ -15,6 +15,8 @@ namespace paperlark {
 //
 // Readers give null (JSON null) for "no content": a missing, empty or damaged file, or one holding the
 // other kind of value (an array where a dictionary is expected and the reverse).
+class ReadMarkDatabase;
+
 class ReadPlist {
 public:
     static std::shared_ptr<ReadPlist> init() { return std::make_shared<ReadPlist>(); }
@@ -60,9 +62,10 @@ public:
     platform::Json getCatchPlistData(const std::string& name) const;
     std::string getCatchPath(const std::string& name) const;
 
-    // Deletes every entry below the list folder and the read-mark database. Returns the bytes of the
-    // files that were actually deleted (0 when the folder is missing). Replies stay.
-    std::uint64_t removeAllList() const;
+    // Deletes every entry below the list folder and the read marks given (their file, reopened fresh: the
+    // reply store's of the caller's context). Returns the bytes of the files that were actually deleted (0
+    // when the folder is missing). Replies stay.
+    std::uint64_t removeAllList(ReadMarkDatabase& readMarks) const;
 
 private:
     static platform::Json readKind(const std::string& path, bool wantArray);

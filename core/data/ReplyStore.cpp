@@ -50,7 +50,7 @@ std::shared_ptr<URLCache> ReplyStore::shareCatch() {
 }
 
 void ReplyStore::dropALLHistory() {
-    ReadPlist().removeAllList();
+    ReadPlist().removeAllList(readMarks_);
     URLCache::init()->removeAllCachedResponses();
 }
 

@@ -98,18 +98,6 @@ bool hasFavoriteID(const std::string& itemUID) {
     return !itemUID.empty() && favorites()->hasFavoriteID(itemUID);
 }
 
-void resendWaitingSpecialties() {
-    if (!device()->isConnect() || settings()->isSpecialtySuccess()) return;
-    sendWaitingSpecialties();
-}
-
-void sendWaitingSpecialties() {
-    const auto ids = platform::PropertyList::read(NTDataService::specialtyFilePath());
-    if (!ids || !ids->is_array()) return;
-    // Sent without waiting, and not again while it is under way.
-    NTDataService::postSpecialtyInBackground(*ids);
-}
-
 }  // namespace services
 
 void logOutOfSession(Session& session, std::function<void()> loggedOut) {

@@ -69,18 +69,11 @@ private:
 void installServices(const std::shared_ptr<AppServices>& services);
 
 namespace services {
-// The installed context's favourites, never null.
+// The installed context's favourites, never null (for tests of the layers below the screens: product code
+// asks the favourites of its own context, AppServices::of).
 std::shared_ptr<FavoriteStore> favorites();
 // Whether the item is a favourite; no for an empty id.
 bool hasFavoriteID(const std::string& itemUID);
-// The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
-// online and not saved yet, the list is handed to the specialty save, which sends it without waiting
-// (nothing when no list waits or a save is under way). Taken after the launch's first frame, when a list request
-// starts, when the network returns and after each recorded log-in.
-void resendWaitingSpecialties();
-// Hands the list of fields of medicine still waiting to be saved (the file a failed save left) to the
-// specialty save, without waiting for it (none is sent while one is under way).
-void sendWaitingSpecialties();
 }  // namespace services
 
 class Session;

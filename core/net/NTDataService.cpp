@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/data/AppContext.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -31,7 +32,7 @@ using platform::Json;
 namespace {
 
 bool isConnect() {
-    return services::device()->isConnect();
+    return RequestForm::requestContext().device().isConnect();
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
         return;
     }
     // A choice of fields of medicine whose save failed goes again first, without holding this request.
-    services::resendWaitingSpecialties();
+    resendWaitingSpecialties(RequestForm::requestContext());
     // The stored reply is handed over while the request waits for its key.
     sendWithSessionKey(appURL, &NTSyncConnection::initWithParams);
     handOverCache();
@@ -238,6 +239,18 @@ void NTDataService::requestCancel() {
     delegate_.reset();
     done_ = nullptr;
     cached_ = nullptr;
+}
+
+void NTDataService::resendWaitingSpecialties(AppContext& context) {
+    if (!context.device().isConnect() || context.settings().isSpecialtySuccess()) return;
+    sendWaitingSpecialties();
+}
+
+void NTDataService::sendWaitingSpecialties() {
+    const auto ids = platform::PropertyList::read(specialtyFilePath());
+    if (!ids || !ids->is_array()) return;
+    // Sent without waiting, and not again while it is under way.
+    postSpecialtyInBackground(*ids);
 }
 
 std::string NTDataService::specialtyFilePath() {

@@ -13,6 +13,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The list screens' request service: adds the login key, hands over the stored reply of the same query,
 // sends the request, checks the reply envelope, stores the reply (lists slimmed, every item whole in its
 // own file) and turns failures into short messages. One service object per request; main thread only.
@@ -72,6 +74,15 @@ public:
     // Whether a save sent by postSpecialtyInBackground is still under way.
     static bool isSpecialtySaveUnderWay();
     static std::string specialtyFilePath();
+    // The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
+    // online and not saved yet by context's device and settings, the list is handed to
+    // sendWaitingSpecialties (nothing when no list waits or a save is under way). Taken after the
+    // launch's first frame, when a list request starts, when the network returns and after each recorded
+    // log-in.
+    static void resendWaitingSpecialties(AppContext& context);
+    // Hands the list of fields of medicine still waiting to be saved (the file a failed save left) to the
+    // specialty save, without waiting for it (none is sent while one is under way).
+    static void sendWaitingSpecialties();
 
     // Stops the running request and forgets who hears it.
     void requestCancel();

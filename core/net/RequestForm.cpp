@@ -45,8 +45,12 @@ std::string RequestForm::userCacheKey(const Json& params, const std::string& use
     return key;
 }
 
+AppContext& RequestForm::requestContext() {
+    return *AppContext::installed();
+}
+
 Session& RequestForm::requestSession() {
-    return AppContext::installed()->session();
+    return requestContext().session();
 }
 
 std::string RequestForm::address(const std::string& appURL, const Json& params) {

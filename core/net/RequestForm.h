@@ -9,6 +9,7 @@
 
 namespace paperlark {
 
+class AppContext;
 class Session;
 
 // The one form of a request to the servlets: a parameter dictionary written as a query text after the
@@ -32,8 +33,11 @@ public:
     // The same for a request of the user whose id is given ("" for nobody's).
     static std::string userCacheKey(const platform::Json& params, const std::string& userID);
 
-    // The session whose key and user id the application's requests carry: the application's context's.
-    // The request kit's one way to it; nothing else below the screens asks the context for the key.
+    // The context whose session, stores and device the application's requests use: the application's
+    // (the installed one). The request kit's one way to it.
+    static AppContext& requestContext();
+    // The session whose key and user id the application's requests carry: the request context's.
+    // Nothing else below the screens asks the context for the key.
     static Session& requestSession();
 
     // servlet address, "?", query text of every parameter.

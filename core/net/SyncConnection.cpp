@@ -1,5 +1,6 @@
 #include "core/net/SyncConnection.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Services.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
@@ -97,7 +98,7 @@ void SyncConnection::prepare(const Json& params, std::weak_ptr<void> owner, Sync
     owner_ = std::move(owner);
     answers_ = std::move(answers);
 
-    Json cached = services::replyCache()->catchRequestDataWithKey(cacheKey_);
+    Json cached = RequestForm::requestContext().replies().catchRequestDataWithKey(cacheKey_);
     if (auto alive = owner_.lock(); !cached.is_null() && alive && answers_.cached) {
         auto handOver = answers_.cached;
         handOver(cached);
@@ -106,7 +107,8 @@ void SyncConnection::prepare(const Json& params, std::weak_ptr<void> owner, Sync
 
 void SyncConnection::send(const Json& params, const std::string& appURL) {
     auto keep = shared_from_this();
-    if (services::device()->isConnect()) services::settings()->setWarnIsNotConnected(false);
+    auto& context = RequestForm::requestContext();
+    if (context.device().isConnect()) context.settings().setWarnIsNotConnected(false);
     sentKey_ = params.is_object() ? platform::jsonText(params, RequestForm::kSessionKey).value_or("") : "";
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
@@ -156,7 +158,8 @@ void SyncConnection::finished(const std::string& body) {
     // acceptance without data (or with an empty dictionary, or a dictionary where a list belongs) and a body
     // that is not an envelope at all (a proxy page, a cut-off body) say nothing new about the query's data and
     // leave the stored reply as it was.
-    if (stored && isAcceptedWithData(reply, method_)) services::replyCache()->catchRequestData(reply, key);
+    if (stored && isAcceptedWithData(reply, method_))
+        RequestForm::requestContext().replies().catchRequestData(reply, key);
     // The delegate may have sent a new request on this object meanwhile.
     if (request_ == request) requestCancel();
 }

@@ -11,6 +11,7 @@
 #include "core/screens/Navigator.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"

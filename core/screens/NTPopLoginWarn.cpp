@@ -9,6 +9,7 @@
 #include "core/screens/ScreenBase.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/MainButton.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

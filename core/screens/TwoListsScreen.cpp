@@ -5,6 +5,7 @@
 #include "account/Statistics.h"
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
@@ -30,9 +31,10 @@ void TwoListsScreen::setUpBar(const std::string& title) {
 
 void TwoListsScreen::setUpTables(const std::string& leftTitle, const std::string& rightTitle, float rowHeight,
                                  bool withFooters) {
-    const Size screen = ViewDisplay::of(*context()).screenSize();
+    const auto& display = ViewDisplay::of(*context());
+    const Size screen = display.screenSize();
     scrollTable_ = scrollTableView::initWithTheFrame({0, 0, screen.width, screen.height - 112}, {leftTitle, rightTitle},
-                                                     rowHeight, self<TwoListsScreen>());
+                                                     rowHeight, self<TwoListsScreen>(), display);
     view()->addSubview(scrollTable_);
     if (auto table = leftTable()) leftList_ = makeList(true, table, withFooters);
     if (auto table = rightTable()) rightList_ = makeList(false, table, withFooters);

@@ -1,6 +1,6 @@
 #include "core/views/AlertView.h"
 
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ShortMessageSlot.h"
@@ -21,25 +21,20 @@ std::shared_ptr<Label> whiteCentredLabel(const Rect& frame) {
 }
 }  // namespace
 
-Rect AlertView::windowFrame() {
-    auto window = ViewEnvironment::firstWindow();
-    return window ? window->frame() : Rect{};
-}
-
-std::shared_ptr<AlertView> AlertView::initWithFrame(const Rect&) {
-    auto view = std::shared_ptr<AlertView>(new AlertView(windowFrame()));
+std::shared_ptr<AlertView> AlertView::initWithFrame(const ViewDisplay& display, const Rect&) {
+    auto view = std::shared_ptr<AlertView>(new AlertView(display.firstWindow()));
     view->buildWaitingBox();
     view->buildMessageBar();
     return view;
 }
 
-std::shared_ptr<AlertView> AlertView::initTheAlert() {
-    auto view = std::shared_ptr<AlertView>(new AlertView(windowFrame()));
+std::shared_ptr<AlertView> AlertView::initTheAlert(const ViewDisplay& display) {
+    auto view = std::shared_ptr<AlertView>(new AlertView(display.firstWindow()));
     view->buildMessageBar();
     return view;
 }
 
-AlertView::AlertView(const Rect& frame) : View(frame) {
+AlertView::AlertView(std::shared_ptr<View> window) : View(window ? window->frame() : Rect{}), window_(window) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
 }
@@ -81,7 +76,7 @@ void AlertView::buildMessageBar() {
 }
 
 void AlertView::putOnWindow() {
-    if (auto window = ViewEnvironment::firstWindow()) window->addSubview(sharedView());
+    if (auto window = window_.lock()) window->addSubview(sharedView());
 }
 
 void AlertView::showWaitingViewWithText(const std::string& text) {

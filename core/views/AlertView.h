@@ -9,21 +9,25 @@
 
 namespace paperlark {
 
-// A clear overlay over the whole first window showing a waiting box, or a short message near the
-// bottom that stays while it is read (1.5 s at least, longer for a longer text), fades over 0.5 s and
-// then removes the overlay. A message waits for the ones already on screen (ShortMessageSlot). Make a
-// new one per use; the window (or the wait for its turn) holds it. The waiting box holds the window: it
-// swallows the touches on it. A message only tells: touches pass through it to what lies beneath.
+class ViewDisplay;
+
+// A clear overlay over the whole first window of the display it is made on, showing a waiting box, or a
+// short message near the bottom that stays while it is read (1.5 s at least, longer for a longer text),
+// fades over 0.5 s and then removes the overlay. A message waits for the ones already on screen
+// (ShortMessageSlot). Make a new one per use; the window (or the wait for its turn) holds it. The waiting
+// box holds the window: it swallows the touches on it. A message only tells: touches pass through it to
+// what lies beneath.
 class AlertView : public platform::View {
 public:
     static constexpr double kMessageShown = 1.5;
     static constexpr double kFade = 0.5;
 
-    // The waiting box and the message bar (the frame given is not used: the overlay takes the window's).
-    static std::shared_ptr<AlertView> initWithFrame(const platform::Rect& frame = {});
-    static std::shared_ptr<AlertView> init() { return initWithFrame(); }
+    // The waiting box and the message bar over display's first window (the frame given is not used: the
+    // overlay takes the window's).
+    static std::shared_ptr<AlertView> initWithFrame(const ViewDisplay& display, const platform::Rect& frame = {});
+    static std::shared_ptr<AlertView> init(const ViewDisplay& display) { return initWithFrame(display); }
     // The message bar only, for a message alone.
-    static std::shared_ptr<AlertView> initTheAlert();
+    static std::shared_ptr<AlertView> initTheAlert(const ViewDisplay& display);
     std::string className() const override { return "AlertView"; }
 
     void showWaitingViewWithText(const std::string& text);
@@ -41,15 +45,15 @@ public:
     void touchesCancelled(const platform::TouchSet&, const platform::Event&) override {}
 
 protected:
-    explicit AlertView(const platform::Rect& frame);
+    explicit AlertView(std::shared_ptr<platform::View> window);
 
 private:
-    static platform::Rect windowFrame();
     void buildWaitingBox();
     void buildMessageBar();
     void putOnWindow();
     void showMessage();
 
+    std::weak_ptr<platform::View> window_;
     std::shared_ptr<platform::View> waitingView_;
     std::shared_ptr<platform::ActivityIndicator> activityView_;
     std::shared_ptr<platform::Label> waitingLabel_;

@@ -1,6 +1,7 @@
 #include "core/views/AsyncImageView.h"
 
-#include "core/views/ViewEnvironment.h"
+#include "core/data/AppContext.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageFitting.h"
 
@@ -8,8 +9,10 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<AsyncImageView> AsyncImageView::initWithFrame(const Rect&) {
-    return std::shared_ptr<AsyncImageView>(new AsyncImageView());
+std::shared_ptr<AsyncImageView> AsyncImageView::initWithFrame(AppContext& context, const Rect&) {
+    auto view = std::shared_ptr<AsyncImageView>(new AsyncImageView());
+    view->context_ = context.weak_from_this();
+    return view;
 }
 
 AsyncImageView::AsyncImageView() : View({0, 0, 200, 200}) {}
@@ -45,7 +48,8 @@ void AsyncImageView::loadImageFromURL(const std::string& url) {
 
     if (!noWaiting_) placeSpinner();
     loadUrl_ = cacheKeyForURL(url);
-    if (auto cached = ViewEnvironment::catchImageDataWithKey(loadUrl_)) {
+    const auto context = context_.lock();
+    if (auto cached = context ? ViewDisplay::of(*context).catchImageDataWithKey(loadUrl_) : std::nullopt) {
         data_ = *cached;
         flag_ = true;
         hasCatch_ = true;

@@ -10,6 +10,8 @@
 
 namespace paperlark {
 
+class AppContext;
+
 // The older picture view that fetches its picture itself: a copy from the application's picture cache
 // shows at once, and the fetched picture replaces it (fading in when nothing was shown before). The
 // fetched bytes are not written to the picture cache.
@@ -18,8 +20,9 @@ public:
     static constexpr double kTimeoutSeconds = 30;
     static constexpr double kFadeIn = 0.5;
 
-    // The frame given is not used: the view is 200 x 200 at the origin.
-    static std::shared_ptr<AsyncImageView> initWithFrame(const platform::Rect& frame = {});
+    // context: the owner's, whose display's picture cache gives a copy before the fetch. The frame given is
+    // not used: the view is 200 x 200 at the origin.
+    static std::shared_ptr<AsyncImageView> initWithFrame(AppContext& context, const platform::Rect& frame = {});
     ~AsyncImageView() override;
     std::string className() const override { return "AsyncImageView"; }
 
@@ -58,6 +61,7 @@ private:
     void dropSpinner();
     void dropConnection();
 
+    std::weak_ptr<AppContext> context_;
     std::shared_ptr<platform::URLConnection> connection_;
     std::string data_;
     std::string loadUrl_;

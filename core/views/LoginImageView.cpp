@@ -74,8 +74,8 @@ std::shared_ptr<View> LoginImageView::addLoginImageView(const std::shared_ptr<Re
     return container;
 }
 
-std::shared_ptr<View> LoginImageView::addCommentImageView(const std::shared_ptr<Responder>& target, const Rect&) {
-    float sw = ViewEnvironment::screenSize().width;
+std::shared_ptr<View> LoginImageView::addCommentImageView(const std::shared_ptr<Responder>& target, float screenWidth) {
+    const float sw = screenWidth;
     auto container = View::create({(sw - 208) / 2, 100, 208, 133});
     auto picture = ImageView::create({0, 0, 208, 133});
     picture->setImage(ViewEnvironment::imageAtResourcePath("countTips.png"));

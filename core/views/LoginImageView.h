@@ -18,9 +18,9 @@ public:
 
     std::shared_ptr<platform::View> addLoginImageView(const std::shared_ptr<platform::Responder>& target,
                                                       const platform::Rect& frame);
-    // The frame is not used: the panel sits centred across the screen.
+    // The panel sits centred across a screen screenWidth points wide.
     std::shared_ptr<platform::View> addCommentImageView(const std::shared_ptr<platform::Responder>& target,
-                                                        const platform::Rect& frame);
+                                                        float screenWidth);
     std::shared_ptr<platform::View> addSupportImageView(const std::shared_ptr<platform::Responder>& target,
                                                         const platform::Rect& frame, long number);
     // Shows number + 1 likes (the current one included).

@@ -9,8 +9,8 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<NetworkAlert> NetworkAlert::init() {
-    Rect frame{0, 0, ViewEnvironment::screenSize().width, Application::shared().statusBarHeight()};
+std::shared_ptr<NetworkAlert> NetworkAlert::init(float screenWidth) {
+    Rect frame{0, 0, screenWidth, Application::shared().statusBarHeight()};
     auto alert = std::shared_ptr<NetworkAlert>(new NetworkAlert(frame));
     alert->build();
     return alert;

@@ -17,7 +17,8 @@ public:
     static constexpr double kShown = 2.0;
     static constexpr float kLabelWidth = 200;
 
-    static std::shared_ptr<NetworkAlert> init();
+    // A strip as wide as a screen screenWidth points wide, as tall as the status bar.
+    static std::shared_ptr<NetworkAlert> init(float screenWidth);
     std::string className() const override { return "NetworkAlert"; }
 
     // Shows the window with text and fades the notice in; stop follows.

@@ -31,7 +31,8 @@ void UNewTableView::setAllSubviewsHidden(bool hidden) {
 }
 
 void UNewTableView::buildPanel() {
-    float sw = ViewEnvironment::screenSize().width;
+    // The panel fills the table; its parts sit centred across it.
+    const float sw = frame().width();
     auto panel = View::create(frame());
     panel->setBackgroundColor(viewcolors::listBackground());
 

@@ -4,7 +4,7 @@
 
 #include "core/views/UNewTableView.h"
 #include "core/views/ViewColors.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace paperlark {
@@ -19,8 +19,7 @@ struct StripMetrics {
 };
 
 // The strip's height and title size follow the screen's display mode.
-StripMetrics stripMetrics() {
-    auto mode = ViewEnvironment::screenModePixels();
+StripMetrics stripMetrics(const std::optional<Size>& mode) {
     if (mode && *mode == Size{750, 1334}) return {40, 15};
     if (mode && *mode == Size{1242, 2208}) return {42, 16};
     return {37, 14};
@@ -32,12 +31,14 @@ constexpr double kHighlightMoveDuration = 0.25;
 
 std::shared_ptr<scrollTableView> scrollTableView::initWithTheFrame(
     const Rect& frame, std::vector<std::string> viewArray, float rowHeight,
-    const std::shared_ptr<scrollTableViewDelegate>& delegate) {
+    const std::shared_ptr<scrollTableViewDelegate>& delegate, const ViewDisplay& display) {
     auto view = std::shared_ptr<scrollTableView>(new scrollTableView(frame));
     view->titles_ = std::move(viewArray);
     view->selectIndex_ = 0;
     view->delegate_ = delegate;
     view->rowHight_ = rowHeight;
+    view->screenWidth_ = display.screenSize().width;
+    view->modePixels_ = display.screenModePixels();
     view->build();
     return view;
 }
@@ -58,7 +59,7 @@ void scrollTableView::build() {
 void scrollTableView::buildWithTitles() {
     float W = frame().width(), H = frame().height();
     auto n = float(titles_.size());
-    auto [E, fontSize] = stripMetrics();
+    auto [E, fontSize] = stripMetrics(modePixels_);
     Font font = Font::systemFontOfSize(fontSize);
     auto owner = delegate();
     std::weak_ptr<scrollTableView> weakSelf = std::static_pointer_cast<scrollTableView>(sharedView());
@@ -112,7 +113,7 @@ void scrollTableView::buildWithTitles() {
         tableScrollView_->addSubview(table);
     }
     titleScrollView_->setContentSize({currentX_, 0});
-    tableScrollView_->setContentSize({ViewEnvironment::screenSize().width * n, 0});
+    tableScrollView_->setContentSize({screenWidth_ * n, 0});
     titleScrollView_->setUserInteractionEnabled(true);
     tableScrollView_->setUserInteractionEnabled(true);
 }
@@ -132,7 +133,7 @@ void scrollTableView::buildWithoutTitles() {
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table->setBackgroundColor(viewcolors::listBackground());
     tableScrollView_->addSubview(table);
-    tableScrollView_->setContentSize({ViewEnvironment::screenSize().width, 0});
+    tableScrollView_->setContentSize({screenWidth_, 0});
     selectIndex_ = 0;
 }
 
@@ -156,7 +157,7 @@ void scrollTableView::tellOwner() {
 }
 
 float scrollTableView::pageWidth() const {
-    return ViewEnvironment::screenSize().width;
+    return screenWidth_;
 }
 
 double scrollTableView::markerSeconds() const {
@@ -166,7 +167,7 @@ double scrollTableView::markerSeconds() const {
 void scrollTableView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
     if (&scrollView != tableScrollView_.get()) return;
     auto keep = sharedView();
-    float screenWidth = ViewEnvironment::screenSize().width;
+    float screenWidth = screenWidth_;
     long page = screenWidth > 0 ? long(scrollView.contentOffset().x / screenWidth) : 0;
     auto button = titleButtonAt(page);
     if (!button) {

@@ -11,6 +11,7 @@
 namespace paperlark {
 
 class UNewTableView;
+class ViewDisplay;
 
 // The owner of a scrollTableView: delegate and data source of every table, and told which page came
 // into view.
@@ -26,9 +27,11 @@ class scrollTableView : public TitledPagesView {
 public:
     static constexpr long kFirstTableTag = kFirstTitleTag;
 
+    // display: the owner's; its screen sets the page width and its display mode the strip's size.
     static std::shared_ptr<scrollTableView> initWithTheFrame(const platform::Rect& frame,
                                                              std::vector<std::string> viewArray, float rowHeight,
-                                                             const std::shared_ptr<scrollTableViewDelegate>& delegate);
+                                                             const std::shared_ptr<scrollTableViewDelegate>& delegate,
+                                                             const ViewDisplay& display);
     // A bare view with no strip and no tables.
     static std::shared_ptr<scrollTableView> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "scrollTableView"; }
@@ -59,6 +62,8 @@ private:
     void buildWithoutTitles();
 
     float rowHight_ = 0;
+    float screenWidth_ = 0;
+    std::optional<platform::Size> modePixels_;
     std::weak_ptr<scrollTableViewDelegate> delegate_;
 };
 

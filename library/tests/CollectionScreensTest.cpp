@@ -15,6 +15,7 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/ArchiveImageView.h"
 #include "library/ArchiveListViewController.h"
@@ -474,7 +475,7 @@ TEST_F(OneCollectionTest, StoredRowsKeepNoLinksAndAnEarlierDaysCopyShowsWhileThe
 }
 
 TEST_F(CollectionScreensTest, APictureTileReportsATouchThatEndsOnIt) {
-    auto tile = ArchiveImageView::initWithFrame({20, 100, 160, 120});
+    auto tile = ArchiveImageView::initWithFrame(*context, {20, 100, 160, 120});
     window()->addSubview(tile);
     int taps = 0;
     auto owner = std::make_shared<int>(0);

@@ -34,11 +34,11 @@ TEST_F(NTLiteratureStatisticsTest, InstallsTheShippedFileOnceAndKeepsAnExistingO
 
 TEST_F(NTLiteratureStatisticsTest, PageTimeWithItsEventsAndNobodyLoggedIn) {
     const double opened = platform::DateFormat::now();
-    NTLiteratureStatistics::insertEventWithEventID("12", "share", opened, std::nullopt);
-    NTLiteratureStatistics::insertEventWithEventID("12", "favourite", opened, "收藏");
-    NTLiteratureStatistics::insertEventWithEventID("112", "share", opened, "other article");
+    NTLiteratureStatistics::insertEventWithEventID(std::nullopt, "12", "share", opened, std::nullopt);
+    NTLiteratureStatistics::insertEventWithEventID(std::nullopt, "12", "favourite", opened, "收藏");
+    NTLiteratureStatistics::insertEventWithEventID(std::nullopt, "112", "share", opened, "other article");
     platform::RunLoop::main().advance(12.5);
-    NTLiteratureStatistics::pageWithViewID("12", opened);
+    NTLiteratureStatistics::pageWithViewID(std::nullopt, "12", opened);
 
     const Json data = NTLiteratureStatistics::getDataFromTable();
     ASSERT_TRUE(data.is_array());
@@ -55,9 +55,24 @@ TEST_F(NTLiteratureStatisticsTest, PageTimeWithItsEventsAndNobodyLoggedIn) {
     EXPECT_EQ(page["eventList"][1]["eventRelation"], "收藏");
 }
 
+// Each record is for the user the page names, "0" for none (or an empty id).
+TEST_F(NTLiteratureStatisticsTest, RecordsAreForTheUserThePageNames) {
+    const double opened = platform::DateFormat::now();
+    const std::pair<std::optional<std::string>, const char*> cases[] = {
+        {std::string("u7"), "u7"}, {std::nullopt, "0"}, {std::string(), "0"}};
+    for (const auto& [user, recorded] : cases) {
+        NTLiteratureStatistics::insertEventWithEventID(user, "12", "share", opened, std::nullopt);
+        NTLiteratureStatistics::pageWithViewID(user, "12", opened);
+        const Json data = NTLiteratureStatistics::getDataFromTable();
+        ASSERT_TRUE(data.is_array());
+        EXPECT_EQ(data.back()["userId"], recorded);
+        EXPECT_TRUE(data.back().contains("eventList")) << recorded;
+    }
+}
+
 TEST_F(NTLiteratureStatisticsTest, RecordsKeepTheirOrderAndPagesWithoutEventsHaveNoList) {
     const double opened = platform::DateFormat::now();
-    for (const char* id : {"1", "2", "it's"}) NTLiteratureStatistics::pageWithViewID(id, opened);
+    for (const char* id : {"1", "2", "it's"}) NTLiteratureStatistics::pageWithViewID(std::nullopt, id, opened);
     const Json data = NTLiteratureStatistics::getDataFromTable();
     ASSERT_EQ(data.size(), 3u);
     EXPECT_EQ(data[0]["literatureId"], "1");
@@ -76,7 +91,7 @@ TEST_F(NTLiteratureStatisticsTest, TimesUseTheSettingsPattern) {
 
 TEST_F(NTLiteratureStatisticsTest, StoreWithoutTablesRecordsNothingQuietly) {
     ASSERT_TRUE(platform::Sandbox::writeFileAtomic(NTStaBaseDao::databasePath(), ""));  // no tables
-    NTLiteratureStatistics::pageWithViewID("1", platform::DateFormat::now());
+    NTLiteratureStatistics::pageWithViewID(std::nullopt, "1", platform::DateFormat::now());
     EXPECT_TRUE(NTLiteratureStatistics::getDataFromTable().is_null());
 }
 

@@ -72,13 +72,26 @@ TEST_F(ReadMarkDatabaseTest, MarksSurviveCloseAndReopen) {
 TEST_F(ReadMarkDatabaseTest, ClearAllReopensAFreshFile) {
     ASSERT_TRUE(marks.open());
     marks.readDic("42");
-    ReadPlist().removeAllList();
+    ReadPlist().removeAllList(marks);
     EXPECT_TRUE(marks.isOpen());
     EXPECT_FALSE(marks.hasRead("42"));
     marks.readDic("44");
     marks.close();
     ASSERT_TRUE(marks.open());
     EXPECT_TRUE(marks.hasRead("44"));
+}
+
+// A reply store clears its own marks, whichever context is installed: the application's store at a new
+// version, with a bare context installed meanwhile.
+TEST_F(ReadMarkDatabaseTest, ClearingTheHistoryClearsTheStoresOwnMarks) {
+    ASSERT_TRUE(marks.open());
+    marks.readDic("42");
+    installLocalStores({});  // another context's stores are the installed ones now
+    ASSERT_TRUE(services::replyCache()->readMarks().open());
+    replies->dropALLHistory();
+    EXPECT_TRUE(marks.isOpen());
+    EXPECT_FALSE(marks.hasRead("42"));
+    services::replyCache()->readMarks().close();
 }
 
 TEST_F(ReadMarkDatabaseTest, UnopenableFileReadsAsUnread) {

@@ -23,6 +23,7 @@ class ReadPlistTest : public ::testing::Test {
 protected:
     TempSandbox sandbox;
     ReadPlist store;
+    ReadMarkDatabase marks;
 };
 
 TEST_F(ReadPlistTest, FileNamesKeepSlashRuleAndStayInsideTheFolder) {
@@ -174,7 +175,7 @@ TEST_F(ReadPlistTest, RemoveAllListCountsDeletedBytesAndKeepsReplies) {
     ASSERT_TRUE(Sandbox::writeFileAtomic(reply, "keep"));
     ASSERT_TRUE(Sandbox::writeFileAtomic(ReadMarkDatabase::path(), "db"));
 
-    EXPECT_EQ(store.removeAllList(), 600u);
+    EXPECT_EQ(store.removeAllList(marks), 600u);
     EXPECT_TRUE(Sandbox::fileExists(ReadPlist::listFolder()));
     EXPECT_EQ(Sandbox::folderSize(ReadPlist::listFolder()), 0u);
     EXPECT_FALSE(Sandbox::fileExists(ReadMarkDatabase::path()));
@@ -183,12 +184,12 @@ TEST_F(ReadPlistTest, RemoveAllListCountsDeletedBytesAndKeepsReplies) {
 
 TEST_F(ReadPlistTest, RemoveAllListReachesSubfoldersAndAnswersZeroWithoutFolder) {
     ASSERT_TRUE(Sandbox::writeFileAtomic(ReadMarkDatabase::path(), "db"));
-    EXPECT_EQ(store.removeAllList(), 0u);
+    EXPECT_EQ(store.removeAllList(marks), 0u);
     EXPECT_FALSE(Sandbox::fileExists(ReadMarkDatabase::path()));
 
     ASSERT_TRUE(Sandbox::writeFileAtomic(ReadPlist::listFolder() + "/deep/er/file", std::string(50, 'y')));
     ASSERT_TRUE(Sandbox::writeFileAtomic(ReadPlist::listFolder() + "/top.plist", std::string(7, 'y')));
-    EXPECT_EQ(store.removeAllList(), 57u);
+    EXPECT_EQ(store.removeAllList(marks), 57u);
     EXPECT_FALSE(Sandbox::fileExists(ReadPlist::listFolder() + "/deep"));
 }
 
@@ -213,7 +214,7 @@ TEST_F(ReadPlistTest, WhatTheWriterStillHoldsIsReadFromMemoryWithoutWaiting) {
 
         const auto queued =
             xml(Json::array({"new"})).size() + xml(Json{{"page", 1}}).size() + xml(Json{{"itemID", "A1"}}).size();
-        EXPECT_EQ(store.removeAllList(), queued);
+        EXPECT_EQ(store.removeAllList(marks), queued);
         EXPECT_FALSE(held.waitedOut());
     }
     platform::CacheFiles::settleForTesting();

@@ -5,7 +5,7 @@
 #include "core/data/testing/DeviceSession.h"
 #include "core/net/AppServices.h"
 #include "core/screens/testing/ProcessState.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -16,11 +16,13 @@ namespace paperlark::testing {
 
 void ScreenTest::SetUp() {
     resetProcessState();
+    // The test's context, there before the driver's set-up starts the services (which point its display
+    // at the test's window).
+    context = AppContext::create();
+    AppContext::install(context);
     DriverTest::SetUp();
     // What the application installs at start: its services over this sandbox, and a session (a device
     // whose account nobody touches, unless the test installs its own).
-    context = AppContext::create();
-    AppContext::install(context);
     appServices = std::make_shared<AppServices>();
     AppServices::attachTo(*context, appServices);
     context->setSession(std::make_shared<DeviceSession>());
@@ -33,7 +35,7 @@ void ScreenTest::TearDown() {
 
 void ScreenTest::startServices() {
     std::weak_ptr<platform::View> weak = window();
-    ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
+    ViewDisplay::of(*context).setFirstWindowProvider([weak] { return weak.lock(); });
     services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
     ASSERT_TRUE(services.server) << "the service stand-in did not start";
     platform::Settings::shared().setServiceBase(services.server->baseUrl());

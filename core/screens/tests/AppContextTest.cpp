@@ -15,7 +15,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "core/screens/testing/ScreenTest.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/NavigationController.h"
 
 namespace paperlark::testing {
@@ -147,7 +147,7 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     ASSERT_EQ(services::favorites().get(), &marked.services->favorites());
     ASSERT_EQ(Navigator::of(*AppContext::installed()), marked.navigator);
     ASSERT_TRUE(ScreenTable::of(*AppContext::installed()).has(ScreenKind::kArticle));
-    ASSERT_EQ(ViewEnvironment::screenSize().width, 375);
+    ASSERT_EQ(ViewDisplay::of(*AppContext::installed()).screenSize().width, 375);
     ASSERT_TRUE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     const auto literature = BaseDao::sharedInstance();
     const auto statistics = NTStaBaseDao::sharedInstance();
@@ -161,7 +161,7 @@ TEST_F(AppContextTest, DroppingTheContextDropsEveryPartAtOnce) {
     EXPECT_NE(services::favorites().get(), &marked.services->favorites());
     EXPECT_NE(Navigator::of(*AppContext::installed()), marked.navigator);
     EXPECT_FALSE(ScreenTable::of(*AppContext::installed()).has(ScreenKind::kArticle));
-    EXPECT_EQ(ViewEnvironment::screenSize().width, 320);
+    EXPECT_EQ(ViewDisplay::of(*AppContext::installed()).screenSize().width, 320);
     EXPECT_FALSE(LoginFlows::wrapper(*AppContext::installed(), LoginFlows::Flow::Login, {}));
     // The databases open anew, in whatever sandbox is current: none is left open on a removed one.
     EXPECT_NE(BaseDao::sharedInstance(), literature);

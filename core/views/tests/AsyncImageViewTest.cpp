@@ -30,7 +30,7 @@ protected:
         std::filesystem::path www = std::filesystem::path(sandboxRoot()) / "www";
         ASSERT_NO_FATAL_FAILURE(viewstest::servePictures(www, "arrow.png", "tip.png", server));
         for (const char* name : {"arrow.png", "tip.png"}) bytes[name] = readFile(www / "pics" / name);
-        ViewEnvironment::setPictureCacheProvider([this](const std::string& key) -> std::optional<std::string> {
+        display().setPictureCacheProvider([this](const std::string& key) -> std::optional<std::string> {
             lookedUp.push_back(key);
             auto it = pictureCache.find(key);
             if (it == pictureCache.end()) return std::nullopt;
@@ -48,7 +48,7 @@ protected:
     std::string url(const std::string& name) const { return server->baseUrl() + "/pics/" + name; }
     std::string key(const std::string& name) const { return AsyncImageView::cacheKeyForURL(url(name)); }
     void makeView() {
-        view = AsyncImageView::initWithFrame({10, 10, 50, 50});
+        view = AsyncImageView::initWithFrame(*context, {10, 10, 50, 50});
         window()->addSubview(view);
     }
     // The pixel size of the picture shown, {0, 0} for none.

@@ -10,7 +10,7 @@ namespace {
 class NetworkAlertTest : public viewstest::ViewsTest {};
 
 TEST_F(NetworkAlertTest, LaysOutAStatusBarSizedNotice) {
-    auto alert = NetworkAlert::init();
+    auto alert = NetworkAlert::init(320);
     EXPECT_EQ(alert->frame(), Rect(0, 0, 320, 20));
     EXPECT_FLOAT_EQ(alert->windowLevel(), kWindowLevelAlert);
     EXPECT_TRUE(alert->isHidden());
@@ -29,7 +29,7 @@ TEST_F(NetworkAlertTest, FadesInStaysTwoSecondsFadesOutAndHides) {
     auto mainWindow = window();
     std::weak_ptr<NetworkAlert> weak;
     {
-        auto alert = NetworkAlert::init();
+        auto alert = NetworkAlert::init(320);
         weak = alert;
         alert->showWithMessage("网络已断开");
     }
@@ -54,7 +54,7 @@ TEST_F(NetworkAlertTest, FadesInStaysTwoSecondsFadesOutAndHides) {
 }
 
 TEST_F(NetworkAlertTest, ALongMessageIsCutByTheLabel) {
-    auto alert = NetworkAlert::init();
+    auto alert = NetworkAlert::init(320);
     std::string text;
     for (int i = 0; i < 6; ++i) text += "当前网络不可用，请检查设置";
     alert->showWithMessage(text);

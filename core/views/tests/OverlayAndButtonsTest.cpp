@@ -32,7 +32,7 @@ TEST_F(AlertViewTest, AMessageShowsWhileItIsReadThenGoesAndTapsReachWhatLiesBene
     const double shown = ShortMessageSlot::readingSeconds(text);
     std::weak_ptr<paperlark::AlertView> weak;
     {
-        auto alert = paperlark::AlertView::initTheAlert();
+        auto alert = paperlark::AlertView::initTheAlert(display());
         weak = alert;
         alert->showTheEndViewWithText(text);
         EXPECT_EQ(alert->frame(), window()->frame());
@@ -65,10 +65,10 @@ TEST_F(AlertViewTest, ALongerMessageStaysLonger) {
 // again is not repeated.
 TEST_F(AlertViewTest, TheNewerMessageWaitsForTheOlder) {
     const double first = ShortMessageSlot::readingSeconds("一");
-    paperlark::AlertView::init()->showEndViewWithText("一");
+    paperlark::AlertView::init(display())->showEndViewWithText("一");
     advance(1);
-    paperlark::AlertView::init()->showEndViewWithText("二");
-    paperlark::AlertView::init()->showEndViewWithText("一");
+    paperlark::AlertView::init(display())->showEndViewWithText("二");
+    paperlark::AlertView::init(display())->showEndViewWithText("一");
     ASSERT_EQ(window()->subviews().size(), 1u) << "two messages never overlap";
     EXPECT_EQ(findLabelIn<Label>(window()->subviews()[0], "提示文字")->text(), "一");
     advance(first + 0.5 - 1 + 0.01);
@@ -83,7 +83,7 @@ TEST_F(AlertViewTest, TheNewerMessageWaitsForTheOlder) {
 
 TEST_F(AlertViewTest, TheMessageStaysDarkWhileItIsReadThenFades) {
     const std::string text = "亲，好像未连接网络哦";
-    auto alert = paperlark::AlertView::initTheAlert();
+    auto alert = paperlark::AlertView::initTheAlert(display());
     alert->showTheEndViewWithText(text);
     EXPECT_FLOAT_EQ(findLabelIn<View>(alert, "提示框")->alpha(), 0.7f);
     advance(ShortMessageSlot::readingSeconds(text) - 0.01);
@@ -98,7 +98,7 @@ TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
     underneath->addHandler(
         window(), [&](Control&) { ++taps; }, TouchUpInside);
     window()->addSubview(underneath);
-    auto alert = paperlark::AlertView::init();
+    auto alert = paperlark::AlertView::init(display());
     alert->showWaitingViewWithText("正在加载图片");
     EXPECT_TRUE(onWindow(alert));
     tapAt({160, 100});
@@ -113,7 +113,7 @@ TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
 }
 
 TEST_F(AlertViewTest, AResultHidesTheWaitingBoxAtOnce) {
-    auto alert = paperlark::AlertView::init();
+    auto alert = paperlark::AlertView::init(display());
     alert->showWaitingViewWithText("请稍候");
     alert->showEndViewWithText("完成");
     EXPECT_TRUE(alert->waitingView()->isHidden());
@@ -235,8 +235,7 @@ TEST_F(PanelsTest, LoginPanelSendsItsActions) {
 }
 
 TEST_F(PanelsTest, VotePanelIsCentredAndSendsTheButton) {
-    ViewEnvironment::setScreenSizeProvider([] { return Size{375, 667}; });
-    auto panel = LoginImageView::init()->addCommentImageView(target, {1, 2, 3, 4});
+    auto panel = LoginImageView::init()->addCommentImageView(target, 375);
     EXPECT_EQ(panel->frame().origin, (Point{83.5f, 100}));
     window()->addSubview(panel);
     auto support = std::dynamic_pointer_cast<Mybutton>(findButton(panel, "支持+1"));
@@ -249,7 +248,7 @@ TEST_F(PanelsTest, VotePanelIsCentredAndSendsTheButton) {
 }
 
 TEST_F(PanelsTest, VotePanelAsksForTheReadersViewAboveItsButtons) {
-    auto panel = LoginImageView::init()->addCommentImageView(target, {});
+    auto panel = LoginImageView::init()->addCommentImageView(target, 320);
     window()->addSubview(panel);
     const Surface drawn = Renderer::renderView(*window(), window()->bounds().size, 2);
     // Dark text over the buttons: the panel says what it is for, not an empty grey bar.

@@ -8,7 +8,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/Services.h"
-#include "core/views/ViewEnvironment.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/DriverTest.h"
 #include "platform/ui/Screen.h"
@@ -22,11 +22,12 @@ protected:
     void SetUp() override {
         DriverTest::SetUp();
         // The test's own application context, dropped with everything in it after the test.
-        paperlark::AppContext::install(paperlark::AppContext::create());
+        context = paperlark::AppContext::create();
+        paperlark::AppContext::install(context);
         platform::Screen::main().setBounds({320, 480});
         window()->setFrame({0, 0, 320, 480});
         std::weak_ptr<platform::View> weak = window();
-        paperlark::ViewEnvironment::setFirstWindowProvider([weak] { return weak.lock(); });
+        display().setFirstWindowProvider([weak] { return weak.lock(); });
         // Stores of this test's own over its sandbox, as the application installs its own.
         auto settings = std::make_shared<paperlark::SettingsFlags>();
         paperlark::installLocalStores(
@@ -35,7 +36,12 @@ protected:
     void TearDown() override {
         DriverTest::TearDown();
         paperlark::AppContext::install(nullptr);
+        context.reset();
     }
+    // The test context's display, which the widgets are handed as a screen hands them its own.
+    paperlark::ViewDisplay& display() { return paperlark::ViewDisplay::of(*context); }
+
+    std::shared_ptr<paperlark::AppContext> context;
 };
 
 // The texts of the visible labels and buttons below view, depth-first.

@@ -17,7 +17,7 @@ class ScrollTableViewTest : public viewstest::ViewsTest {
 protected:
     std::shared_ptr<scrollTableView> make(std::vector<std::string> titles, float width = 320) {
         owner = std::make_shared<OwnerStub>();
-        auto view = scrollTableView::initWithTheFrame({0, 0, width, 400}, std::move(titles), 60, owner);
+        auto view = scrollTableView::initWithTheFrame({0, 0, width, 400}, std::move(titles), 60, owner, display());
         window()->addSubview(view);
         return view;
     }
@@ -54,9 +54,9 @@ TEST_F(ScrollTableViewTest, BuildsOneTablePerTitleWithEqualButtons) {
 }
 
 TEST_F(ScrollTableViewTest, StripSizeFollowsTheDisplayMode) {
-    ViewEnvironment::setScreenModeProvider([] { return std::optional<Size>(Size{750, 1334}); });
+    display().setScreenModeProvider([] { return std::optional<Size>(Size{750, 1334}); });
     EXPECT_FLOAT_EQ(make({"a"})->titleScrollView()->frame().height(), 40);
-    ViewEnvironment::setScreenModeProvider([] { return std::optional<Size>(Size{1242, 2208}); });
+    display().setScreenModeProvider([] { return std::optional<Size>(Size{1242, 2208}); });
     auto view = make({"a"});
     EXPECT_FLOAT_EQ(view->titleScrollView()->frame().height(), 42);
     EXPECT_FLOAT_EQ(titleButton(view, 0)->titleLabel()->font().pointSize(), 16);

@@ -176,7 +176,8 @@ std::string mark(const std::string& path) {
 
 // Every wait for the writer refuses to run on the main thread (the process stops there, as the other
 // waits the main thread must never make do, before it touches the disk); other threads wait as before
-// (UserDefaultsTest synchronizes off the main thread).
+// (UserDefaultsTest synchronizes off the main thread). The child, which runs the test again from its
+// start, makes no sandbox and dies before any wait could touch the disk: it leaves nothing behind.
 TEST(CacheFilesDeathTest, WaitingForTheWriterStopsTheProcessOnTheMainThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::RunLoop::reset(true);
