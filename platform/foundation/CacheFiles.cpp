@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -22,10 +23,9 @@ namespace platform {
 
 namespace {
 
-// A temporary file beside path (mkstemp makes it owner-only); -1 when the folder is missing.
+// A temporary file beside path, owner-only; -1 when the folder is missing.
 int temporaryBeside(const std::string& path, std::string& temp) {
-    temp = path + ".tmp.XXXXXX";
-    return ::mkstemp(temp.data());
+    return openTemporaryBeside(path, temp);
 }
 
 bool writeNow(const std::string& path, const std::string& data, mode_t mode) {
