@@ -362,12 +362,12 @@ void NewShare::copyUserDB() {
         return;
     }
     fs::permissions(temporary, ownerOnly, error);
+    addSkipBackupAttributeToItemAtURL(temporary);
     fs::rename(temporary, target, error);
     if (error) {
         fs::remove(temporary, error);
         return;
     }
-    addSkipBackupAttributeToItemAtURL(target);
     held.update([&](Json& record) { record["OldVersion"] = version; });
 }
 

@@ -42,8 +42,9 @@ void StatisticsVisit::setEndTimeAndData() {
         visit["extandList"] = visit;
         const std::string path = freePathFor(time);
         // The database goes only once its rows are safely in the visit file.
-        if (!platform::PropertyList::write(path, visit)) return;
-        RecordBridge::excludeFromBackup(path);
+        if (!platform::PropertyList::write(
+                path, visit, [](const std::string& temporary) { RecordBridge::excludeFromBackup(temporary); }))
+            return;
         platform::Sandbox::removePath(holder->dbPath());
     });
 }

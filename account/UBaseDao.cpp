@@ -105,12 +105,12 @@ void UBaseDao::installStaticsDB(const std::string& path) {
         return;
     }
     fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, error);
+    RecordBridge::excludeFromBackup(temporary);
     fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
         return;
     }
-    RecordBridge::excludeFromBackup(path);
 }
 
 }  // namespace paperlark

@@ -144,14 +144,17 @@ UserDataPackage::Result UserDataPackage::install(const std::string& zipPath, con
     unzClose(zip);
     if (!extracted) return Result::Failed;
     std::error_code error;
-    if (!endsWithTheDatabase(temporary) || !isReferenceDatabase(temporary) ||
-        (std::filesystem::rename(temporary, targetPath, error), error)) {
+    const bool whole = endsWithTheDatabase(temporary) && isReferenceDatabase(temporary);
+    if (whole) {
+        // Its mode and mark before it takes the old database's place.
+        std::filesystem::permissions(temporary,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+        RecordBridge::excludeFromBackup(temporary);
+    }
+    if (!whole || (std::filesystem::rename(temporary, targetPath, error), error)) {
         std::filesystem::remove(temporary, error);
         return Result::Failed;
     }
-    std::filesystem::permissions(targetPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 error);
-    RecordBridge::excludeFromBackup(targetPath);
     UBaseDao::reopenReference();
     return Result::Installed;
 }

@@ -96,8 +96,11 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     change(record);
-    if (!platform::PropertyList::write(file, platform::PropertyList::withoutNulls(record))) return false;
-    addSkipBackupAttributeToItemAtURL(file);
+    // Marked before it takes the old file's place: never in place unmarked.
+    if (!platform::PropertyList::write(
+            file, platform::PropertyList::withoutNulls(record),
+            [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); }))
+        return false;
     // The next read loads what the file now holds, exactly as it reads back.
     recordCopy().reset();
     return true;
@@ -140,8 +143,10 @@ void UserRecord::updateLater(const std::function<void(Json&)>& change) {
     change(record);
     auto xml = platform::PropertyList::toXml(platform::PropertyList::withoutNulls(record));
     if (!xml) return;
-    platform::Sandbox::writeFileAtomicLater(
-        file, std::move(*xml), 0600, [](const std::string& written) { addSkipBackupAttributeToItemAtURL(written); });
+    // Marked as the file written before it takes the old file's place, as update does.
+    platform::Sandbox::writeFileAtomicLater(file, std::move(*xml), 0600, [](const std::string& temporary) {
+        addSkipBackupAttributeToItemAtURL(temporary);
+    });
     // The next read gives what was queued (from memory until written), then what the file holds.
     recordCopy().reset();
 }

@@ -13,7 +13,10 @@ namespace paperlark {
 void AppDelegate::installViewEnvironment() {
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     ViewEnvironment::setFirstWindowProvider([weak]() -> std::shared_ptr<platform::View> {
+        // The first window on show (one made before the application's and hidden never shows a message).
         const auto windows = platform::Application::shared().windows();
+        for (const auto& window : windows)
+            if (window && !window->isHidden()) return window;
         if (!windows.empty()) return windows.front();
         // Before the window is shown, widgets made during the launch still go onto it.
         auto self = weak.lock();

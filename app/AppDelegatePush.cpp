@@ -78,7 +78,6 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(pl
     }
     auto& defaults = platform::UserDefaults::standard();
     defaults.set("device-token", text);
-    defaults.synchronize();
     // The host's registration carries the new token; its reply is not read.
     DeviceSync::initWithNotification();
 }

@@ -29,7 +29,6 @@ std::shared_ptr<ArticleToolbarController> ArticleToolbarController::create(const
 }
 
 ArticleToolbarController::~ArticleToolbarController() {
-    if (setSer_) setSer_->cancel();
     if (toolBar_) {
         toolBar_->setTbDelegate({});
         toolBar_->removeFromSuperview();
@@ -79,54 +78,41 @@ void ArticleToolbarController::sendFavourite() {
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
-    Json params = {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", index_}};
     if (!isFav_) {
         calls_.recordArticle("收藏");
         AnalyticsClient::shared().event("NCollec", "收藏");
         calls_.recordEvent("收藏");
         calls_.wait("收藏中...");
     } else {
-        params["type"] = "cancel";
         calls_.recordArticle("取消收藏");
         AnalyticsClient::shared().event("GiveUpCollect", "取消收藏");
         calls_.recordEvent("取消收藏");
         calls_.wait("取消收藏中...");
     }
     favouriteRunning_ = true;
+    // The favourites hear the answer whether or not the page is still open; the page only while it is.
     SyncAnswers answers;
     answers.succeeded = [this](const Json& reply) {
-        favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1, reply);
+        favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1);
     };
     answers.failed = [this](const NetError&) {
         favouriteRunning_ = false;
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
     };
-    setSer_ = SetService::initWithParams(params, calls_.context->session(), shared_from_this(), std::move(answers));
+    AppServices::of(*calls_.context)
+        .favorites()
+        .submitFavorite(index_, !isFav_, shared_from_this(), std::move(answers));
 }
 
-void ArticleToolbarController::favouriteFinished(bool success, const Json& reply) {
+void ArticleToolbarController::favouriteFinished(bool success) {
     favouriteRunning_ = false;
-    // The reply's list is the user's favourites after the request, refused or not. A refusal without
-    // a list says nothing about them, so the set stays as it was.
-    const bool carriesList = reply.is_object() && reply.contains("obj") && reply["obj"].is_array();
-    Json ids = Json::array();
-    for (const auto& entry : jsonArray(reply, "obj")) {
-        if (auto uid = jsonText(entry, "itemUID")) ids.push_back(*uid);
-    }
     if (!success) {
-        if (carriesList) AppServices::of(*calls_.context).favorites().changeFavoriteIds(ids);
         calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
         return;
     }
     calls_.say(isFav_ ? "取消收藏成功" : "收藏成功");
     isFav_ = !isFav_;
-    toolBar_->favoritesView()->setSelected(!toolBar_->favoritesView()->isSelected());
-    // The store tells the lists showing the item, which redraw its favourite mark. An acceptance without
-    // the list says nothing of the other favourites: the set stays and the list is asked for.
-    if (carriesList)
-        AppServices::of(*calls_.context).favorites().changeFavoriteIds(ids);
-    else
-        AppServices::of(*calls_.context).favorites().loadFavoriteData();
+    toolBar_->favoritesView()->setSelected(isFav_);
 }
 
 void ArticleToolbarController::linkAction() {

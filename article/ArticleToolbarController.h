@@ -9,7 +9,7 @@
 #include "article/ArticlePageCalls.h"
 #include "article/NTNavMoreView.h"
 #include "article/ToolBarView.h"
-#include "core/net/SetService.h"
+#include "core/net/SyncConnection.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/View.h"
 
@@ -58,7 +58,8 @@ private:
         : item_(item), uid_(uid), totalData_(totalData), calls_(std::move(calls)), hooks_(std::move(hooks)) {}
     // The favourite's change sent, once the writing gate let it through.
     void sendFavourite();
-    void favouriteFinished(bool success, const platform::Json& reply);
+    // The page's part of the favourite's answer (the favourites took theirs): the button and the words.
+    void favouriteFinished(bool success);
 
     ArticleItem item_;
     std::string uid_;
@@ -70,7 +71,6 @@ private:
     bool favouriteRunning_ = false;
     std::shared_ptr<ToolBarView> toolBar_;
     std::shared_ptr<NTNavMoreView> navmore_;
-    std::shared_ptr<SetService> setSer_;
 };
 
 }  // namespace paperlark

@@ -16,7 +16,6 @@
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -106,10 +105,12 @@ void CommentList::makeSource() {
             auto me = weak.lock();
             const std::string uid = me ? me->calls_.uid() : std::string();
             if (uid.empty()) return;
-            Sandbox::ensureDirectory(ReadPlist::listFolder() + "/comments/totals");
-            PropertyList::write(cachePath(uid), kept.rows);
-            PropertyList::write(cacheTotalPath(uid), Json{{"num", kept.total.value_or((long long)kept.rows.size())},
-                                                          {"rows", (long long)kept.rows.size()}});
+            // The writer thread keeps both files (and makes their folders); reads meanwhile give them
+            // from memory.
+            PropertyList::writeLater(cachePath(uid), kept.rows);
+            PropertyList::writeLater(
+                cacheTotalPath(uid),
+                Json{{"num", kept.total.value_or((long long)kept.rows.size())}, {"rows", (long long)kept.rows.size()}});
         });
 }
 

@@ -64,7 +64,7 @@ void BM_ListReplyPath(benchmark::State& state) {
         auto delivered = paperlark::ListReplyStore::store(reply, paperlark::RequestForm::method({{"m", "X"}}), key);
         benchmark::DoNotOptimize(delivered);
         const auto returned = std::chrono::steady_clock::now();
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         const auto written = std::chrono::steady_clock::now();
         const double main = std::chrono::duration<double>(returned - start).count();
         state.SetIterationTime(main);

@@ -30,7 +30,9 @@
 // key stored and the next registration held, a search (Return on the search page), a URL banner's tap on
 // the home page, the comment page opened from an article's tool bar and the me page's 产品反馈: the
 // reader taps the screen's Back (the journals' tab on the home page) during the hold, and the run fails
-// when the screen did not take it (the tap dropped) or the key never came.
+// when the screen did not take it (the tap dropped) or the key never came. Last, 自定义专科 (me page, 我的
+// 兴趣专科): Back after a change sends the save, the service holds its answer, and the reader's Back
+// during the hold must leave the screen (the save going on, sent once).
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -56,6 +58,7 @@
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/wallpaperView.h"
+#include "usercenter/USpecialtiesViewController.h"
 #include "article/CommentViewController.h"
 #include "article/FullTextFiles.h"
 #include "browse/NTHomeViewController.h"
@@ -803,6 +806,55 @@ struct Run {
         services.server->clearFailures();
         host.runUntil({}, 0.3);
     }
+    // 自定义专科 (the me page's 我的兴趣专科): a field of medicine ticked, Back saves it, and the service holds the
+    // save's answer; the reader taps Back again during the hold and must be on the page under it (the save
+    // goes on). The run fails when the screen did not take that tap or the save was sent twice.
+    void specialtySaveLeftWithBack() {
+        auto nav = selectedTab();
+        const auto root = nav ? nav->topViewController() : nullptr;
+        // Opened as the me page's 我的兴趣专科 opens it.
+        paperlark::Navigator::of(*context)->push(
+            root, paperlark::ScreenTable::of(*context).make(paperlark::ScreenKind::kInterests), true);
+        std::shared_ptr<paperlark::USpecialtiesViewController> screen;
+        host.runUntil(
+            [&] {
+                screen = std::dynamic_pointer_cast<paperlark::USpecialtiesViewController>(nav->topViewController());
+                return screen && !screen->cards().empty() && !screen->cards()[0]->items().empty();
+            },
+            2);
+        const auto back = backPoint(screen);
+        if (!screen || screen->cards().empty() || screen->cards()[0]->items().empty() || !back) {
+            checkFailed("自定义专科 shows no fields of medicine (" +
+                        (nav->topViewController() ? nav->topViewController()->className() : std::string("none")) +
+                        ")\n");
+            nav->popToRootViewController(false);
+            return;
+        }
+        tapNow(screen->cards()[0]->items()[0]->button());
+        const char* m = paperlark::session().isLoggedIn() ? "dodefineSpeciality" : "SaveSpecialtyByDeviceID";
+        services.server->setFailure(standin::paths::kUserNew, m, standin::Failure::delay(kHoldSeconds));
+        const auto saves = services.server->requestsFor(standin::paths::kUserNew, m).size();
+        const auto backButton = [&] {
+            for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+                if (auto button = firstButton(item->customView())) return button;
+            return std::shared_ptr<platform::Button>();
+        }();
+        // The first Back sends the save, whose answer is held; the reader's tap on Back comes during it.
+        Phase phase("自定义专科 save, Back", host, user, watch, *back, false);
+        tapNow(backButton);
+        host.runUntil({}, kHoldSeconds + 0.3);
+        phase.end(user);
+        if (nav->topViewController() != root) {
+            ++watch.tapsDropped;
+            std::fprintf(stderr, "%-22s the tap on Back during the save was dropped\n", "自定义专科 save, Back");
+        }
+        host.runUntil({}, 0.5);
+        if (services.server->requestsFor(standin::paths::kUserNew, m).size() != saves + 1)
+            checkFailed("自定义专科's save was not sent once\n");
+        services.server->clearFailures();
+        nav->popToRootViewController(false);
+        host.runUntil({}, 0.3);
+    }
     // Return on the search page: the search waits for the key; 取消 leaves the page.
     void keylessSearch() {
         auto nav = selectedTab();
@@ -1002,6 +1054,7 @@ void BM_FreezeCheckWithoutAKey(benchmark::State& state) {
         run.keylessBanner();
         run.keylessComments();
         run.keylessFeedback();
+        run.specialtySaveLeftWithBack();
         judge(state, run, "freeze check without a key");
     }
 }

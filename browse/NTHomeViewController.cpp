@@ -75,9 +75,10 @@ void NTHomeViewController::viewDidLoad() {
     scrollTable_->selectTheOne(0);
     if (auto table = leftTable())
         left_->addHeaderAndFooter({0, table->frame().height(), screen.width, scrollTable_->frame().height()});
-    // Without a key yet (a first start) the first load waits for the device's registration, which may take
-    // its whole time-out: meanwhile the left list shows its header's loading state, as a reload does.
-    if (Session::isRegisteringDevice() && !context()->session().storedSessionKey()) left_->showRefreshingSoon();
+    // A first load with nothing stored to show waits for its answer (and, without a key yet, for the device's
+    // registration), which may take its whole time-out: meanwhile the left list shows its header's loading
+    // state, as a reload does, instead of a blank table.
+    if (left_->picks()->rows().empty() && left_->feed()->rows().empty()) left_->showRefreshingSoon();
     if (auto table = rightTable()) everyone_->attach(me, table, rows_, listCalls(false));
 
     banner_ = HomeBanner::create(me, leftTable(), kPageName);

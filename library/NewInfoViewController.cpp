@@ -239,7 +239,7 @@ void NewInfoViewController::feedbackAction() {
         if (!page) return;
         const std::string address = platform::Settings::shared().staticPageHost() + "/feedback2.html?" +
                                     "sessionKey=" + platform::percentEscape(key);
-        page->navigator()->openWebPage(page->self<platform::ViewController>(), address, "产品反馈");
+        page->navigator()->openServicePage(page->self<platform::ViewController>(), address, "产品反馈");
     });
 }
 

@@ -79,7 +79,7 @@ bool NewMoreViewController::needsNetwork() {
 }
 
 void NewMoreViewController::AboutQDVAction() {
-    if (needsNetwork()) navigator()->openWebPage(self<platform::ViewController>(), aboutURL(), "关于Morvenleaf");
+    if (needsNetwork()) navigator()->openServicePage(self<platform::ViewController>(), aboutURL(), "关于Morvenleaf");
 }
 
 void NewMoreViewController::WriteAction() {
@@ -93,7 +93,7 @@ void NewMoreViewController::CallQDVAction() {
     auto weak = weakSelf<NewMoreViewController>();
     KeyWait::whenKeyReady(self(), [weak](const std::string& key) {
         if (auto page = weak.lock())
-            page->navigator()->openWebPage(page->self<platform::ViewController>(), contactURL(key), "联系客服");
+            page->navigator()->openServicePage(page->self<platform::ViewController>(), contactURL(key), "联系客服");
     });
 }
 
@@ -104,7 +104,7 @@ void NewMoreViewController::NeedHelpAction() {
 }
 
 void NewMoreViewController::TermsAction() {
-    if (needsNetwork()) navigator()->openWebPage(self<platform::ViewController>(), termsURL(), "服务和隐私条款");
+    if (needsNetwork()) navigator()->openServicePage(self<platform::ViewController>(), termsURL(), "服务和隐私条款");
 }
 
 void NewMoreViewController::WallpaperAction() {

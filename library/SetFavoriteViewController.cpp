@@ -51,9 +51,7 @@ std::shared_ptr<TableViewCell> setFavoriteCell(TableView& table, const Json& row
 
 }  // namespace
 
-SetFavoriteViewController::~SetFavoriteViewController() {
-    if (setSer_) setSer_->cancel();
-}
+SetFavoriteViewController::~SetFavoriteViewController() = default;
 
 float SetFavoriteViewController::tableHeightFor(std::size_t favourites) {
     return std::min(float(favourites) * kRowHeight, kMaxTableHeight);
@@ -111,37 +109,28 @@ void SetFavoriteViewController::deleteFavoriteAt(long row) {
         LoginFlows::pushLogin(self<ViewController>());
         return;
     }
-    if (setSer_) setSer_->cancel();
     const std::string uid = jsonText(*favourite, "itemUID").value_or("");
-    setSer_ = SetService::initWithParams(
-        {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", uid}, {"type", "cancel"}},
-        context()->session(), self<SetFavoriteViewController>(),
-        {.succeeded = [this, uid](const Json& reply) { deleted(reply, uid); },
-         .failed = [this](const NetError&) { deleteFailed(); }});
+    // The favourites take the answer even when this screen has gone by then; the screen only while it
+    // is here.
+    AppServices::of(*context())
+        .favorites()
+        .submitFavorite(uid, false, self(),
+                        {.succeeded = [this](const Json& reply) { deleted(reply); },
+                         .failed = [this](const NetError&) { deleteFailed(); }});
 }
 
-void SetFavoriteViewController::deleted(const Json& reply, const std::string& uid) {
+void SetFavoriteViewController::deleted(const Json& reply) {
     auto keep = self();
-    setSer_.reset();
     if (!accepted(reply)) {
         showAlert("删除失败", jsonText(jsonObject(reply, "resultObj"), "reason").value_or(""));
         return;
     }
     loadData();
     showAlert("删除成功", "");
-    // The favourites as they now are; the store tells every list showing them.
-    auto& favourites = AppServices::of(*context()).favorites();
-    const auto data = reply.find("obj");
-    if (data != reply.end() && data->is_array())
-        favourites.changeFavorites(*data);
-    else
-        // Without a list only the deleted one goes; the others stay as they were.
-        favourites.removeFavorite(uid);
 }
 
 void SetFavoriteViewController::deleteFailed() {
     auto keep = self();
-    setSer_.reset();
     showAlert("删除失败", "");
 }
 

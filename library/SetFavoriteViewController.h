@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/net/SetService.h"
 #include "core/screens/ListBinding.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/ui/TableView.h"
@@ -11,9 +10,9 @@
 namespace paperlark {
 
 // "整理收藏夹": the user's favourites in an editing table; deleting a row asks the service to remove
-// that favourite. An accepted deletion asks for the list again and makes the reply's list the
-// application's favourites (whose store announces the change); a refusal shows the service's reason and
-// changes nothing.
+// that favourite through the favourites' store, which takes the answer (the reply's list becomes the
+// application's favourites, announced) even when the screen has gone. An accepted deletion asks for the
+// list again; a refusal shows the service's reason.
 // Logged out, a deletion pushes the log-in screen and the list is not asked for.
 class SetFavoriteViewController : public ScreenBase {
 public:
@@ -45,12 +44,11 @@ protected:
 
 private:
     // The answers of a deletion.
-    void deleted(const platform::Json& reply, const std::string& uid);
+    void deleted(const platform::Json& reply);
     void deleteFailed();
 
     std::shared_ptr<TableRows> rows_;
     std::shared_ptr<ListBinding> list_;
-    std::shared_ptr<SetService> setSer_;
 };
 
 }  // namespace paperlark

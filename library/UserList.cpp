@@ -52,7 +52,7 @@ std::string UserList::offlineCopyName() const {
     return user.empty() ? std::string() : copyName_ + user;
 }
 
-std::shared_ptr<ListSource> UserList::makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
+std::shared_ptr<ListSource> UserList::makeSource(const std::weak_ptr<ScreenBase>& screen, std::string method,
                                                  SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored) {
     auto host = screen.lock();
     const auto context = host ? host->context() : nullptr;

@@ -31,7 +31,7 @@ public:
 
     // A source of the user's list asked for by method with the session key of screen's context, judged by
     // judge; the stored reply (as stored gives it) shows only while no rows show.
-    static std::shared_ptr<ListSource> makeSource(std::weak_ptr<ScreenBase> screen, std::string method,
+    static std::shared_ptr<ListSource> makeSource(const std::weak_ptr<ScreenBase>& screen, std::string method,
                                                   SyncListFetch::JudgeReply judge, SyncListFetch::StoredReply stored);
     // The same, asked for through ask.
     static std::shared_ptr<ListSource> makeSource(SyncListFetch::Ask ask, SyncListFetch::JudgeReply judge,

@@ -4,8 +4,10 @@
 #include "stand-in/SampleMedia.h"
 #include "stand-in/SampleText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 
 namespace standin {
 namespace {
@@ -75,6 +77,39 @@ std::string longAbstract(const std::string& abstract) {
     return out;
 }
 
+// The journal (an index among the first `journals`) of each article: the first three hold
+// Catalog::kJournalArticles, the others share the rest evenly; each journal's articles are spread
+// over the whole catalogue (newest to oldest), so a page of any list shows many journals.
+std::vector<std::size_t> journalsOfArticles(std::size_t journals) {
+    const auto count = static_cast<std::size_t>(Catalog::kArticleCount);
+    std::vector<std::size_t> share(journals, 0);
+    std::size_t given = 0;
+    for (std::size_t j = 0; j < journals && j < Catalog::kJournalArticles.size(); ++j)
+        given += share[j] = static_cast<std::size_t>(Catalog::kJournalArticles[j]);
+    const std::size_t fixed = std::min(journals, Catalog::kJournalArticles.size());
+    for (std::size_t j = fixed; j < journals; ++j) {
+        const std::size_t others = journals - fixed;
+        share[j] = (count - given) / others + (j - fixed < (count - given) % others ? 1 : 0);
+    }
+    // Each article goes to the journal furthest behind its share so far.
+    std::vector<std::size_t> out, held(journals, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t best = 0;
+        long long behind = std::numeric_limits<long long>::min();
+        for (std::size_t j = 0; j < journals; ++j) {
+            if (held[j] >= share[j]) continue;
+            const auto lag = static_cast<long long>(share[j] * (i + 1)) - static_cast<long long>(held[j] * count);
+            if (lag > behind) {
+                behind = lag;
+                best = j;
+            }
+        }
+        ++held[best];
+        out.push_back(best);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned seed) {
@@ -106,11 +141,14 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                                       {"time", text.date(static_cast<int>(i))}});
     }
 
+    const auto journalOfArticle = journalsOfArticles(catalog->journals_.size() - 1);
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
-        // The last journal has none: the catalogue's empty journal (it says nothing is new).
-        const json& journal = catalog->journals_[text.pick(catalog->journals_.size() - 1)];
+        // The last journal has none: the catalogue's empty journal (it says nothing is new). The
+        // journal draw is made all the same: the texts drawn after it keep their place in the sequence.
+        text.pick(catalog->journals_.size() - 1);
+        const json& journal = catalog->journals_[journalOfArticle[static_cast<std::size_t>(i)]];
         const std::string journalName = journal["itemName"];
         const std::string date = text.date(i);
         const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];
@@ -124,7 +162,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                 {{"id", id(attachmentId)},
                  {"attachId", id(attachmentId)},
                  {"attachtype", "image"},
-                 {"attachname", "图" + std::to_string(p + 1)},
+                 {"attachname", photo ? SampleMedia::photoCaption(n) : SampleMedia::figureCaption(n)},
                  {"attachpath", file(photo ? SampleMedia::photoPath(n) : SampleMedia::figurePath(n))}});
             ++attachmentId;
         }
@@ -158,7 +196,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             attachList.push_back({{"id", id(attachmentId)},
                                   {"attachId", id(attachmentId)},
                                   {"attachtype", "picurl"},
-                                  {"attachname", "广告"},
+                                  {"attachname", SampleMedia::bannerCaption(n)},
                                   {"attachpath", file(SampleMedia::bannerPicturePath(n))},
                                   {"attachlink", file(SampleMedia::bannerPagePath(n))},
                                   {"oid", id(kFirstBannerId + n - 1)}});
@@ -238,7 +276,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         if (i % 4 == 1) link = catalog->journals_[0]["itemID"];
         if (i % 4 == 3) link = catalog->collections_[0]["itemID"];
         catalog->banners_.push_back({{"itemID", bannerId},
-                                     {"itemName", "编辑推荐 " + std::to_string(i + 1)},
+                                     {"itemName", SampleMedia::bannerCaption(i + 1)},
                                      {"itemGroupName", bannerId},
                                      {"itemObject", kinds[i % 4]},
                                      {"fullLink", link},

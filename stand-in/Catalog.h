@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,7 +12,10 @@ namespace standin {
 
 // The sample data the servlets read: journals, articles, collections, banners and specialties as the
 // services' item dictionaries. Built by a deterministic generator: the same seed gives the same ids
-// and texts. Ids come from separate ranges so no two kinds share one.
+// and texts. Ids come from separate ranges so no two kinds share one. An article names one journal
+// (its `journalID`, `itemGroupName` and reference agree) and every list sends it as it is here; a
+// picture's `attachname` is the caption drawn in it (SampleMedia::captionOf), whichever article
+// shows it.
 class Catalog {
 public:
     static constexpr long long kFirstJournalId = 1001;
@@ -21,6 +25,9 @@ public:
     static constexpr long long kFirstAttachmentId = 500001;
     static constexpr long long kFirstSpecialtyId = 301;
     static constexpr int kArticleCount = 240;
+    // The first three journals hold this many articles; the others (but the last, which holds none)
+    // share the rest, a dozen or more each.
+    static constexpr std::array<int, 3> kJournalArticles = {45, 20, 24};
     // Positions in articles() of the item without `descriptionType` and of the one with type 7.
     static constexpr int kArticleWithoutType = 232;
     static constexpr int kArticleWithUnknownType = 233;

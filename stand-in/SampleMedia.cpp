@@ -61,6 +61,23 @@ void drawPicture(cairo_t* cr, int width, int height, int n, const std::string& c
     drawText(cr, caption, width * 0.06, height * 0.05, width * 0.88, std::max(10, height / 12));
 }
 
+// A strip picture (the end-of-article banner): coloured background, a band of bars at the right and
+// the caption large enough to read on a strip a few lines high.
+void drawStrip(cairo_t* cr, int width, int height, int n, const std::string& caption) {
+    const Colour c = colourFor(n);
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    for (int i = 0; i < 4; ++i) {
+        const double barHeight = height * 0.2 * (1 + (i * 7 + n * 3) % 4);
+        cairo_rectangle(cr, width * (0.72 + i * 0.065), height * 0.9 - barHeight, width * 0.04, barHeight);
+    }
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    const int size = std::max(10, height * 2 / 5);
+    drawText(cr, caption, height * 0.3, (height - size * 1.3) / 2, width * 0.66, size);
+}
+
 bool replaceWith(const fs::path& temp, const fs::path& target) {
     std::error_code error;
     fs::rename(temp, target, error);
@@ -68,10 +85,11 @@ bool replaceWith(const fs::path& temp, const fs::path& target) {
     return !error;
 }
 
-bool writePng(const fs::path& target, int width, int height, int n, const std::string& caption) {
+bool writePng(const fs::path& target, int width, int height, int n, const std::string& caption,
+              void (*draw)(cairo_t*, int, int, int, const std::string&) = drawPicture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
-    drawPicture(cr, width, height, n, caption);
+    draw(cr, width, height, n, caption);
     cairo_destroy(cr);
     const fs::path temp = target.string() + ".part";
     const bool ok = cairo_surface_write_to_png(surface, temp.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -238,39 +256,57 @@ bool writePicture(const fs::path& target, int width, int height, int n, const st
     });
 }
 
-namespace {
-
-// What figure n shows. No figure prints a number: an article numbers its pictures in its own order.
-std::string figureTitle(int n) {
+// What figure n shows. No picture prints a number: one picture is shown by several articles, and its
+// caption is the same in each.
+std::string figureCaption(int n) {
     static const char* const titles[] = {"两组患者主要指标比较", "治疗前后血压变化", "随访生存曲线",
                                          "各亚组疗效比较",       "不良反应发生率",   "血清学指标趋势"};
     return titles[(n - 1) % (sizeof titles / sizeof titles[0])];
 }
 
-}  // namespace
+std::string photoCaption(int n) {
+    static const char* const titles[] = {"术前胸部CT影像", "术后复查影像", "病理切片（HE染色）", "内镜下所见"};
+    return titles[(n - 1) % (sizeof titles / sizeof titles[0])];
+}
+
+std::string captionOf(const std::string& path) {
+    for (int n = 1; n <= kFigures; ++n)
+        if (path.ends_with(figurePath(n)) || path.ends_with(mediumPath(figurePath(n)))) return figureCaption(n);
+    for (int n = 1; n <= kPhotos; ++n)
+        if (path.ends_with(photoPath(n)) || path.ends_with(mediumPath(photoPath(n)))) return photoCaption(n);
+    for (int n = 1; n <= kBanners; ++n)
+        if (path.ends_with(bannerPicturePath(n))) return bannerCaption(n);
+    return {};
+}
+
+std::string bannerCaption(int n) {
+    return "编辑推荐 " + std::to_string(n);
+}
 
 bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, std::string>>& journals) {
     bool ok = true;
     for (int n = 1; n <= kFigures; ++n) {
         ok &= ensure(dataFolder, figurePath(n),
-                     [n](const fs::path& p) { return writePng(p, 480, 320, n, figureTitle(n)); });
+                     [n](const fs::path& p) { return writePng(p, 480, 320, n, figureCaption(n)); });
     }
     for (int n = 1; n <= kPhotos; ++n) {
         ok &= ensure(dataFolder, photoPath(n),
-                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n)); });
+                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, photoCaption(n)); });
     }
     // The middle-sized variants the article page shows ("NAME.EXT.m.EXT").
     for (int n = 1; n <= kFigures; ++n) {
         ok &= ensure(dataFolder, mediumPath(figurePath(n)),
-                     [n](const fs::path& p) { return writePng(p, 300, 200, n, figureTitle(n)); });
+                     [n](const fs::path& p) { return writePng(p, 300, 200, n, figureCaption(n)); });
     }
     for (int n = 1; n <= kPhotos; ++n) {
         ok &= ensure(dataFolder, mediumPath(photoPath(n)),
-                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, "病例图片" + std::to_string(n)); });
+                     [n](const fs::path& p) { return writeJpeg(p, 400, 300, n + 2, photoCaption(n)); });
     }
     for (int n = 1; n <= kBanners; ++n) {
-        ok &= ensure(dataFolder, bannerPicturePath(n),
-                     [n](const fs::path& p) { return writePng(p, 640, 240, n + 4, "编辑推荐 " + std::to_string(n)); });
+        // The banner's own shape: the strip under an article is seven times as wide as it is high.
+        ok &= ensure(dataFolder, bannerPicturePath(n), [n](const fs::path& p) {
+            return writePng(p, kBannerWidth, kBannerHeight, n + 4, bannerCaption(n), drawStrip);
+        });
         ok &= ensure(dataFolder, bannerPagePath(n), [n](const fs::path& p) {
             return writeText(p, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>推荐" + std::to_string(n) +
                                     "</title></head><body><h1>编辑推荐 " + std::to_string(n) +

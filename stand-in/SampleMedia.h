@@ -15,6 +15,9 @@ constexpr int kFigures = 6;    // "files/pictures/figure-N.png"
 constexpr int kPhotos = 4;     // "files/pictures/photo-N.jpg"
 constexpr int kBanners = 4;    // "files/banners/banner-N.png" and "files/pages/banner-N.html"
 constexpr int kFullTexts = 3;  // "files/pdf/fulltext-N.pdf"
+// The banners' pictures have the shape of the strip under an article (7:1).
+constexpr int kBannerWidth = 700;
+constexpr int kBannerHeight = 100;
 
 std::string figurePath(int n);
 std::string photoPath(int n);
@@ -26,6 +29,13 @@ std::string mediumPath(const std::string& path);
 std::string articlePagePath();                        // "files/pages/article.html", one page for every article
 std::string mapPagePath();                            // "files/pages/map.html"
 std::string coverPath(const std::string& journalId);  // "files/covers/journal-ID.png"
+
+// The caption drawn in a picture, and the name an article gives it: figure n, photo n, banner n.
+std::string figureCaption(int n);
+std::string photoCaption(int n);
+std::string bannerCaption(int n);
+// The caption of the picture at a path or address (its middle-sized variant too); "" for none of them.
+std::string captionOf(const std::string& path);
 
 // One plain picture (coloured background, bars, a caption) written as JPEG when the name ends in
 // ".jpg", else as PNG; false when it cannot be.

@@ -26,7 +26,8 @@
 
 namespace standin {
 
-std::shared_ptr<UserAccounts> Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog) {
+std::shared_ptr<UserAccounts> Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog,
+                                                const std::shared_ptr<KeptState>& kept) {
     ControlServlet::install(server);
     LiteratureServlet::install(server, catalog);
     LiteratureListServlet::install(server, catalog);
@@ -36,17 +37,18 @@ std::shared_ptr<UserAccounts> Services::install(Server& server, const std::share
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
-    ArticleServlet::install(server, catalog, accounts);  // after the list methods: it keeps favourites that change
+    ArticleServlet::install(server, catalog, accounts,
+                            kept);  // after the list methods: it keeps favourites that change
     CollectionServlet::install(server, catalog, accounts);
-    KeywordServlet::install(server, catalog, accounts);
-    auto journalRows = JournalServlet::install(server, catalog, accounts);
+    KeywordServlet::install(server, catalog, accounts, kept);
+    auto journalRows = JournalServlet::install(server, catalog, accounts, kept);
     SearchServlet::install(server, catalog, journalRows);
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
     FullTextServlet::install(server, catalog);
     UserCentrePages::install(server);
-    WebPagesServlet::installWithReviews(server, catalog, accounts);
+    WebPagesServlet::installWithReviews(server, catalog, accounts, kept);
     WallpaperServlet::install(server);
     return accounts;
 }
@@ -59,8 +61,14 @@ Services Services::start(const std::filesystem::path& dataFolder, int port) {
     // The addresses in the items carry the port, so the catalog is made once it is known.
     auto catalog = Catalog::generate(server->baseUrl());
     catalog->writeFiles(dataFolder);
-    auto accounts = install(*server, catalog);
-    return {server, catalog, accounts};
+    auto kept = std::make_shared<KeptState>();
+    auto accounts = install(*server, catalog, kept);
+    return {server, catalog, accounts, kept};
+}
+
+void Services::keepIn(const std::filesystem::path& folder) const {
+    if (accounts) accounts->keepIn(folder / "sessions.json");
+    if (kept) kept->keepIn(folder);
 }
 
 }  // namespace standin

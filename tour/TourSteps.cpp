@@ -23,6 +23,7 @@ platform::Json homeListArticles() {
 namespace {
 
 constexpr const char* kChoiceServlet = "/UserService/UserDataNewServlet";
+constexpr const char* kHomeListServlet = "/MorvenleafWirelessServiceForLiterature/LiteratureDataServlet";
 
 // The message bar (the overlay's "提示框") when one shows.
 std::shared_ptr<platform::View> findMessage(const std::shared_ptr<platform::View>& root) {
@@ -48,14 +49,22 @@ void chooseOnFirstStart(TourDriver& d) {
     d.snap("chooser-chosen", "首次启动：已选的专科");
     // The save is lost on the way: the home page's message bar says what failed; the choice goes again
     // with the next list.
+    // The home page's first list reply is slow too: the list shows that it loads.
     const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
     SyncJsonRequest::send(
         control + "setFailure&mode=drop&targetPath=" + std::string(kChoiceServlet) + "&targetM=SaveSpecialtyByDeviceID",
         "POST", 10);
+    SyncJsonRequest::send(control + "setFailure&mode=hang&targetPath=" + std::string(kHomeListServlet) +
+                              "&targetM=GetLiteratureByUserOrDeviceID",
+                          "POST", 10);
     d.tapText(NTSpecialtiesViewController::kSaveTitle);
     d.waitUntil([&] { return findMessage(d.window()) != nullptr; }, 20);
-    SyncJsonRequest::send(control + "clearFailures", "POST", 10);
     if (findMessage(d.window())) d.snap("chooser-save-lost", "首页：兴趣专科保存失败的提示条");
+    // The message gone, the list still waits for its first answer.
+    d.advance(7);
+    d.snap("home-first-load", "首页：第一次加载等待回答时显示加载中");
+    SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+    SyncJsonRequest::send(control + "release", "POST", 10);
     d.waitForReplies();
     d.advance(3);
 }

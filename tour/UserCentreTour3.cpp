@@ -93,6 +93,26 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.advance(1);
         answerWith("", "");
     });
+    tour.add("interests-left-saving", [](TourDriver& d) {
+        session().renewDeviceKey();
+        d.advance(1);
+        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        if (!screen || screen->cards().size() < 3) return;
+        d.tap(screen->cards()[2]->selectAllButton());
+        // The service holds the save's answer: the screen waits, and Back still leaves it.
+        answerWith("SaveSpecialtyByDeviceID", "hang");
+        answerWith("dodefineSpeciality", "hang");
+        d.tapBack();
+        d.advance(0.3);
+        d.snap("uc3-interests-saving", "自定义专科：保存等待回答时，返回键仍可离开");
+        d.tapBack();
+        d.advance(0.5);
+        d.snap("uc3-interests-left", "自定义专科：保存中按返回离开，保存在后台继续");
+        answerWith("", "");
+        SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?m=release", "POST", 10);
+        if (d.waitForText(UnsavedChanges::kSaved)) d.snap("uc3-interests-saved-after-back", "离开后保存完成的提示");
+        d.advance(4);
+    });
     tour.add("login-failures", [](TourDriver& d) {
         session().renewDeviceKey();
         LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});

@@ -165,12 +165,15 @@ void UProfileViewController::submit(const Json& values) {
     params["TrueName"] = values.value(kProfileName, "");
     params["Mobile"] = values.value(kMobile, "");
     params["Email"] = values.value(kEmail, "");
-    requests().requestUser(UpUserService_, params, [this](const UserDataAnswer& answer) { saved(answer); });
+    // The save goes on when the reader leaves with Back meanwhile.
+    UpUserService_ = changes_.saveService();
+    requests().requestUser(UpUserService_, params,
+                           changes_.whenSaved([this](const UserDataAnswer& answer) { saved(answer); }, kSaveRefused));
 }
 
 void UProfileViewController::saved(const UserDataAnswer& answer) {
     sendFinished();
-    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, kSaveRefused)) leave();
 }
 
 void UProfileViewController::backAction() {

@@ -19,6 +19,7 @@ namespace paperlark {
 class UProfileViewController : public UMyViewController {
 public:
     static constexpr double kMessageSeconds = 0.5;
+    static constexpr const char* kSaveRefused = "保存失败";
     static constexpr const char* kBound = "修 改";
     static constexpr const char* kUnbound = "待绑定";
     using Entries = pickerentries::Entries;

@@ -49,6 +49,8 @@ void URegisterViewController::SendMessage() {
             const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
             if (answer.accepted() || forNumber) context()->session().setAccountName(value("mobile"));
             if (answer.accepted()) {
+                // The code is on its way: what is typed next is the code.
+                if (auto code = fieldView("code"); code && code->isEnabled()) code->becomeFirstResponder();
                 // Leaving the screen does not stop the countdown: the screen lives until it ends.
                 return countdown_->start(self());
             }

@@ -145,22 +145,20 @@ bool USpecialtiesViewController::save() {
     }
     showWaitView();
     const std::string ids = idList(selectArray_);
-    auto done = [this](const UserDataAnswer& answer) { saved(answer); };
+    // The save goes on when the reader leaves with Back meanwhile.
+    auto service = changes_.saveService();
+    auto done = changes_.whenSaved([this](const UserDataAnswer& answer) { saved(answer); }, kSaveRefused);
     if (context()->session().isLoggedIn())
-        requests()
-            .service(setSpecialtiesService_)
-            ->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
+        service->otherRequestWithData({{"m", "dodefineSpeciality"}, {"Specialty", ids}}, done);
     else
-        requests()
-            .service(setSpecialtiesService_)
-            ->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
-                                   done);
+        service->otherRequestWithData({{"m", "SaveSpecialtyByDeviceID"}, {"groupName", "literature"}, {"idArr", ids}},
+                                      done);
     return true;
 }
 
 void USpecialtiesViewController::saved(const UserDataAnswer& answer) {
     hideWaitView();
-    if (changes_.saveAnswered(answer, kMessageSeconds, "保存失败")) leave();
+    if (changes_.saveAnswered(answer, kMessageSeconds, kSaveRefused)) leave();
 }
 
 void USpecialtiesViewController::backAction() {

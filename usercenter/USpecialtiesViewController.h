@@ -15,6 +15,7 @@ class USpecialtiesViewController : public UMyViewController {
 public:
     PAPERLARK_SCREEN(USpecialtiesViewController)
     static constexpr double kMessageSeconds = 0.5;
+    static constexpr const char* kSaveRefused = "保存失败";
     static std::shared_ptr<USpecialtiesViewController> init(AppContext& context) {
         return make<USpecialtiesViewController>(context);
     }
@@ -57,7 +58,6 @@ private:
     std::vector<std::shared_ptr<USpecialtiesCell>> cards_;
     float Height_ = 20;
     std::shared_ptr<NUserDataService> getSpecialtiesService_;
-    std::shared_ptr<NUserDataService> setSpecialtiesService_;
 };
 
 }  // namespace paperlark

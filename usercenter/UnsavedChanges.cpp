@@ -1,5 +1,10 @@
 #include "usercenter/UnsavedChanges.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/views/AlertView.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/AlertView.h"
 #include "usercenter/UMyViewController.h"
 
@@ -24,6 +29,24 @@ private:
     std::function<void()> discard_, retry_;
 };
 
+// The saves whose screens were left with Back, until their answers come.
+template <typename Flight>
+std::vector<std::shared_ptr<Flight>>& leftSaves() {
+    static std::vector<std::shared_ptr<Flight>> saves;
+    return saves;
+}
+
+// How a save nobody waits for any more ended, said over the window: saved, refused (with the service's
+// reason), or not saved (lost on the way: the changes are gone with the screen).
+void sayHowItEnded(const UserDataAnswer& answer, const std::string& refusedText) {
+    std::string said = UnsavedChanges::kNotSaved;
+    if (answer.accepted())
+        said = UnsavedChanges::kSaved;
+    else if (answer.decided() && answer.refused())
+        said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
+    AlertView::initTheAlert()->showTheEndViewWithText(said);
+}
+
 }  // namespace
 
 UnsavedChanges::UnsavedChanges(UMyViewController& screen, std::function<bool()> save, std::function<void()> leave)
@@ -37,6 +60,15 @@ UnsavedChanges::UnsavedChanges(UMyViewController& screen, std::function<bool()> 
 }
 
 void UnsavedChanges::back() {
+    if (isSaving()) {
+        // The reader does not wait for the save: it goes on, and says how it ended.
+        platform::assertMainThread("a save left with Back");
+        flight_->left = true;
+        leftSaves<Flight>().push_back(std::exchange(flight_, nullptr));
+        leaving_ = false;
+        changed_ = false;
+        return leave_();
+    }
     if (!changed_) return leave_();
     if (!screen_.context()->device().isConnect()) return askToLeave(UMyViewController::kOffline);
     leaving_ = save_();
@@ -74,6 +106,32 @@ bool UnsavedChanges::saveAnswered(const UserDataAnswer& answer, double seconds, 
     const std::string said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
     if (!said.empty()) FormScreen::showDialog(said);
     return false;
+}
+
+std::shared_ptr<NUserDataService> UnsavedChanges::saveService() {
+    flight_ = std::make_shared<Flight>();
+    flight_->service = NUserDataService::init();
+    return flight_->service;
+}
+
+bool UnsavedChanges::isSaving() const {
+    return flight_ && flight_->service && !flight_->answered;
+}
+
+NUserDataService::Completion UnsavedChanges::whenSaved(NUserDataService::Completion done, std::string refusedText) {
+    std::weak_ptr<Flight> weakFlight = flight_;
+    std::weak_ptr<platform::Responder> screen = screen_.weak_from_this();
+    return [weakFlight, screen, done = std::move(done),
+            refusedText = std::move(refusedText)](const UserDataAnswer& answer) {
+        auto flight = weakFlight.lock();
+        if (!flight || flight->answered) return;
+        flight->answered = true;
+        if (flight->left) {
+            std::erase(leftSaves<Flight>(), flight);
+            return sayHowItEnded(answer, refusedText);
+        }
+        if (screen.lock() && done) done(answer);
+    };
 }
 
 }  // namespace paperlark

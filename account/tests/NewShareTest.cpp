@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "UserCenterFixture.h"
@@ -8,6 +9,7 @@
 #include "account/UserRecord.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/testing/OffMainThread.h"
 
 using namespace paperlark;
@@ -55,11 +57,39 @@ TEST_F(NewShareTest, WritersKeepOtherKeysAndMarkTheFile) {
     EXPECT_EQ(r["UserName"], "13800000001");
     EXPECT_EQ(r["isLogin"], 1);
     EXPECT_EQ(r["startTime"].get<std::string>().size(), 19u);
+    // The start time goes through the writer: what is on the disk is looked at once it has written.
+    platform::CacheFiles::settleForTesting();
     EXPECT_TRUE(isExcludedFromBackup(UserRecord::path()));
     NewShare::setUserName(std::nullopt);
     EXPECT_FALSE(record().contains("UserName"));
+    platform::CacheFiles::settleForTesting();
     EXPECT_EQ(std::filesystem::status(UserRecord::path()).permissions() & std::filesystem::perms::group_read,
               std::filesystem::perms::none);
+}
+
+// The user record is marked before it takes its place, written at once or by the writer: a write that
+// stops right after its rename (as a crash there would) leaves a marked record, never an unmarked one.
+TEST_F(NewShareTest, TheRecordIsMarkedBeforeItTakesItsPlace) {
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        const char* key;
+    } writes[] = {
+        {"at once", [] { NewShare::setUserName("13800000001"); }, "UserName"},
+        {"by the writer", [] { NewShare::setBeginTime(); }, "startTime"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        platform::Sandbox::removePath(UserRecord::path());
+        platform::Sandbox::setStopAfterRenameForTesting(true);
+        w.write();
+        platform::CacheFiles::settleForTesting();
+        platform::Sandbox::setStopAfterRenameForTesting(false);
+        std::ifstream in(UserRecord::path(), std::ios::binary);
+        const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(PropertyList::parse(onDisk).value_or(Json()).contains(w.key)) << "the rename did not happen";
+        EXPECT_TRUE(isExcludedFromBackup(UserRecord::path()));
+    }
 }
 
 // The visit's start time is handed to the writer thread: the caller does not wait for the disk, every
@@ -81,7 +111,7 @@ TEST_F(NewShareTest, TheStartTimeIsWrittenByTheWriterAndReadMeanwhileFromMemory)
     EXPECT_EQ(read["UserName"], "13800000001");
     EXPECT_EQ(read["startTime"].get<std::string>().size(), 19u);
     NewShare::setLogin();
-    platform::CacheFiles::settle();
+    platform::CacheFiles::settleForTesting();
     const Json written = onDisk();
     EXPECT_EQ(written["startTime"], read["startTime"]);
     EXPECT_EQ(written["isLogin"], 1);

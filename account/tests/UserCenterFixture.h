@@ -60,7 +60,7 @@ protected:
         platform::Settings::shared().reset();
         platform::Reachability::shared().reset();
         // Files still queued for the writer thread land before the folder is removed.
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
     }
 
     static void setOnline(bool online) {

@@ -14,7 +14,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
-#include "article/WebViewController.h"
+#include "article/SysWebViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTSearchViewController.h"
 #include "core/data/ApplicationConfig.h"
@@ -558,10 +558,10 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              ASSERT_TRUE(t.tapText("产品反馈"));
          },
          [](T& t) {
-             auto page = std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController());
+             auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
              if (!page) return std::string();
-             const auto at = page->url().find("sessionKey=");
-             return at == std::string::npos ? std::string("(none)") : page->url().substr(at + 11);
+             const auto at = page->webUrl().find("sessionKey=");
+             return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
          },
          [](T& t) { return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) != nullptr; },
          [](T& t) {
@@ -570,7 +570,7 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              t.advance(1);
              return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) == nullptr;
          },
-         [](T& t) { return std::dynamic_pointer_cast<WebViewController>(t.tab()->topViewController()) != nullptr; }},
+         [](T& t) { return std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController()) != nullptr; }},
     };
 }
 

@@ -3,12 +3,14 @@
 #include <set>
 #include <sstream>
 
+#include "account/NewShare.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "browse/NTHomeViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/views/AlertView.h"
+#include "core/views/PullViewParts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/NavigationController.h"
@@ -193,6 +195,25 @@ TEST_F(HomeTabTest, ALoggedInReaderSeesTheirFavouritesMarkedOnTheHomeTab) {
         marked += row.marked;
     }
     EXPECT_GT(marked, 0) << "a favourite among the first rows";
+}
+
+// With a key stored and the first list reply slow, the home page does not stand blank under "编辑推荐":
+// the left list shows its loading state until the answer comes.
+TEST_F(HomeTabTest, AFirstLoadWaitingForItsAnswerShowsThatItLoads) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    NewShare::saveSessionKey(services.accounts->issueKey(0));
+    holdReplies(standin::paths::kLiterature);
+    launchPastPicture();
+    ASSERT_TRUE(waitHeld());
+    settle();
+    EXPECT_TRUE(isShowing("    编辑推荐"));
+    EXPECT_FALSE(isShowing("    专科文献")) << "no rows yet";
+    EXPECT_TRUE(isShowing(pullparts::kLoadingText)) << "a blank table says that it loads";
+
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(isShowing("    专科文献"));
+    EXPECT_FALSE(isShowing(pullparts::kLoadingText));
 }
 
 TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneOfflineMessage) {

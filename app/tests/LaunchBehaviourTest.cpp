@@ -11,6 +11,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/Session.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -213,7 +214,7 @@ TEST_F(LaunchBehaviourTest, AMemoryWarningDropsThePictureStoreAndRereadsTheDefau
     app->appServices().replies().catchImageData("bytes", "http://p/1.png");
     ASSERT_TRUE(app->appServices().replies().catchImageDataWithKey("http://p/1.png"));
     platform::UserDefaults::standard().set("kept", "yes");
-    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    platform::CacheFiles::settleForTesting();
     platform::Application::shared().memoryWarning();
     EXPECT_FALSE(app->appServices().replies().catchImageDataWithKey("http://p/1.png"));
     EXPECT_EQ(platform::UserDefaults::standard().string("kept"), "yes");

@@ -9,6 +9,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "article/ToolBarView.h"
+#include "browse/CleaningTableView0Cell.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/NTDataService.h"
@@ -176,6 +177,29 @@ protected:
     }
     static bool hasRowsShown(const std::shared_ptr<ListBinding>& list, const std::shared_ptr<TableView>& table) {
         return list && !list->rows().empty() && table && !table->visibleCells().empty();
+    }
+    // The home list's row whose title is shown with text, as drawn.
+    std::shared_ptr<CleaningTableView0Cell> homeRowShowing(const std::string& text) const {
+        for (auto view = findTextContaining(text); view; view = view->superview())
+            if (auto cell = std::dynamic_pointer_cast<CleaningTableView0Cell>(view)) return cell;
+        return nullptr;
+    }
+    // Whether a home row draws the favourite mark beside its title.
+    static bool marked(const std::shared_ptr<CleaningTableView0Cell>& row) {
+        return row && !row->headImage()->isHidden() && !row->headImage()->frame().isEmpty() &&
+               row->headImage()->image();
+    }
+    // The service removes a favourite as another device of the user's would ask it to.
+    void removeOnAnotherDevice(const std::string& key, const std::string& itemUID) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::paths::kLiterature;
+        request.params = {{"m", "SubmitUserFavData"},
+                          {"groupName", "literature"},
+                          {"type", "cancel"},
+                          {"uid", itemUID},
+                          {"sessionKey", key}};
+        services.server->respond(request);
     }
     std::shared_ptr<standin::UserAccounts> accounts;
 };
@@ -453,6 +477,9 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     screen->setTitle("整理收藏夹");
     showInNavigation(screen);
     ASSERT_TRUE(waitIdle());
+    // The list the screen was sent became the favourites (announced once); the count starts here.
+    EXPECT_EQ(finishes, 1);
+    finishes = 0;
     const Json before = serverFavourites(key);
     ASSERT_EQ(screen->favourites(), before);
     EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), SetFavoriteViewController::tableHeightFor(before.size()));
@@ -717,9 +744,10 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
     services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData",
                                 standin::Failure::body(R"({"resultObj":{"result":true}})"));
+    // The list the screen asks for again is held: the marks are what the deletion's answer left.
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::hang());
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(isShowing("删除成功"));
+    ASSERT_TRUE(runUntil([&] { return isShowing("删除成功"); }));
     ASSERT_TRUE(tapAlertButton("确定"));
     Json expected = Json::array();
     for (const auto& id : marks)
@@ -727,6 +755,9 @@ TEST_F(LibraryTabsTest, ADeletionAcceptedWithoutAListTakesOnlyThatFavouritesMark
     EXPECT_EQ(app->appServices().favorites().favoriteArray(), expected) << "the other favourites keep their marks";
     EXPECT_FALSE(app->appServices().favorites().hasFavoriteID(removed));
     EXPECT_TRUE(app->appServices().favorites().hasFavoriteID(jsonText(before[1], "itemUID").value_or("")));
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(LibraryTabsTest, OnlyAnAcceptedListReplacesTheStoredFavouritesTheEditingScreenShowsFirst) {
@@ -987,6 +1018,156 @@ TEST_F(LibraryTabsTest, ALongKeywordWithALargeCountEndsBeforeItsCount) {
         EXPECT_LE(related.maxX(), count.minX());
         EXPECT_LE(count.maxX(), articles.minX() + 0.01f);
     }
+}
+
+}  // namespace
+}  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// The star answers when the service does: held, the button stays as it was; the page closed meanwhile
+// and another article opened, the answer still reaches the favourites: the list marks it, its page
+// opens starred, and the My-literature tab shows it without a pull.
+TEST_F(LibraryTabsTest, AFavouriteAnsweredAfterItsPageClosedStillReachesTheFavourites) {
+    auto nav = launchOnTab(NTMyViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto tab = std::dynamic_pointer_cast<NTMyViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, tab));
+    const std::string key = accounts->issueKey(standin::UserAccounts::kDoctorId);
+    const Json before = serverFavourites(key);
+
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(0)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    auto homeNav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(homeNav && homeNav != nav);
+    auto home = homeNav->topViewController();
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    auto row = homeRowShowing("Meta分析");
+    ASSERT_TRUE(row);
+    const std::string title = row->titleLabel()->text();
+    EXPECT_FALSE(marked(row));
+    ASSERT_TRUE(tap(row->titleLabel()));
+    ASSERT_TRUE(waitIdle());
+    auto star = findFirst<ToolBarView>();
+    ASSERT_TRUE(star);
+    ASSERT_FALSE(star->favoritesView()->isSelected());
+
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
+    ASSERT_TRUE(tap(star->favoritesView()));
+    ASSERT_TRUE(runUntil([&] { return !sent("SubmitUserFavData").empty(); }));
+    advance(0.5);
+    EXPECT_FALSE(star->favoritesView()->isSelected()) << "the star changed before the service answered";
+    // Back, and another article opened meanwhile.
+    ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+    advance(1);
+    ASSERT_EQ(homeNav->topViewController(), home);
+    std::shared_ptr<CleaningTableView0Cell> other;
+    for (const auto& cell : findAll<CleaningTableView0Cell>())
+        if (!other && cell->titleLabel()->text() != title && !cell->titleLabel()->text().empty()) other = cell;
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(tap(other->titleLabel()));
+    advance(1);
+    ASSERT_NE(homeNav->topViewController(), home);
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    const Json added = serverFavourites(key);
+    ASSERT_EQ(added.size(), before.size() + 1) << "the service kept the favourite";
+    ASSERT_TRUE(backTo(homeNav, home));
+
+    // The list marks it and its page opens starred.
+    row = homeRowShowing(title);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(marked(row));
+    ASSERT_TRUE(tap(row->titleLabel()));
+    ASSERT_TRUE(waitIdle());
+    star = findFirst<ToolBarView>();
+    ASSERT_TRUE(star);
+    EXPECT_TRUE(star->favoritesView()->isSelected());
+    ASSERT_TRUE(backTo(homeNav, home));
+
+    // The My-literature tab shows it as it comes, without a pull.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(3)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(added));
+}
+
+// A favourite removed on another device: once a list the service sends (here the My-literature tab's)
+// comes without it, the home list no longer marks it and its page's star is empty. A list sent for a
+// user who has logged out since changes nothing.
+TEST_F(LibraryTabsTest, TheFavouriteMarksFollowTheListTheServiceSends) {
+    auto nav = launchOnTab(NTMyViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto tab = std::dynamic_pointer_cast<NTMyViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, tab));
+    const std::string key = accounts->issueKey(standin::UserAccounts::kDoctorId);
+
+    // Starred on its page.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(0)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    auto homeNav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(homeNav);
+    auto home = homeNav->topViewController();
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
+    auto row = homeRowShowing("Meta分析");
+    ASSERT_TRUE(row);
+    const std::string title = row->titleLabel()->text();
+    ASSERT_TRUE(tap(row->titleLabel()));
+    ASSERT_TRUE(waitIdle());
+    auto star = findFirst<ToolBarView>();
+    ASSERT_TRUE(star);
+    ASSERT_TRUE(tap(star->favoritesView()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(star->favoritesView()->isSelected());
+    ASSERT_TRUE(backTo(homeNav, home));
+    ASSERT_TRUE(marked(homeRowShowing(title)));
+
+    // Removed elsewhere; the tab's list comes without it.
+    const Json added = serverFavourites(key);
+    const std::string uid = jsonText(added.back(), "itemUID").value_or("");
+    ASSERT_FALSE(uid.empty());
+    removeOnAnotherDevice(key, uid);
+    ASSERT_EQ(serverFavourites(key).size() + 1, added.size());
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(3)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(idsOf(tab->list(true)->rows()), idsOf(serverFavourites(key)));
+
+    // The home list and the page follow it.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(0)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    row = homeRowShowing(title);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(marked(row)) << "a favourite removed elsewhere is still marked";
+    ASSERT_TRUE(tap(row->titleLabel()));
+    ASSERT_TRUE(waitIdle());
+    star = findFirst<ToolBarView>();
+    ASSERT_TRUE(star);
+    EXPECT_FALSE(star->favoritesView()->isSelected());
+    ASSERT_TRUE(backTo(homeNav, home));
+
+    // The tab's list held while the user logs out: sent for the old key, it marks nothing.
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(3)));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav", standin::Failure::hang());
+    const auto asked = sent("GetLiteratureListByUserFav").size();
+    drag(tab->tableOf(true), -200);
+    ASSERT_TRUE(runUntil([&] { return sent("GetLiteratureListByUserFav").size() > asked; }));
+    services.server->clearFailures();
+    ASSERT_TRUE(logOutFromMe(nav));
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(app->appServices().favorites().favoriteArray().empty());
 }
 
 }  // namespace

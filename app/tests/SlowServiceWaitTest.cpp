@@ -221,6 +221,22 @@ TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChoo
     EXPECT_EQ(waitFrames, 0) << "the main thread waited on the service";
 }
 
+// A short message tells and takes no tap: a tap on a tab while the chooser's lost save is said goes to the tab.
+TEST_F(SlowServicePathsTest, ATapOnATabWhileAShortMessageShowsIsTaken) {
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return isShowing(NTSpecialtiesViewController::kChoiceNotSaved); }));
+    EXPECT_EQ(app->TabBar()->selectedIndex(), 0);
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    EXPECT_TRUE(isShowing(NTSpecialtiesViewController::kChoiceNotSaved)) << "the message still shows";
+    EXPECT_EQ(app->TabBar()->selectedIndex(), 1) << "the tap under the message was taken";
+    ASSERT_TRUE(waitIdle());
+}
+
 TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAgain) {
     Session::install(nullptr);
     ApplicationConfig::set("isSprcialty", true, true);

@@ -191,7 +191,7 @@ TEST_F(StartupTest, ALaterStartThatFetchesPicturesNeverWaitsForTheDiskOnTheMainT
     ApplicationConfig::set("page1.6.1", "1", true);
     // The shipped database, as the earlier start of this version copied it.
     BaseQueueDao::init()->copyUserDB();
-    platform::CacheFiles::settle();
+    platform::CacheFiles::settleForTesting();
     // As the host does: a synchronous request's wait (the device's registration and the storing of the
     // key it brings) runs on a helper thread while the main thread draws frames.
     struct HostWaits {

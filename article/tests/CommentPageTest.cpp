@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "article/CommentViewController.h"
 #include "article/WebScreens.h"
@@ -8,9 +9,11 @@
 #include "core/data/testing/FakeUserCentre.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/HeldWriter.h"
 #include "platform/net/OnlineStatus.h"
 #include "platform/net/URLConnection.h"
 #include "platform/render/Renderer.h"
@@ -491,6 +494,30 @@ TEST_F(CommentPageTest, OfflineTheLastListOfTheSameArticleShows) {
 }
 
 // The stored copy numbers its floors with the total it was shown with, offline and when the service fails.
+// The stored copy (the list and its total) is written by the writer thread: the main thread never waits
+// for the disk for it, and the page reads it back from memory until it is written.
+TEST_F(CommentPageTest, TheStoredCopyIsWrittenWithoutTheMainThreadWaiting) {
+    const std::string list = CommentViewController::cachePath(busiest());
+    const auto flushes = platform::Sandbox::flushesOnMainThread();
+    {
+        HeldWriter held;
+        openComments(busiest());
+        ASSERT_EQ(comments->resultData().size(), 20u);
+        EXPECT_FALSE(held.waitedOut()) << "the main thread waited for the writer";
+        EXPECT_FALSE(std::filesystem::exists(list)) << "written before the writer was let go";
+        EXPECT_EQ(platform::PropertyList::readArray(list).size(), 20u);
+        EXPECT_EQ(platform::Sandbox::flushesOnMainThread(), flushes);
+    }
+    platform::CacheFiles::settleForTesting();
+    EXPECT_EQ(platform::PropertyList::readArray(list).size(), 20u);
+    EXPECT_TRUE(std::filesystem::exists(list));
+    platform::OnlineStatus::setOnlineProvider([] { return false; });
+    Navigator::of(*context)->pop(comments, false);
+    advance(1);
+    openComments(busiest());
+    EXPECT_EQ(rowText(0, 3001), "45楼");
+}
+
 TEST_F(CommentPageTest, TheStoredCopyKeepsItsFloorNumbers) {
     openComments(busiest());
     ASSERT_EQ(rowText(0, 3001), "45楼");

@@ -7,6 +7,7 @@
 #include "article/tests/ArticlePageTest.h"
 #include "core/screens/PictureSaving.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/NavigationItem.h"
@@ -330,6 +331,71 @@ TEST_F(Companions, AZoomedPictureComesToRest) {
         advance(2);
         EXPECT_FLOAT_EQ(first->zoomScale(), zoom);
         EXPECT_EQ(RunLoop::main().scheduledCount(), idle);
+    }
+}
+
+}  // namespace
+}  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+using platform::HostKey;
+
+// The desktop's scroll keys move the article page: with the mouse over it, and without (the page's
+// content is the scroll view on show); Home and End go to its ends.
+TEST_F(Companions, TheScrollKeysMoveTheArticlePage) {
+    Json item = withAttachments({"image"});
+    writeItemFile(item);
+    open(item["itemID"]);
+    ASSERT_TRUE(runUntil([&] { return pictureArrived(); }));
+    auto scroll = pageScroll();
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->maxContentOffset().y, scroll->bounds().height()) << "a page longer than two screens";
+    const float top = scroll->contentOffset().y;
+    ASSERT_TRUE(pressKeyOver(scroll, HostKey::Down));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, top + platform::HostKeyboard::kLineStep);
+    ASSERT_TRUE(pressKeyOver(scroll, HostKey::PageDown));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, top + scroll->bounds().height());
+    ASSERT_TRUE(pressKey(HostKey::Up));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, top + scroll->bounds().height() - platform::HostKeyboard::kLineStep);
+    ASSERT_TRUE(pressKey(HostKey::End));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, scroll->maxContentOffset().y);
+    ASSERT_TRUE(pressKeyOver(scroll, HostKey::Home));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, scroll->minContentOffset().y);
+    ASSERT_TRUE(pressKey(HostKey::PageUp));
+    advance(1);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, scroll->minContentOffset().y) << "no further than the top";
+}
+
+// In the picture viewer the arrow keys turn the pages, as Page Up and Page Down do; Home and End go to
+// the first and the last picture.
+TEST_F(Companions, TheArrowKeysTurnTheViewersPictures) {
+    auto viewer = openViewer(5);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->title(), "1/5");
+    const struct {
+        HostKey key;
+        bool overThePicture;
+        const char* title;
+    } steps[] = {
+        {HostKey::Right, true, "2/5"},    {HostKey::Right, false, "3/5"},  {HostKey::Left, true, "2/5"},
+        {HostKey::PageDown, true, "3/5"}, {HostKey::PageUp, false, "2/5"}, {HostKey::End, true, "5/5"},
+        {HostKey::Right, true, "5/5"},    {HostKey::Home, false, "1/5"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("to ") + step.title);
+        if (step.overThePicture)
+            pressKeyOver(viewer->pageAt(viewer->nowPage()), step.key);
+        else
+            pressKey(step.key);
+        advance(1);
+        EXPECT_EQ(viewer->title(), step.title);
     }
 }
 

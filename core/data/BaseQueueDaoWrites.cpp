@@ -86,8 +86,9 @@ void BaseQueueDao::copyStaticsDB() {
     // A log or journal left by a file removed earlier would be played into the new one.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(target + suffix, error);
     const auto bytes = platform::Sandbox::readFile(*shipped);
-    if (!bytes || !platform::Sandbox::writeFileAtomic(target, *bytes)) return;
-    addSkipBackupAttributeToItemAtURL(target);
+    if (bytes)
+        platform::Sandbox::writeFileAtomic(
+            target, *bytes, 0600, [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); });
 }
 
 bool BaseQueueDao::executeUpdateArguments(const User& user) {

@@ -41,9 +41,9 @@ bool NTStaBaseDao::copyStaticsDB() {
     const auto shipped = platform::Bundle::main().pathForResource("LStatics", "db");
     if (!shipped) return false;
     const auto bytes = platform::Sandbox::readFile(*shipped);
-    if (!bytes || !platform::Sandbox::writeFileAtomic(target, *bytes)) return false;
-    addSkipBackupAttributeToItemAtURL(target);
-    return true;
+    return bytes && platform::Sandbox::writeFileAtomic(target, *bytes, 0600, [](const std::string& temporary) {
+               addSkipBackupAttributeToItemAtURL(temporary);
+           });
 }
 
 }  // namespace paperlark

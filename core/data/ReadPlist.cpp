@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/ApplicationLists.h"
@@ -25,8 +26,9 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 bool isDirectory(const std::string& path) {
-    // Files of a page still being written count as there.
-    platform::CacheFiles::settle();
+    // A folder the writer still has files to write into counts as there, and its files are read from
+    // memory meanwhile: nothing here waits for the writer.
+    if (platform::CacheFiles::pendingUnder(path)) return true;
     std::error_code error;
     return fs::is_directory(path, error);
 }
@@ -146,9 +148,11 @@ std::string ReadPlist::getListPath(const std::string& name) const {
 }
 
 void ReadPlist::removeListPath(const std::string& name) const {
-    platform::CacheFiles::settle();
+    const std::string path = joinPath(listFolder(), fileNameFor(name));
+    // A write of it still queued is dropped, not waited for.
+    platform::CacheFiles::forget(path);
     std::error_code error;
-    fs::remove(joinPath(listFolder(), fileNameFor(name)), error);
+    fs::remove(path, error);
 }
 
 Json ReadPlist::getCatchPlistData(const std::string& name) const {
@@ -167,7 +171,12 @@ std::uint64_t ReadPlist::removeAllList() const {
     std::uint64_t removed = 0;
     const std::string folder = listFolder();
     if (isDirectory(folder)) {
-        // Files first, counting only what really went; then the emptied subfolders, deepest first.
+        // Files the writer still holds go without being written (counted at the size queued), then the
+        // files on the disk, counting only what really went; then the emptied subfolders, deepest first.
+        std::unordered_map<std::string, std::uint64_t> queued;
+        for (auto& [file, size] : platform::CacheFiles::pendingBelow(folder)) queued.emplace(std::move(file), size);
+        platform::CacheFiles::forget(folder);
+        for (const auto& entry : queued) removed += entry.second;
         std::vector<fs::path> folders;
         std::error_code error;
         for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -177,7 +186,7 @@ std::uint64_t ReadPlist::removeAllList() const {
                 continue;
             }
             const auto size = it->is_regular_file(entryError) ? it->file_size(entryError) : 0;
-            const auto bytes = entryError ? 0 : size;
+            const auto bytes = entryError || queued.contains(it->path().string()) ? 0 : size;
             std::error_code removeError;
             if (fs::remove(it->path(), removeError)) removed += bytes;
         }

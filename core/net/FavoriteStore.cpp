@@ -1,12 +1,14 @@
 #include "core/net/FavoriteStore.h"
 
 #include <cmath>
+#include <set>
 
 #include "core/data/Notifications.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "core/net/SetService.h"
 #include "core/net/SyncConnection.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/MainThread.h"
@@ -54,9 +56,10 @@ void FavoriteStore::startRequest() {
     if (sync_) sync_->requestCancel();
     sync_.reset();
     stored_ = Json();
+    syncKey_ = currentKey();
     SyncAnswers answers;
     answers.cached = [this](const Json& stored) { stored_ = stored; };
-    answers.succeeded = [this](const Json& reply) { favoritesArrived(reply); };
+    answers.succeeded = [this, key = syncKey_](const Json& reply) { favoritesArrived(reply, key); };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
     if (who) {
         // A device without a key has the request wait for the device's registration.
@@ -129,8 +132,18 @@ std::function<void()> FavoriteStore::askFavoritesPage(NTDataService::Completion 
         done({reply, std::nullopt});
         return [] {};
     }
+    // The list the page's own request brings is the user's favourites as the service has them now.
+    std::weak_ptr<FavoriteStore> weak = weak_from_this();
+    auto heard = [weak, key = currentKey(), done = std::move(done)](const NTDataService::Outcome& outcome) {
+        auto store = weak.lock();
+        if (store && outcome.succeeded() && store->speaksForTheUser(key)) {
+            const auto list = outcome.reply.find("obj");
+            if (list != outcome.reply.end() && list->is_array()) store->listReceived(*list);
+        }
+        done(outcome);
+    };
     auto service = NTDataService::initTheService();
-    service->DataServiceWithParams({{"m", kFavoritesMethod}}, ServletAddress::literature(), std::move(done),
+    service->DataServiceWithParams({{"m", kFavoritesMethod}}, ServletAddress::literature(), std::move(heard),
                                    std::move(cached));
     return [service] { service->requestCancel(); };
 }
@@ -166,7 +179,7 @@ void FavoriteStore::reloadAllData() {
 }
 
 // Only the running request answers: a cancelled one calls nothing back.
-void FavoriteStore::favoritesArrived(const Json& reply) {
+void FavoriteStore::favoritesArrived(const Json& reply, const std::string& sentKey) {
     platform::assertMainThread(kWhat);
     sync_.reset();
     const auto keep = shared_from_this();
@@ -175,11 +188,16 @@ void FavoriteStore::favoritesArrived(const Json& reply) {
     if (reload && isReplyEnvelope(reply) && RequestForm::succeeded(reply)) unshown_ = reply;
     for (const auto& entry : std::exchange(waiting_, {}))
         if (entry.second.succeeded) entry.second.succeeded(reply);
-    if (!reload) return;
     // A body that is not an envelope says nothing about the favourites: keep the ones we have. Nor does
-    // an acceptance without the list it stands for. A refusal empties them.
-    if (!isReplyEnvelope(reply)) return;
+    // an acceptance without the list it stands for, or a reply for a user no longer logged in.
+    if (!isReplyEnvelope(reply) || !speaksForTheUser(sentKey)) return;
     const bool hasList = reply.contains("obj") && reply["obj"].is_array();
+    if (!reload) {
+        // Asked for a list: the favourites as the service has them now.
+        if (hasList && RequestForm::succeeded(reply)) listReceived(reply["obj"]);
+        return;
+    }
+    // The store's own reload: a refusal empties them.
     if (!hasList && platform::jsonBool(reply["resultObj"], "result")) return;
     changeFavorites(platform::jsonArray(reply, "obj"));
 }
@@ -192,6 +210,71 @@ void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     for (const auto& entry : std::exchange(waiting_, {}))
         if (entry.second.failed) entry.second.failed(error);
     if (reload && onFailure_) onFailure_(error);
+}
+
+std::string FavoriteStore::currentKey() {
+    Session* who = who_ ? who_() : nullptr;
+    return who ? who->getSessionKey() : std::string();
+}
+
+bool FavoriteStore::speaksForTheUser(const std::string& sentKey) {
+    return currentKey() == sentKey;
+}
+
+// --- A favourite's change.
+
+void FavoriteStore::submitFavorite(const std::string& itemUID, bool adding, std::weak_ptr<void> owner,
+                                   SyncAnswers answers) {
+    platform::assertMainThread(kWhat);
+    Session* who = who_ ? who_() : nullptr;
+    Json params = {{"m", "SubmitUserFavData"}, {"groupName", "literature"}, {"uid", itemUID}};
+    if (!adding) params["type"] = "cancel";
+    // The store owns the request: the screen that asked may be gone when the answer comes, and what the
+    // service did then must still show in every list.
+    std::weak_ptr<FavoriteStore> weak = weak_from_this();
+    SyncAnswers heard;
+    heard.succeeded = [weak, itemUID, adding, key = currentKey(), owner,
+                       told = std::move(answers.succeeded)](const Json& reply) {
+        if (auto store = weak.lock(); store && store->speaksForTheUser(key))
+            store->favoriteAnswered(reply, itemUID, adding);
+        if (told && owner.lock()) told(reply);
+    };
+    heard.failed = [owner, told = std::move(answers.failed)](const platform::NetError& error) {
+        if (told && owner.lock()) told(error);
+    };
+    if (who)
+        SetService::initWithParams(params, *who, weak_from_this(), std::move(heard));
+    else
+        SetService::initWithParams(params, weak_from_this(), std::move(heard));
+}
+
+void FavoriteStore::favoriteAnswered(const Json& reply, const std::string& itemUID, bool adding) {
+    platform::assertMainThread(kWhat);
+    // The reply's list is the user's favourites after the request, refused or not. A refusal without
+    // a list says nothing about them, so they stay as they were.
+    const auto list = reply.is_object() ? reply.find("obj") : reply.end();
+    if (reply.is_object() && list != reply.end() && list->is_array()) {
+        unshown_.reset();
+        changeFavorites(*list);
+        return;
+    }
+    if (platform::jsonInt(platform::jsonObject(reply, "resultObj"), "result") != 1) return;
+    // Accepted without the list: a removal takes only that one off; after an addition the list is
+    // asked for, as nothing says what else it holds.
+    if (adding)
+        loadFavoriteData();
+    else
+        removeFavorite(itemUID);
+}
+
+void FavoriteStore::listReceived(const Json& items) {
+    platform::assertMainThread(kWhat);
+    std::set<std::string> before;
+    for (const auto& id : favoriteArray_) before.insert(platform::jsonTextValue(id).value_or(""));
+    favoriteListArray(items);
+    std::set<std::string> after;
+    for (const auto& id : favoriteArray_) after.insert(platform::jsonTextValue(id).value_or(""));
+    if (after != before) announceChange();
 }
 
 // --- Changes, announced.

@@ -56,6 +56,12 @@ public:
     // wallpaper pictures.
     void reloadAllData();
 
+    // Adds (adding) or removes one favourite on the service, for the logged-in user. The answer changes
+    // the favourites whatever became of the screen that asked: a list in it (refused or not) replaces
+    // them; an acceptance without one takes the removed one off, or has the list asked for after an
+    // addition. Then answers hears it, only while owner lives (the cached part is never used).
+    void submitFavorite(const std::string& itemUID, bool adding, std::weak_ptr<void> owner, SyncAnswers answers);
+
     // Changes of the user's favourites. Each is announced once, after the change ("favoriteFinish", no
     // object): every list showing favourite marks redraws them through hasFavoriteID.
     // The favourites as a reply listed them (items with "itemUID"): they and their ids replace the ones held.
@@ -84,9 +90,18 @@ private:
     void startRequest();
     // The favourites request's answers: the waiting lists hear them; for the store's own reload a reply
     // changes the favourites (announced) and a failure goes to the failure handler.
-    void favoritesArrived(const platform::Json& reply);
+    void favoritesArrived(const platform::Json& reply, const std::string& sentKey);
     void favoritesFailed(const platform::NetError& error);
     static void announceChange();
+    // The login key a request of the user's goes with now ("" without a session).
+    std::string currentKey();
+    // Whether an answer to a request sent with sentKey speaks for the user logged in now.
+    bool speaksForTheUser(const std::string& sentKey);
+    // A favourites list the service sent for the user: it replaces the favourites, announced when
+    // their ids changed.
+    void listReceived(const platform::Json& items);
+    // What a favourite's change answered changes of the favourites.
+    void favoriteAnswered(const platform::Json& reply, const std::string& itemUID, bool adding);
     // Adds a list waiting for the request under way; what it returns takes it off.
     std::function<void()> wait(SyncAnswers answers);
     void stopWaiting(unsigned long id);
@@ -102,6 +117,7 @@ private:
     std::shared_ptr<SyncConnection> sync_;  // the favourites request in flight
     bool reloading_ = false;                // sync_ is the store's own reload
     platform::Json stored_;                 // the stored reply sync_ found when it started (null: none)
+    std::string syncKey_;                   // the login key sync_ was asked with
     std::vector<std::pair<unsigned long, SyncAnswers>> waiting_;
     unsigned long nextWaiting_ = 0;
     std::optional<platform::Json> unshown_;  // the last reload's reply, until a list shows it

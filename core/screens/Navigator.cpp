@@ -93,6 +93,15 @@ bool Navigator::openWebPage(const std::shared_ptr<ViewController>& from, const s
     return push(from, page);
 }
 
+bool Navigator::openServicePage(const std::shared_ptr<ViewController>& from, const std::string& url,
+                                const std::string& title) {
+    const auto context = contextOf(from);
+    if (!context) return false;
+    auto page = ScreenTable::of(*context).make(ScreenKind::kStaticPage, {{"url", url}, {"title", title}});
+    page->setHidesBottomBarWhenPushed(true);
+    return push(from, page);
+}
+
 bool Navigator::showLoginPrompt(const std::shared_ptr<ViewController>& from) {
     const auto context = contextOf(from);
     if (!context) return false;

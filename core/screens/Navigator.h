@@ -99,6 +99,10 @@ public:
     // Only http and https addresses are opened; the page hides the tab bar, as every opener wants.
     virtual bool openWebPage(const std::shared_ptr<platform::ViewController>& from, const std::string& url,
                              const std::string& title = {});
+    // One of the service's own pages (about, contact, terms, feedback) on the plain page with the call
+    // bridge, through which the page can close itself; pushed, the tab bar hidden.
+    virtual bool openServicePage(const std::shared_ptr<platform::ViewController>& from, const std::string& url,
+                                 const std::string& title);
     // The prompt asking a logged-out user to log in (over the first window), and the log-in flow itself
     // (presented; from hears of the log-in when it is a NUserDataServiceOutDelegate). See LoginFlows.
     virtual bool showLoginPrompt(const std::shared_ptr<platform::ViewController>& from);

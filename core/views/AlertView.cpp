@@ -85,6 +85,7 @@ void AlertView::putOnWindow() {
 }
 
 void AlertView::showWaitingViewWithText(const std::string& text) {
+    setUserInteractionEnabled(true);
     putOnWindow();
     if (waitingView_) {
         waitingView_->setHidden(false);
@@ -115,6 +116,8 @@ void AlertView::showEndViewWithText(const std::string& text) {
 }
 
 void AlertView::showMessage() {
+    // A message is read, not waited for: a tap meant for the screen under it reaches the screen.
+    setUserInteractionEnabled(false);
     putOnWindow();
     endView_->setHidden(false);
     endView_->setAlpha(0.7f);

@@ -12,7 +12,8 @@ namespace paperlark {
 // A clear overlay over the whole first window showing a waiting box, or a short message near the
 // bottom that stays while it is read (1.5 s at least, longer for a longer text), fades over 0.5 s and
 // then removes the overlay. A message waits for the ones already on screen (ShortMessageSlot). Make a
-// new one per use; the window (or the wait for its turn) holds it. It swallows the touches on it.
+// new one per use; the window (or the wait for its turn) holds it. The waiting box holds the window: it
+// swallows the touches on it. A message only tells: touches pass through it to what lies beneath.
 class AlertView : public platform::View {
 public:
     static constexpr double kMessageShown = 1.5;

@@ -65,7 +65,6 @@ void PullRefreshTableHeaderView::refreshLastUpdatedDate() {
     lastUpdatedLabel_->setText(text);
     auto& defaults = UserDefaults::standard();
     defaults.set(kLastRefreshKey, text);
-    defaults.synchronize();
 }
 
 void PullRefreshTableHeaderView::setState(int state) {

@@ -50,8 +50,13 @@ protected:
         user->deviceKey = "device-key";
         Session::install(user);
         registerMeScreens(*context);
-        ScreenTable::of(*context).add(ScreenKind::kWebPage, [this](AppContext& made, const Json& args) {
+        // The service's own pages open on the page with the call bridge; the browser page is never used.
+        ScreenTable::of(*context).add(ScreenKind::kStaticPage, [this](AppContext& made, const Json& args) {
             opened.push_back(args);
+            return PlaceholderScreen::init(made, ScreenKind::kStaticPage);
+        });
+        ScreenTable::of(*context).add(ScreenKind::kWebPage, [](AppContext& made, const Json&) {
+            ADD_FAILURE() << "a service page opened on the browser page";
             return PlaceholderScreen::init(made, ScreenKind::kWebPage);
         });
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -57,26 +58,25 @@ public:
     static Writer& shared() {
         static Writer* const writer = [] {
             auto* made = new Writer;
-            std::atexit([] { shared().settle(); });
+            std::atexit([] { shared().waitForAll(); });
             return made;
         }();
         return *writer;
     }
 
-    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Written& written = {}) {
+    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Prepare& prepare = {}) {
         std::unique_lock lock(mutex_);
         if (!started()) {
             lock.unlock();
             for (const auto& [path, data] : files)
-                write({path, std::make_shared<const std::string>(data), mode, durable, written});
+                write({path, std::make_shared<const std::string>(data), mode, durable, prepare, 0});
             return;
         }
         queued_ += files.size();
         for (auto& [path, data] : files) {
-            Item item{std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, written};
-            auto& waiting = pending_[item.path];
-            waiting.first = item.data;
-            ++waiting.second;
+            Item item{std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, prepare,
+                      ++sequence_};
+            pending_[item.path] = {item.data, item.sequence};
             queue_.push_back(std::move(item));
         }
         wake_.notify_one();
@@ -88,35 +88,79 @@ public:
         wake_.notify_one();
     }
 
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
     // The writer's own writes never wait for the queue they are part of.
     bool onWriterThread() const { return std::this_thread::get_id() == workerId_.load(); }
 
-    void settle() {
+    // Every wait for the writer: refused on the main thread unless allowed, and counted there when made.
+    void waitForAll(bool allowedOnMainThread = true, bool counted = false) {
         if (onWriterThread()) return;
+        if (onExistingMainLoopThread()) {
+            if (!allowedOnMainThread) refuseOnMainThread("waiting for the disk writer");
+            if (counted) mainThreadWaits_.fetch_add(1, std::memory_order_relaxed);
+        }
         std::unique_lock lock(mutex_);
         const auto target = queued_;
         writtenChanged_.wait(lock, [&] { return written_ >= target; });
     }
 
-    void settle(const std::string& path) {
+    void waitFor(const std::string& path) {
         if (onWriterThread()) return;
+        refuseOnMainThread("waiting for the disk writer");
         std::unique_lock lock(mutex_);
         writtenChanged_.wait(lock, [&] { return !pending_.contains(path); });
     }
 
+    std::uint64_t mainThreadWaits() const { return mainThreadWaits_.load(std::memory_order_relaxed); }
+
     std::shared_ptr<const std::string> pending(const std::string& path) {
         std::lock_guard lock(mutex_);
         auto it = pending_.find(path);
-        return it == pending_.end() ? nullptr : it->second.first;
+        return it == pending_.end() ? nullptr : it->second.data;
     }
 
-    // Whether a file queued lies in the folder path (or below it): the folder will be there.
-    bool pendingUnder(const std::string& path) {
-        const std::string folder = path.ends_with('/') ? path : path + '/';
+    bool removing(const std::string& path) {
         std::lock_guard lock(mutex_);
-        for (const auto& entry : pending_)
-            if (entry.first.starts_with(folder)) return true;
-        return false;
+        auto it = pending_.find(path);
+        return it != pending_.end() && !it->second.data;
+    }
+
+    bool holds(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return pending_.contains(path);
+    }
+
+    // The files queued in the folder path (or below it), with their sizes: the folder will be there.
+    std::vector<std::pair<std::string, std::uint64_t>> below(const std::string& path, bool firstOnly = false) {
+        const std::string folder = folderOf(path);
+        std::vector<std::pair<std::string, std::uint64_t>> found;
+        std::lock_guard lock(mutex_);
+        for (const auto& [file, entry] : pending_) {
+            if (!entry.data || !file.starts_with(folder)) continue;
+            found.emplace_back(file, entry.data->size());
+            if (firstOnly) break;
+        }
+        return found;
+    }
+
+    void forget(const std::string& path) {
+        const std::string folder = folderOf(path);
+        const auto under = [&](const std::string& file) { return file == path || file.starts_with(folder); };
+        std::lock_guard lock(mutex_);
+        const auto before = queue_.size();
+        std::erase_if(queue_, [&](const Item& item) { return under(item.path); });
+        written_ += before - queue_.size();
+        std::erase_if(pending_, [&](const auto& entry) { return under(entry.first); });
+        // The file being written takes its place and is then removed: until then it reads as missing.
+        if (current_ && under(current_->path)) {
+            pending_[current_->path] = {nullptr, current_->sequence};
+            currentForgotten_ = path;
+        }
+        writtenChanged_.notify_all();
     }
 
 private:
@@ -125,16 +169,33 @@ private:
         std::shared_ptr<const std::string> data;
         mode_t mode;
         bool durable;
-        CacheFiles::Written written;  // after a durable write that succeeded
+        CacheFiles::Prepare prepare;  // on the temporary file of a durable write
+        std::uint64_t sequence;
+    };
+    struct Entry {
+        std::shared_ptr<const std::string> data;  // null: removed while being written
+        std::uint64_t sequence;                   // of the last write queued for the path
     };
 
     Writer() = default;
 
+    static std::string folderOf(const std::string& path) { return path.ends_with('/') ? path : path + '/'; }
+
+    // A file removed while it was being written goes once written, with the folders its write made
+    // again below what was removed (only empty ones).
+    static void removeWritten(const std::string& path, const std::string& removed) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        for (auto folder = std::filesystem::path(path).parent_path();
+             folder.string().size() >= removed.size() && ::rmdir(folder.c_str()) == 0;)
+            folder = folder.parent_path();
+    }
+
     static void write(const Item& item) {
         try {
-            if (item.durable) {
-                if (Sandbox::writeFileAtomic(item.path, *item.data, item.mode) && item.written) item.written(item.path);
-            } else
+            if (item.durable)
+                Sandbox::writeFileAtomic(item.path, *item.data, item.mode, item.prepare);
+            else
                 writeNow(item.path, *item.data, item.mode);
         } catch (...) {
             // A file that cannot be written is skipped.
@@ -161,11 +222,15 @@ private:
             wake_.wait(lock, [&] { return !queue_.empty() && !held_; });
             Item item = std::move(queue_.front());
             queue_.pop_front();
+            current_ = &item;
+            currentForgotten_.clear();
             lock.unlock();
             write(item);
             lock.lock();
+            if (!currentForgotten_.empty()) removeWritten(item.path, currentForgotten_);
+            current_ = nullptr;
             // Read from memory until the last write queued for the path is done.
-            if (auto it = pending_.find(item.path); it != pending_.end() && --it->second.second == 0)
+            if (auto it = pending_.find(item.path); it != pending_.end() && it->second.sequence == item.sequence)
                 pending_.erase(it);
             ++written_;
             writtenChanged_.notify_all();
@@ -176,11 +241,16 @@ private:
     std::condition_variable wake_;
     std::condition_variable writtenChanged_;
     std::deque<Item> queue_;
-    // By path: the content of the last write queued and how many writes of it wait.
-    std::unordered_map<std::string, std::pair<std::shared_ptr<const std::string>, int>> pending_;
+    // By path: the content of the last write queued for it.
+    std::unordered_map<std::string, Entry> pending_;
+    const Item* current_ = nullptr;  // the item being written
+    std::string currentForgotten_;   // what was removed meanwhile with its path in it
+
     std::size_t queued_ = 0;
     std::size_t written_ = 0;
+    std::uint64_t sequence_ = 0;
     bool held_ = false;
+    std::atomic<std::uint64_t> mainThreadWaits_{0};
     std::thread worker_;
     std::atomic<std::thread::id> workerId_;
 };
@@ -188,7 +258,15 @@ private:
 }  // namespace
 
 bool CacheFiles::write(const std::string& path, const std::string& data, mode_t mode) {
-    Writer::shared().settle(path);
+    // The main thread never waits for the writer: behind a queued write of the path, this one is queued too.
+    if (onExistingMainLoopThread()) {
+        if (!Writer::shared().holds(path)) return writeNow(path, data, mode);
+        Files files;
+        files.emplace_back(path, data);
+        Writer::shared().add(std::move(files), false, mode);
+        return true;
+    }
+    Writer::shared().waitFor(path);
     return writeNow(path, data, mode);
 }
 
@@ -201,30 +279,59 @@ void CacheFiles::writeLater(Files files) {
     if (!files.empty()) Writer::shared().add(std::move(files), false, 0600);
 }
 
-void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Written& written) {
+void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
     Files files;
     files.emplace_back(path, std::move(data));
-    Writer::shared().add(std::move(files), true, mode, written);
+    Writer::shared().add(std::move(files), true, mode, prepare);
 }
 
 void CacheFiles::settle() {
-    Writer::shared().settle();
+    Writer::shared().waitForAll(false);
+}
+
+void CacheFiles::settle(const std::string& path) {
+    Writer::shared().waitFor(path);
+}
+
+void CacheFiles::settleForTesting() {
+    if (Writer::shared().held()) return;
+    Writer::shared().waitForAll();
+}
+
+void CacheFiles::settleForNewRoot() {
+    Writer::shared().waitForAll(true, true);
+}
+
+std::uint64_t CacheFiles::waitsOnMainThread() {
+    return Writer::shared().mainThreadWaits();
 }
 
 void CacheFiles::holdWritesForTesting(bool held) {
     Writer::shared().hold(held);
 }
 
-void CacheFiles::settle(const std::string& path) {
-    Writer::shared().settle(path);
-}
-
 std::shared_ptr<const std::string> CacheFiles::pending(const std::string& path) {
     return Writer::shared().pending(path);
 }
 
+bool CacheFiles::removing(const std::string& path) {
+    return Writer::shared().removing(path);
+}
+
 bool CacheFiles::pendingUnder(const std::string& folder) {
-    return Writer::shared().pendingUnder(folder);
+    return !Writer::shared().below(folder, true).empty();
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> CacheFiles::pendingBelow(const std::string& folder) {
+    return Writer::shared().below(folder);
+}
+
+bool CacheFiles::holds(const std::string& path) {
+    return Writer::shared().holds(path);
+}
+
+void CacheFiles::forget(const std::string& path) {
+    Writer::shared().forget(path);
 }
 
 }  // namespace platform

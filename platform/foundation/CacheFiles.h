@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -21,16 +22,19 @@ namespace platform {
 // (of two for one path the later wins), so the caller need not wait for the disk. Durable files (user
 // data, settings) go through the same queue and are written as Sandbox::writeFileAtomic writes them,
 // flushed to the disk before and after the rename. Until a file is written, reading it (Sandbox's reads,
-// existence checks and sizes, the property-list reader) gives what was queued, from memory; a write of
-// the same path waits for the queued ones, and removals, folder sizes and a change of the sandbox wait
-// for the whole queue, so nobody finds a queued file missing or old, and nothing written later is
-// overwritten by an older queued one.
+// existence checks and sizes, the property-list reader) gives what was queued, from memory. The main
+// thread never waits for the writer: a write of a path the writer still holds joins the queue behind it,
+// a removal drops what is queued below it (a file being written is removed once written, and reads as
+// missing meanwhile), and settle() refuses to run there. Other threads' writes of a queued path wait for
+// it, so nothing written later is overwritten by an older queued one.
 class CacheFiles {
 public:
     using Files = std::vector<std::pair<std::string, std::string>>;  // path, content
-    // Run on the writer's thread with the path once a durable file is written.
-    using Written = std::function<void(const std::string& path)>;
+    // Run on the writer's thread with the finished temporary file of a durable write, before it takes
+    // the place of the old one: what the file carries (a mark) is there from its first moment in place.
+    using Prepare = std::function<void(const std::string& temporary)>;
 
+    // On the main thread a path the writer still holds is queued behind it instead (true: written later).
     static bool write(const std::string& path, const std::string& data, mode_t mode = 0600);
     // value as an XML property list (PropertyList::toXml); false when there is nothing to write.
     static bool writePropertyList(const std::string& path, const nlohmann::json& value);
@@ -39,17 +43,36 @@ public:
     // at once when no thread can be had; written before the process ends normally.
     static void writeLater(Files files);
     // Queues one durable file: written as Sandbox::writeFileAtomic writes it (a failure is reported to
-    // StorageFailure from the writer's thread); written, when given, runs once it is.
+    // StorageFailure from the writer's thread); prepare, when given, runs on its temporary file.
     static void writeDurablyLater(const std::string& path, std::string data, mode_t mode = 0600,
-                                  const Written& written = {});
-    // Returns once every file queued before the call is written (or skipped).
+                                  const Prepare& prepare = {});
+    // Returns once every file queued before the call is written (or skipped). Waiting for the disk:
+    // refused on the main thread (the process stops there, as for other waits the main thread must not make).
     static void settle();
-    // Returns once no write of path waits in the queue.
+    // Returns once no write of path waits in the queue; refused on the main thread as settle() is.
     static void settle(const std::string& path);
-    // The content queued for path and not yet written; null when none waits.
+    // Tests and benches: settle() that may run on the main thread (to read what the writer wrote); at
+    // once while the writer is held (what it holds stays queued).
+    static void settleForTesting();
+    // Sandbox::setRoot: settle() on any thread, counted in waitsOnMainThread when on the main one.
+    static void settleForNewRoot();
+    // How many times the main thread has waited for the writer since the process started (only a change
+    // of the sandbox's root may, and tests' settleForTesting is not counted). Benches watch it stay 0.
+    static std::uint64_t waitsOnMainThread();
+
+    // The content queued for path and not yet written; null when none waits (or path is being removed).
     static std::shared_ptr<const std::string> pending(const std::string& path);
+    // Whether path was removed while the writer was writing it: it reads as missing until that is undone.
+    static bool removing(const std::string& path);
     // Whether a file queued and not yet written lies below folder.
     static bool pendingUnder(const std::string& folder);
+    // The files queued below folder with the size each will have.
+    static std::vector<std::pair<std::string, std::uint64_t>> pendingBelow(const std::string& folder);
+    // Whether a write of path is queued or under way (a synchronous write of it would have to wait).
+    static bool holds(const std::string& path);
+    // Drops the writes queued for path or below it, without waiting: one under way is removed once it is
+    // written (it reads as missing meanwhile). The caller removes what is on the disk.
+    static void forget(const std::string& path);
     // Tests: the writer writes nothing queued while held (what waits for it waits too).
     static void holdWritesForTesting(bool held);
 };

@@ -11,6 +11,13 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// ".tmp." and mkstemp's six characters.
+constexpr std::size_t kTemporarySuffix = 11;
+
+}  // namespace
+
 bool isInterruptedWriteName(const std::string& fileName) {
     // mkstemp's six characters after the ".tmp." marker.
     static const std::string marker = ".tmp.";
@@ -25,15 +32,15 @@ bool isInterruptedWriteName(const std::string& fileName) {
 }
 
 std::size_t removeInterruptedWrites(const std::string& folder) {
-    // The writer thread's files under way are not interrupted ones: they are finished first.
-    CacheFiles::settle();
     std::vector<fs::path> found;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
         std::error_code entryError;
-        if (it->is_regular_file(entryError) && isInterruptedWriteName(it->path().filename().string()))
-            found.push_back(it->path());
+        if (!it->is_regular_file(entryError) || !isInterruptedWriteName(it->path().filename().string())) continue;
+        // The writer thread's file under way is not an interrupted one (nor waited for).
+        const std::string file = it->path().string();
+        if (!CacheFiles::holds(file.substr(0, file.size() - kTemporarySuffix))) found.push_back(it->path());
     }
     std::size_t removed = 0;
     for (const auto& path : found) {

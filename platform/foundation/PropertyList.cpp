@@ -235,16 +235,16 @@ json PropertyList::readArray(const std::string& path) {
     return value && value->is_array() ? *value : json::array();
 }
 
-bool PropertyList::write(const std::string& path, const json& value) {
+bool PropertyList::write(const std::string& path, const json& value, const Prepare& prepare) {
     auto xml = toXml(value);
     if (!xml) return false;
-    return Sandbox::writeFileAtomic(path, *xml, 0600);
+    return Sandbox::writeFileAtomic(path, *xml, 0600, prepare);
 }
 
-bool PropertyList::writeLater(const std::string& path, const json& value) {
+bool PropertyList::writeLater(const std::string& path, const json& value, const Prepare& prepare) {
     auto xml = toXml(value);
     if (!xml) return false;
-    Sandbox::writeFileAtomicLater(path, std::move(*xml), 0600);
+    Sandbox::writeFileAtomicLater(path, std::move(*xml), 0600, prepare);
     return true;
 }
 

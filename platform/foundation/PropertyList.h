@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,12 +27,14 @@ public:
     // XML text of value (nulls dropped); nullopt when nothing is left to write (value is null).
     static std::optional<std::string> toXml(const nlohmann::json& value);
 
+    // Run on the finished temporary file before it takes the place of the old one (Sandbox::Prepare).
+    using Prepare = std::function<void(const std::string& temporary)>;
     // Writes value as XML atomically into an owner-only (0600) file. False when value is null or the
     // file cannot be written; the old file then stays as it was.
-    static bool write(const std::string& path, const nlohmann::json& value);
+    static bool write(const std::string& path, const nlohmann::json& value, const Prepare& prepare = {});
     // The same write done by the writer thread (Sandbox::writeFileAtomicLater): the caller never waits
     // for the disk, and read() gives the value until it is written. False when value is null.
-    static bool writeLater(const std::string& path, const nlohmann::json& value);
+    static bool writeLater(const std::string& path, const nlohmann::json& value, const Prepare& prepare = {});
 
     // value without nulls.
     static nlohmann::json withoutNulls(const nlohmann::json& value);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/MainThread.h"
@@ -23,6 +24,7 @@ namespace {
 std::mutex sandboxRootMutex;
 std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
+std::atomic<bool> stopAfterRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
 thread_local int lastFailure = 0;
 std::atomic<std::uint64_t> mainThreadFlushes{0};
@@ -88,8 +90,9 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 void Sandbox::setRoot(const std::string& path) {
-    // Files queued under the old root land there, not under the new one.
-    CacheFiles::settle();
+    // Files queued under the old root land there, not under the new one (a program sets it before it
+    // writes anything; tests between tests).
+    CacheFiles::settleForNewRoot();
     std::lock_guard lock(sandboxRootMutex);
     rootPath = path;
 }
@@ -181,21 +184,24 @@ bool Sandbox::ensureDirectory(const std::string& path) {
 }
 
 bool Sandbox::removePath(const std::string& path) {
-    CacheFiles::settle();
+    CacheFiles::forget(path);
     std::error_code ec;
     fs::remove_all(path, ec);
     return !ec;
 }
 
 bool Sandbox::fileExists(const std::string& path) {
-    // A file queued is there already, and so is the folder it goes into.
+    // A file queued is there already, and so is the folder it goes into; one removed while the writer
+    // wrote it is gone.
     if (CacheFiles::pending(path) || CacheFiles::pendingUnder(path)) return true;
+    if (CacheFiles::removing(path)) return false;
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
     if (const auto queued = CacheFiles::pending(path)) return queued->size();
+    if (CacheFiles::removing(path)) return std::nullopt;
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec) return std::nullopt;
@@ -203,23 +209,29 @@ std::optional<std::uint64_t> Sandbox::fileSize(const std::string& path) {
 }
 
 std::uint64_t Sandbox::folderSize(const std::string& path) {
-    CacheFiles::settle();
+    // Files the writer still holds count at the size queued, without waiting for it.
+    std::unordered_map<std::string, std::uint64_t> queued;
+    for (auto& [file, size] : CacheFiles::pendingBelow(path)) queued.emplace(std::move(file), size);
     std::error_code ec;
     std::uint64_t total = 0;
     fs::recursive_directory_iterator it(path, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
         if (it->is_regular_file(sizeError)) {
+            const std::string file = it->path().string();
+            if (queued.contains(file) || CacheFiles::removing(file)) continue;
             auto size = it->file_size(sizeError);
             if (!sizeError) total += size;
         }
     }
+    for (const auto& entry : queued) total += entry.second;
     return total;
 }
 
 std::optional<std::string> Sandbox::readFile(const std::string& path) {
     // What is queued for the file is what it will hold: read from memory until written.
     if (const auto queued = CacheFiles::pending(path)) return *queued;
+    if (CacheFiles::removing(path)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string data;
@@ -238,9 +250,14 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
     return data;
 }
 
-bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode) {
-    // A write queued before for the path lands first, so it never overwrites this one.
-    CacheFiles::settle(path);
+bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare) {
+    // A write queued before for the path lands first, so it never overwrites this one; the main thread
+    // queues this one behind it rather than wait.
+    if (onExistingMainLoopThread() && CacheFiles::holds(path)) {
+        CacheFiles::writeDurablyLater(path, data, mode, prepare);
+        return true;
+    }
+    if (!onExistingMainLoopThread()) CacheFiles::settle(path);
     if (const int failing = failingWrites.load()) return failedWith(failing);
     fs::path target(path);
     fs::path parent = target.parent_path();
@@ -256,6 +273,7 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
         ok = false;
         error = errno;
     }
+    if (ok && prepare) prepare(temp);
     if (ok && failBeforeRename.load()) {
         ok = false;
         error = EIO;
@@ -268,6 +286,8 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
         ::unlink(temp.c_str());
         return failedWith(error);
     }
+    // A crash here leaves the new file in place as the rename put it.
+    if (stopAfterRename.load()) return false;
     // Make the rename itself durable.
     int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -278,9 +298,8 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     return true;
 }
 
-void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode,
-                                   const std::function<void(const std::string&)>& written) {
-    CacheFiles::writeDurablyLater(path, std::move(data), mode, written);
+void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
+    CacheFiles::writeDurablyLater(path, std::move(data), mode, prepare);
 }
 
 std::uint64_t Sandbox::flushesOnMainThread() {
@@ -306,12 +325,16 @@ std::string Sandbox::writeFailureText(int error) {
 
 void Sandbox::setFailingWritesForTesting(int error) {
     // What was queued before the storage fails is written first.
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     failingWrites.store(error);
 }
 
 void Sandbox::setFailBeforeRenameForTesting(bool fail) {
     failBeforeRename.store(fail);
+}
+
+void Sandbox::setStopAfterRenameForTesting(bool stop) {
+    stopAfterRename.store(stop);
 }
 
 }  // namespace platform

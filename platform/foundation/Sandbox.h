@@ -36,19 +36,26 @@ public:
     static std::string boundedFileName(const std::string& safe);
 
     static bool ensureDirectory(const std::string& path);  // with parents, 0700 for new folders
-    static bool removePath(const std::string& path);       // recursive; a missing path is fine
+    // Recursive; a missing path is fine. Writes queued below it are dropped, never waited for.
+    static bool removePath(const std::string& path);
     static bool fileExists(const std::string& path);
     static std::optional<std::uint64_t> fileSize(const std::string& path);
     static std::uint64_t folderSize(const std::string& path);  // regular files below it, 0 if missing
     static std::optional<std::string> readFile(const std::string& path);
-    // Writes a temporary file in the same folder, flushes it to disk and renames it over path, so
-    // path holds either the old or the new content. The parent folder is made if needed.
-    static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600);
+    // Run on the finished temporary file before it takes path's place: what the file carries besides its
+    // content and mode (a mark) is there from its first moment in place.
+    using Prepare = std::function<void(const std::string& temporary)>;
+    // Writes a temporary file in the same folder with its mode, flushes it to disk, prepares it and
+    // renames it over path, so path holds either the old or the new content. The parent folder is made
+    // if needed. On the main thread a path the writer thread still holds is not waited for: the write
+    // joins the queue behind it (true; a failure reaches StorageFailure from the writer's thread).
+    static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600,
+                                const Prepare& prepare = {});
     // The same write done by the writer thread (CacheFiles), in the order queued, so the caller never
     // waits for the disk; until it is done, reading the file here gives data. A failure reaches
-    // StorageFailure from the writer's thread; written, when given, runs there once the file is written.
+    // StorageFailure from the writer's thread; prepare, when given, runs there on the temporary file.
     static void writeFileAtomicLater(const std::string& path, std::string data, mode_t mode = 0600,
-                                     const std::function<void(const std::string& path)>& written = {});
+                                     const Prepare& prepare = {});
 
     // How many times the main thread has waited here for the disk to flush a file or a folder (two for
     // each writeFileAtomic it made) since the process started. Benches and tests watch it fall to nothing.
@@ -66,6 +73,9 @@ public:
 
     // Tests: makes writeFileAtomic fail just before its rename, as a crash there would.
     static void setFailBeforeRenameForTesting(bool fail);
+    // Tests: makes writeFileAtomic stop right after its rename (false, nothing reported), as a crash
+    // there would: what the file carries then is all it will ever carry.
+    static void setStopAfterRenameForTesting(bool stop);
     // Tests: (once the writes queued before are written) every writeFileAtomic fails with this errno (ENOSPC for a full
     // disk, EROFS for a read-only one), 0 to write again. Stands in for a full or read-only file system.
     static void setFailingWritesForTesting(int error);

@@ -11,7 +11,8 @@ namespace platform {
 // The application's preferences: JSON values by key, kept as a property list in
 // Library/Preferences/<bundle identifier>.plist under the sandbox. Every change is handed at once to the
 // writer thread, which writes it atomically and durably in order (the caller never waits for the disk;
-// the queue is written before the process ends normally); synchronize() waits until it is on the disk.
+// the queue is written before the process ends normally); synchronize() waits until it is on the disk,
+// and refuses to run on the main thread, which never waits for the writer (the process stops there).
 class UserDefaults {
 public:
     static UserDefaults& standard();

@@ -153,6 +153,14 @@ bool handleKey(const SDL_Keysym& key, HostKeyboard& keyboard) {
             return keyboard.key(HostKey::Home, mods);
         case SDLK_END:
             return keyboard.key(HostKey::End, mods);
+        case SDLK_UP:
+            return keyboard.key(HostKey::Up, mods);
+        case SDLK_DOWN:
+            return keyboard.key(HostKey::Down, mods);
+        case SDLK_PAGEUP:
+            return keyboard.key(HostKey::PageUp, mods);
+        case SDLK_PAGEDOWN:
+            return keyboard.key(HostKey::PageDown, mods);
         default:
             return false;
     }
@@ -191,8 +199,13 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
         }
         case SDL_TEXTINPUT:
             return keyboard.typeText(e.text.text);
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
+            // The scroll keys move what lies under the mouse.
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            keyboard.setPointer(at(x, y));
             return handleKey(e.key.keysym, keyboard);
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 session.resized();

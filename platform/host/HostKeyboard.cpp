@@ -1,9 +1,11 @@
 #include "platform/host/HostKeyboard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
+#include "platform/host/HostPointer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ButtonPanel.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerBar.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -231,9 +234,104 @@ bool HostKeyboard::key(HostKey key, unsigned modifiers) {
             return returnPressed();
         case HostKey::Tab:
             return tab((modifiers & ModShift) != 0);
+        case HostKey::Up:
+        case HostKey::Down:
+        case HostKey::PageUp:
+        case HostKey::PageDown:
+            return scrollKey(key);
+        case HostKey::Left:
+        case HostKey::Right:
+        case HostKey::Home:
+        case HostKey::End:
+            // The caret's keys while a text field has the focus, else the scroll keys.
+            if (firstResponderAs<TextField>(window_)) return editingKey(key, modifiers);
+            return scrollKey(key);
         default:
             return editingKey(key, modifiers);
     }
+}
+
+namespace {
+
+bool movesThatWay(const ScrollView& scroll, bool sideways) {
+    return scroll.isScrollEnabled() && (sideways ? scroll.canScrollHorizontally() : scroll.canScrollVertically());
+}
+
+bool isRowOfPages(const ScrollView& scroll) {
+    return scroll.isPagingEnabled() && scroll.canScrollHorizontally() && !scroll.canScrollVertically();
+}
+
+// The largest scroll view on show that moves that way; of equal ones the frontmost.
+std::shared_ptr<ScrollView> largestShownScroller(const std::shared_ptr<View>& window, bool sideways) {
+    std::shared_ptr<ScrollView> best;
+    float bestArea = 0;
+    for (const auto& scroll : shownViews<ScrollView>(window)) {
+        if (!movesThatWay(*scroll, sideways)) continue;
+        const Rect seen = scroll->convertRectToView(scroll->bounds(), nullptr).intersection(window->bounds());
+        const float area = seen.isEmpty() ? 0 : seen.width() * seen.height();
+        if (area > 0 && area >= bestArea) {
+            best = scroll;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool HostKeyboard::scrollKey(HostKey key) {
+    auto window = window_.lock();
+    if (!window) return false;
+    const bool back = key == HostKey::Up || key == HostKey::Left || key == HostKey::PageUp || key == HostKey::Home;
+    const bool ends = key == HostKey::Home || key == HostKey::End;
+    // Left and Right move sideways; the others up and down, except on a row of pages.
+    const auto find = [&](bool sideways) -> std::shared_ptr<ScrollView> {
+        if (pointer_ && window->bounds().contains(*pointer_))
+            if (auto under = HostPointer::scrollViewFor(window, *pointer_, sideways ? (back ? -1.f : 1.f) : 0.f,
+                                                        sideways ? 0.f : (back ? -1.f : 1.f));
+                under && movesThatWay(*under, sideways))
+                return under;
+        for (auto view = std::dynamic_pointer_cast<View>(window->currentFirstResponder()); view;
+             view = view->superview())
+            if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && movesThatWay(*scroll, sideways))
+                return scroll;
+        return largestShownScroller(window, sideways);
+    };
+    const bool sidewaysKey = key == HostKey::Left || key == HostKey::Right;
+    std::shared_ptr<ScrollView> scroll = find(sidewaysKey);
+    bool sideways = sidewaysKey;
+    if (!sidewaysKey && key != HostKey::Up && key != HostKey::Down) {
+        // Page Up, Page Down, Home and End over a row of pages turn its pages.
+        if (auto row = find(true); row && isRowOfPages(*row) && (!scroll || !scroll->isDescendantOfView(row))) {
+            scroll = row;
+            sideways = true;
+        }
+    }
+    if (!scroll) return false;
+    const auto keep = scroll;
+    const Point from = scroll->contentOffset(), lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
+    const Size seen = scroll->bounds().size;
+    Point to = from;
+    if (sideways) {
+        const bool paged = scroll->isPagingEnabled() && seen.width > 0;
+        const float step = paged ? seen.width
+                           : key == HostKey::PageUp || key == HostKey::PageDown
+                               ? std::max(seen.width - kLineStep, kLineStep)
+                               : kLineStep;
+        to.x = ends ? (back ? lo.x : hi.x) : from.x + (back ? -step : step);
+        if (paged && !ends) to.x = std::round(to.x / seen.width) * seen.width;
+    } else {
+        const float step = key == HostKey::PageUp || key == HostKey::PageDown
+                               ? std::max(seen.height - kLineStep, kLineStep)
+                               : kLineStep;
+        to.y = ends ? (back ? lo.y : hi.y) : from.y + (back ? -step : step);
+    }
+    to = {std::clamp(to.x, lo.x, std::max(lo.x, hi.x)), std::clamp(to.y, lo.y, std::max(lo.y, hi.y))};
+    // As a drag of the same length: the scroll view's delegate hears it as it hears a finger's.
+    scroll->beginDrag();
+    scroll->dragBy(to.x - from.x, to.y - from.y);
+    scroll->endDrag();
+    return true;
 }
 
 bool HostKeyboard::editingKey(HostKey key, unsigned) {
@@ -242,6 +340,10 @@ bool HostKeyboard::editingKey(HostKey key, unsigned) {
         case HostKey::Escape:
         case HostKey::Return:
         case HostKey::Tab:
+        case HostKey::Up:
+        case HostKey::Down:
+        case HostKey::PageUp:
+        case HostKey::PageDown:
             return false;
         case HostKey::Backspace:
             if (field) return field->deleteBackward();

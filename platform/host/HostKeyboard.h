@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/ui/Geometry.h"
 
 namespace platform {
 
@@ -9,7 +12,7 @@ class ButtonPanel;
 class View;
 
 // The keys that do more than type.
-enum class HostKey { Return, Escape, Tab, Backspace, Delete, Left, Right, Home, End };
+enum class HostKey { Return, Escape, Tab, Backspace, Delete, Left, Right, Home, End, Up, Down, PageUp, PageDown };
 enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 
 // Keyboard to the window. While a dialog (an alert or an action sheet) shows, it takes the keyboard:
@@ -26,9 +29,20 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 // fields of the top screen. Left/Right/Home/End move the caret, Backspace and Delete delete,
 // Ctrl-A selects all and Ctrl-C/X/V copy, cut and paste through the pasteboard, in a text field
 // and in a text view (which keeps pasted line breaks; a read-only one only copies).
+// The scroll keys move a scroll view as a drag of the same length would (its delegate hears a drag):
+// the one under the pointer, else the one holding the focus, else the largest one on show that moves
+// that way. Up and Down move it by kLineStep, Page Up and Page Down by what it shows less kLineStep,
+// Home and End to its ends; Left and Right (and Home and End) move it sideways when no text field
+// takes them. A row of pages (a paged scroll view moving only sideways, as the picture viewers) turns
+// a page for Left, Right, Page Up and Page Down and goes to its first and last page for Home and End.
+
 class HostKeyboard {
 public:
+    static constexpr float kLineStep = 40;
+
     explicit HostKeyboard(std::weak_ptr<View> window) : window_(std::move(window)) {}
+    // Where the pointer is (window points): the scroll keys move what lies under it.
+    void setPointer(std::optional<Point> pointer) { pointer_ = pointer; }
 
     // Each returns whether anything took it.
     bool typeText(const std::string& text);
@@ -49,8 +63,10 @@ private:
     bool escape();
     bool returnPressed();
     bool tab(bool backwards);
+    bool scrollKey(HostKey key);
 
     std::weak_ptr<View> window_;
+    std::optional<Point> pointer_;
 };
 
 }  // namespace platform

@@ -166,13 +166,17 @@ void ControlPainter::paintActivityIndicator(GraphicsContext& ctx, const Activity
     float outer = std::min(b.width(), b.height()) / 2;
     if (outer <= 0) return;
     float inner = outer * 0.45f;
-    const int spokes = 12;
+    const int spokes = ActivityIndicator::kSpokes;
+    // A spinner drawn keeps turning while it shows; the clock says which spoke leads.
+    indicator.drawn();
+    const int leading = indicator.leadingSpoke();
     Color color = indicator.color();
     ctx.setLineWidth(std::max(1.5f, outer * 0.18f));
     for (int i = 0; i < spokes; ++i) {
-        // The leading spoke is solid; the ones behind it fade out.
+        // The leading spoke is solid; the ones behind it (against the turn) fade out.
         float angle = float(i) * 2 * std::numbers::pi_v<float> / spokes - std::numbers::pi_v<float> / 2;
-        float fade = 1.f - float(i) / spokes * 0.8f;
+        const int behind = ((leading - i) % spokes + spokes) % spokes;
+        float fade = 1.f - float(behind) / spokes * 0.8f;
         ctx.setStrokeColor(color.withAlpha(color.a * fade));
         Point c = b.center();
         ctx.strokeLine({c.x + std::cos(angle) * inner, c.y + std::sin(angle) * inner},

@@ -260,8 +260,27 @@ bool DriverTest::typeText(const std::shared_ptr<TextView>& view, const std::stri
     return all;
 }
 
+bool DriverTest::typeKeys(const std::string& text) {
+    bool taken = HostKeyboard(keyWindow()).typeText(text);
+    settle();
+    return taken;
+}
+
 bool DriverTest::pressKey(HostKey key, unsigned modifiers) {
     bool taken = HostKeyboard(keyWindow()).key(key, modifiers);
+    settle();
+    return taken;
+}
+
+bool DriverTest::pressKeyOver(const std::shared_ptr<View>& view, HostKey key, unsigned modifiers) {
+    if (!view) {
+        ADD_FAILURE() << "pressKeyOver: no view";
+        return false;
+    }
+    const Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    HostKeyboard keyboard(keyWindow());
+    keyboard.setPointer(Point{frame.midX(), frame.midY()});
+    bool taken = keyboard.key(key, modifiers);
     settle();
     return taken;
 }
@@ -330,7 +349,7 @@ void DriverTest::wheel(const std::shared_ptr<View>& view, float dy, float dx, un
 
 void DriverTest::advance(double seconds) {
     // The writer's files first: what their writing tells the main loop (a full storage) is then there.
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     RunLoop::main().advance(seconds);
     waitForPictures();
 }
@@ -344,7 +363,7 @@ bool DriverTest::runUntil(const std::function<bool()>& condition, double timeout
 void DriverTest::settle() {
     // The main loop's work waits while a synchronous request holds the main thread.
     if (SyncWait::isWaiting()) return;
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     RunLoop::main().runPending();
     waitForPictures();
 }

@@ -66,8 +66,12 @@ protected:
     bool typeText(const std::shared_ptr<TextField>& field, const std::string& text);
     // The same into an editable text view.
     bool typeText(const std::shared_ptr<TextView>& view, const std::string& text);
+    // Text typed at the keyboard, into whatever has the focus; false when nothing took it.
+    bool typeKeys(const std::string& text);
     // Keys to the key window (see HostKeyboard); returns whether anything took them.
     bool pressKey(HostKey key, unsigned modifiers = 0);
+    // A key with the mouse resting over the centre of view (the scroll keys move what is under it).
+    bool pressKeyOver(const std::shared_ptr<View>& view, HostKey key, unsigned modifiers = 0);
     bool pressShortcut(char letter);
     // A mouse drag by (dx, dy) in content terms (positive dy reveals what is further down), pressed at
     // the centre of scrollView and let go with velocity points per second along the drag. The drag

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -31,6 +32,8 @@ auto offMainThread(Work work) -> decltype(work()) {
         });
         RunLoop::main().runUntil([&] { return done.load(); }, 60);
         worker.join();
+        // The worker has always set it by now: work that throws ends the process on the worker's thread.
+        if (!result) std::abort();
         return std::move(*result);
     }
 }

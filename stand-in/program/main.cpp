@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     services.server->setIgnoreRange(ignoreRange);
-    // A restart with the same data folder keeps who is logged in on which device.
-    services.accounts->keepIn(std::filesystem::path(data) / "sessions.json");
+    // A restart with the same data folder keeps who is logged in on which device and what users wrote.
+    services.keepIn(data);
     std::cout << "paperlark-standin listening on " << services.server->baseUrl() << std::endl;
 
     int signal = 0;

@@ -17,7 +17,20 @@ using nlohmann::json;
 // The favourite uids of each owner (see ownerOf), in the order they were added.
 class FavoriteStore {
 public:
-    explicit FavoriteStore(std::shared_ptr<const Catalog> catalog) : catalog_(std::move(catalog)) {}
+    FavoriteStore(std::shared_ptr<const Catalog> catalog, std::shared_ptr<KeptState> kept)
+        : catalog_(std::move(catalog)), kept_(std::move(kept)) {}
+
+    static std::shared_ptr<FavoriteStore> make(std::shared_ptr<const Catalog> catalog,
+                                               const std::shared_ptr<KeptState>& kept) {
+        auto store = std::make_shared<FavoriteStore>(std::move(catalog), kept);
+        if (kept) {
+            std::weak_ptr<FavoriteStore> weak = store;
+            kept->add(kPart, [weak](const json& state) {
+                if (auto self = weak.lock()) self->restore(state);
+            });
+        }
+        return store;
+    }
 
     json list(const std::string& key) {
         std::lock_guard lock(mutex_);
@@ -32,10 +45,20 @@ public:
         std::erase(uids, uid);
         if (!remove) uids.push_back(uid);
         after = listLocked(key);
+        if (kept_) kept_->write(kPart, byKey_);
         return true;
     }
 
 private:
+    static constexpr const char* kPart = "favourites";
+
+    // The uids of each owner as written: they replace what this process held.
+    void restore(const json& state) {
+        std::lock_guard lock(mutex_);
+        byKey_.clear();
+        for (const auto& [owner, uids] : state.items()) byKey_[owner] = uids.get<std::vector<std::string>>();
+    }
+
     const json* article(const std::string& uid) const {
         for (const auto& item : catalog_->articles()) {
             if (item.value("itemUID", "") == uid) return &item;
@@ -58,6 +81,7 @@ private:
     }
 
     std::shared_ptr<const Catalog> catalog_;
+    std::shared_ptr<KeptState> kept_;
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> byKey_;
 };
@@ -76,8 +100,8 @@ std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts,
 }
 
 void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                             std::shared_ptr<UserAccounts> accounts) {
-    auto store = std::make_shared<FavoriteStore>(catalog);
+                             std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+    auto store = FavoriteStore::make(catalog, kept);
     const std::string path = paths::kLiterature;
 
     server.handle(path, "SubmitUserFavData", [store, accounts](const Request& request) {

@@ -113,9 +113,9 @@ bool HomeServlet::drawPictures(const std::filesystem::path& dataFolder, const Ca
         draw(bannerPicturePath(n), 640, 220, n + 4, list[static_cast<size_t>(n - 1)].value("itemName", ""));
     }
     for (int n = 1; n <= SampleMedia::kFigures; ++n)
-        draw(thumbnailPath(SampleMedia::figurePath(n)), 130, 100, n, "图" + std::to_string(n));
+        draw(thumbnailPath(SampleMedia::figurePath(n)), 130, 100, n, SampleMedia::figureCaption(n));
     for (int n = 1; n <= SampleMedia::kPhotos; ++n)
-        draw(thumbnailPath(SampleMedia::photoPath(n)), 130, 100, n + 2, "病例" + std::to_string(n));
+        draw(thumbnailPath(SampleMedia::photoPath(n)), 130, 100, n + 2, SampleMedia::photoCaption(n));
     return ok;
 }
 

@@ -20,9 +20,27 @@ namespace {
 
 // What the journal methods share while the server runs.
 struct JournalBook {
+    static constexpr const char* kPart = "subscriptions";
+
     std::mutex mutex;
     std::map<long long, std::set<std::string>> subscriptions;  // by user id
     std::string datestr = JournalServlet::kDefaultDate;
+    std::shared_ptr<KeptState> kept;
+
+    // With mutex held.
+    void saveLocked() const {
+        if (!kept) return;
+        json state = json::object();
+        for (const auto& [user, ids] : subscriptions) state[std::to_string(user)] = ids;
+        kept->write(kPart, state);
+    }
+    // The subscriptions as written replace the seeded ones.
+    void restore(const json& state) {
+        std::lock_guard lock(mutex);
+        subscriptions.clear();
+        for (const auto& [user, ids] : state.items())
+            subscriptions[std::stoll(user)] = ids.get<std::set<std::string>>();
+    }
 };
 
 using Book = std::shared_ptr<JournalBook>;
@@ -118,31 +136,14 @@ json JournalServlet::articlesOf(const Catalog& catalog, const std::string& magaz
     const json all = journals(catalog);
     const auto index = indexOf(all, magazineId);
     if (!index) return nullptr;
-    const json& articles = catalog.articles();
-    const std::string name = all[*index].value("itemName", "");
+    // An English edition lists its journal's articles. Each row is the article as every list sends
+    // it: under its own journal's name.
+    const size_t base = catalog.journals().size();
+    const size_t journal = *index >= base && base > 0 ? (*index - base) % base : *index;
+    const std::string own = all[journal].value("itemID", "");
     json out = json::array();
-    auto take = [&](size_t from, size_t count) {
-        for (size_t i = from; i < from + count && i < articles.size(); ++i) {
-            json row = articles[i];
-            row["itemGroupName"] = name;
-            row["journalID"] = all[*index].value("itemID", "");
-            out.push_back(row);
-        }
-    };
-    if (*index == 0) {
-        take(0, 45);
-    } else if (*index == 1) {
-        take(45, 20);
-    } else if (*index == 2) {
-        take(65, 24);  // twelve of them new
-    } else {
-        // An English edition lists its journal's articles.
-        const size_t base = catalog.journals().size();
-        const size_t journal = *index >= base && base > 0 ? (*index - base) % base : *index;
-        const std::string own = all[journal].value("itemID", "");
-        for (const auto& article : articles) {
-            if (article.value("journalID", "") == own) out.push_back(article);
-        }
+    for (const auto& article : catalog.articles()) {
+        if (article.value("journalID", "") == own) out.push_back(article);
     }
     return out;
 }
@@ -154,8 +155,8 @@ std::vector<std::string> JournalServlet::seededSubscriptions(long long userId) {
     return {};
 }
 
-JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                                             Accounts accounts) {
+JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, Accounts accounts,
+                                             std::shared_ptr<KeptState> kept) {
     const std::string path = paths::kLiterature;
     // Lists show an article's first picture by its middle-sized variant "<path>.m.<extension>".
     std::error_code error;
@@ -169,6 +170,13 @@ JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<con
     auto book = std::make_shared<JournalBook>();
     for (long long user : {UserAccounts::kDoctorId, UserAccounts::kStudentId}) {
         for (const auto& id : seededSubscriptions(user)) book->subscriptions[user].insert(id);
+    }
+    if (kept) {
+        book->kept = kept;
+        std::weak_ptr<JournalBook> weak = book;
+        kept->add(JournalBook::kPart, [weak](const json& state) {
+            if (auto held = weak.lock()) held->restore(state);
+        });
     }
     const json all = journals(*catalog);
 
@@ -273,6 +281,7 @@ JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<con
             else
                 mine.erase(id);
         }
+        book->saveLocked();
         return Reply::success(doWhat == "add" ? "订阅成功" : "取消订阅成功");
     });
 

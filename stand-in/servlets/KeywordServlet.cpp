@@ -20,6 +20,19 @@ constexpr std::size_t kMaxKeywords = 50;
 
 class KeywordStore {
 public:
+    explicit KeywordStore(std::shared_ptr<KeptState> kept) : kept_(std::move(kept)) {}
+
+    static std::shared_ptr<KeywordStore> make(const std::shared_ptr<KeptState>& kept) {
+        auto store = std::make_shared<KeywordStore>(kept);
+        if (kept) {
+            std::weak_ptr<KeywordStore> weak = store;
+            kept->add(kPart, [weak](const json& state) {
+                if (auto self = weak.lock()) self->restore(state);
+            });
+        }
+        return store;
+    }
+
     std::vector<std::string> list(const std::string& owner) {
         std::lock_guard lock(mutex_);
         return of(owner);
@@ -28,19 +41,30 @@ public:
         std::lock_guard lock(mutex_);
         auto& words = of(owner);
         if (std::find(words.begin(), words.end(), keyword) == words.end()) words.push_back(keyword);
+        if (kept_) kept_->write(kPart, byOwner_);
     }
     void remove(const std::string& owner, const std::string& keyword) {
         std::lock_guard lock(mutex_);
         std::erase(of(owner), keyword);
+        if (kept_) kept_->write(kPart, byOwner_);
     }
 
 private:
+    static constexpr const char* kPart = "keywords";
+
+    void restore(const json& state) {
+        std::lock_guard lock(mutex_);
+        byOwner_.clear();
+        for (const auto& [owner, words] : state.items()) byOwner_[owner] = words.get<std::vector<std::string>>();
+    }
+
     std::vector<std::string>& of(const std::string& owner) {
         auto it = byOwner_.find(owner);
         if (it == byOwner_.end()) it = byOwner_.emplace(owner, KeywordServlet::sampleKeywords()).first;
         return it->second;
     }
 
+    std::shared_ptr<KeptState> kept_;
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> byOwner_;
 };
@@ -62,8 +86,8 @@ json KeywordServlet::articlesFor(const Catalog& catalog, const std::string& keyw
 }
 
 void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                             std::shared_ptr<UserAccounts> accounts) {
-    auto store = std::make_shared<KeywordStore>();
+                             std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+    auto store = KeywordStore::make(kept);
     const std::string path = paths::kLiterature;
 
     auto listReply = [catalog, store](const std::string& owner) {

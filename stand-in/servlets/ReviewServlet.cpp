@@ -4,6 +4,7 @@
 #include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/Paths.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -61,8 +62,22 @@ std::string now() {
 
 class ReviewStore {
 public:
-    ReviewStore(std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts)
-        : catalog_(std::move(catalog)), accounts_(std::move(accounts)) {}
+    ReviewStore(std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
+                std::shared_ptr<KeptState> kept)
+        : catalog_(std::move(catalog)), accounts_(std::move(accounts)), kept_(std::move(kept)) {}
+
+    static std::shared_ptr<ReviewStore> make(std::shared_ptr<const Catalog> catalog,
+                                             std::shared_ptr<UserAccounts> accounts,
+                                             const std::shared_ptr<KeptState>& kept) {
+        auto store = std::make_shared<ReviewStore>(std::move(catalog), std::move(accounts), kept);
+        if (kept) {
+            std::weak_ptr<ReviewStore> weak = store;
+            kept->add(kPart, [weak](const json& state) {
+                if (auto self = weak.lock()) self->restore(state);
+            });
+        }
+        return store;
+    }
 
     // The article's comments, newest first; nullopt when no article has that uid.
     std::optional<json> list(const std::string& uid) {
@@ -89,6 +104,7 @@ public:
         json comment = {{"id", nextId_++},    {"userName", name}, {"address", "北京市"}, {"dateStr", now()},
                         {"content", content}, {"support", 0},     {"oppose", 0}};
         comments->insert(comments->begin(), comment);
+        saveLocked();
         return Reply::success(comment);
     }
 
@@ -105,10 +121,29 @@ public:
         if (!votes_.insert({key, id}).second) return Reply::failure(ReviewServlet::kAlreadyVoted);
         const char* field = attitude == "true" ? "support" : "oppose";
         (*comment)[field] = countOf((*comment)[field]) + 1;
+        saveLocked();
         return Reply::success(*comment);
     }
 
 private:
+    static constexpr const char* kPart = "comments";
+
+    // The comments of every article this process listed or wrote to, the votes and the next id.
+    void saveLocked() const {
+        if (!kept_) return;
+        json votes = json::array();
+        for (const auto& [key, id] : votes_) votes.push_back({key, id});
+        kept_->write(kPart, {{"articles", byArticle_}, {"votes", votes}, {"nextId", nextId_}});
+    }
+    void restore(const json& state) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [uid, comments] : state.at("articles").items())
+            if (comments.is_array()) byArticle_[uid] = comments;
+        for (const auto& vote : state.at("votes"))
+            votes_.emplace(vote.at(0).get<std::string>(), vote.at(1).get<std::string>());
+        nextId_ = std::max(nextId_, state.at("nextId").get<long long>());
+    }
+
     json* commentsOf(const std::string& uid) {
         if (uid.empty()) return nullptr;
         if (auto it = byArticle_.find(uid); it != byArticle_.end()) return &it->second;
@@ -160,6 +195,7 @@ private:
 
     std::shared_ptr<const Catalog> catalog_;
     std::shared_ptr<UserAccounts> accounts_;
+    std::shared_ptr<KeptState> kept_;
     std::mutex mutex_;
     std::map<std::string, json> byArticle_;
     std::set<std::pair<std::string, std::string>> votes_;
@@ -169,8 +205,8 @@ private:
 }  // namespace
 
 void ReviewServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                            std::shared_ptr<UserAccounts> accounts) {
-    auto store = std::make_shared<ReviewStore>(std::move(catalog), std::move(accounts));
+                            std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+    auto store = ReviewStore::make(std::move(catalog), std::move(accounts), kept);
     const std::string path = paths::kReview;
     server.handle(path, "GetReviewList", [store](const Request& request) {
         const auto comments = store->list(request.param("itemid"));

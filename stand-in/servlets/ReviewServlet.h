@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stand-in/Catalog.h"
+#include "stand-in/KeptState.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 
@@ -11,13 +12,15 @@ namespace standin {
 // The review servlet: an article's comments ("GetReviewList", paged, newest first), writing one
 // ("CreateReview") and voting on one ("CommentAttitude", once per login key and comment). The first
 // article of the catalog has 45 comments, among them one without a writer's name and counts sent
-// as numbers and as texts; every other article has as many as its `commentNum` says.
+// as numbers and as texts; every other article has as many as its `commentNum` says. With `kept`,
+// what was written and voted survives a restart over the same data folder.
 class ReviewServlet {
 public:
     static constexpr int kBusiestArticleComments = 45;
     static constexpr const char* kAlreadyVoted = "您已经评价过这条评论";
 
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
+                        std::shared_ptr<KeptState> kept = nullptr);
 };
 
 }  // namespace standin

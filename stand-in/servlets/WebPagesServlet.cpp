@@ -37,6 +37,11 @@ std::string userCall(UserAccounts& accounts, const char* call, long long id) {
            platform::percentEscape(key);
 }
 
+// The call that closes the page showing it, at the foot of each of the service's own pages.
+std::string closeLink() {
+    return link(WebPagesServlet::kCloseCall, WebPagesServlet::kCloseText);
+}
+
 std::string translationOf(const std::string& passage) {
     if (passage.empty()) return "（没有选中文字）";
     return "【译文】" + passage;
@@ -81,14 +86,17 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         body += "<p><button type=\"submit\">提交反馈</button></p></form>";
         body += link("objc://qdv," + site + kAbout, "访问Morvenleaf网站");
         body += link(kContact, "联系客服");
+        body += closeLink();
         return page("产品反馈", body);
     });
     server.handle(kAbout, "", [](const Request&) {
-        return page("关于Morvenleaf",
-                    "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>");
+        return page(
+            "关于Morvenleaf",
+            "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>" + closeLink());
     });
     server.handle(kContact, "", [](const Request&) {
-        return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>");
+        return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>" +
+                                    closeLink());
     });
     server.handle(kPrivacy, "", [](const Request&) {
         // As long as real terms are: several screens of sections.
@@ -99,7 +107,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
             body += std::string("<h4>") + title +
                     "</h4><p>本节说明我们在这一方面的做法。我们只为向您提供文献阅读、收藏和下载服务而处理必要的"
                     "信息，不会将其用于与服务无关的用途，也不会在未经您同意的情况下提供给第三方。</p>";
-        return page("服务和隐私条款", body);
+        return page("服务和隐私条款", body + closeLink());
     });
 
     // The user's data after a log-in made on a web page: favourites, advertisements, launch pictures.
@@ -126,8 +134,8 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
 }
 
 void WebPagesServlet::installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                         std::shared_ptr<UserAccounts> accounts) {
-    ReviewServlet::install(server, catalog, accounts);
+                                         std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+    ReviewServlet::install(server, catalog, accounts, std::move(kept));
     install(server, std::move(catalog), std::move(accounts));
 }
 

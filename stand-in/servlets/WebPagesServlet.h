@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stand-in/Catalog.h"
+#include "stand-in/KeptState.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 
@@ -17,6 +18,7 @@ namespace standin {
 //   posts it back here (the login key stays out of the page); the answer to a post with words thanks
 //   the user and offers "objc://feedback,sent" (返回), the call that closes the page;
 // - "/static/public/aboutUs.html", ".../contact.html" and ".../privacy_medicalJournals.html".
+// The form and these three end with the link "objc://feedback,close" (关闭), the call that closes them.
 // The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
 // page served from another host (the application's bridge must not act on it). Failure modes come from
 // the failure table under the page's path.
@@ -28,6 +30,9 @@ public:
     static constexpr const char* kFeedbackText = "content";
     static constexpr const char* kFeedbackThanks = "感谢您的反馈";
     static constexpr const char* kFeedbackDone = "返回";
+    // The link at the foot of the service's own pages that closes the page showing them.
+    static constexpr const char* kCloseCall = "objc://feedback,close";
+    static constexpr const char* kCloseText = "关闭";
     static constexpr const char* kAbout = "/static/public/aboutUs.html";
     static constexpr const char* kContact = "/static/public/contact.html";
     static constexpr const char* kPrivacy = "/static/public/privacy_medicalJournals.html";
@@ -35,7 +40,7 @@ public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
     // The review servlet and these pages, for the services' one registration line.
     static void installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                   std::shared_ptr<UserAccounts> accounts);
+                                   std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept = nullptr);
 };
 
 }  // namespace standin

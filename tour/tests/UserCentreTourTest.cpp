@@ -72,7 +72,8 @@ TEST_F(UserCentreTourTest, TheWheelAndFailureStepsReachTheirScreens) {
     registerRegistrationScreens(*context);
     run(addUserCentreTour3);
     EXPECT_EQ(snaps, (std::vector<std::string>{"uc3-wheel", "uc3-profile-lost-save", "uc3-interests-failed",
-                                               "uc3-interests-retry", "uc3-login-refused", "uc3-login-failed",
+                                               "uc3-interests-retry", "uc3-interests-saving", "uc3-interests-left",
+                                               "uc3-interests-saved-after-back", "uc3-login-refused", "uc3-login-failed",
                                                "uc3-profile-load-failed"}));
     EXPECT_FALSE(topAlert());
 }

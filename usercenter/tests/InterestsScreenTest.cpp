@@ -3,6 +3,7 @@
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
 #include "platform/ui/TextMetrics.h"
+#include "stand-in/Reply.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/ProfileScreens.h"
@@ -261,6 +262,56 @@ TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
     ASSERT_TRUE(waitIdle());
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+// Back while the save waits for the service leaves at once, by the back arrow or Escape: the save is not
+// sent again, it goes on, and once it is answered a short message over the window says how it ended.
+TEST_F(InterestsScreenTest, BackDuringTheSaveLeavesAndTheSaveSaysHowItEnded) {
+    struct Case {
+        const char* name;
+        bool escape;
+        const char* refusal;  // null: the save is accepted
+        const char* said;
+    };
+    logInAs("13800000001");
+    const auto saving = services.server->handler(paths::kUserNew, "dodefineSpeciality");
+    for (const Case& c : {Case{"back arrow, accepted", false, nullptr, UnsavedChanges::kSaved},
+                          Case{"Escape, refused", true, "专科不存在", "专科不存在"}}) {
+        SCOPED_TRACE(c.name);
+        services.server->clearLog();
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        if (c.refusal)
+            services.server->handle(paths::kUserNew, "dodefineSpeciality",
+                                    [refusal = std::string(c.refusal)](const standin::Request&) {
+                                        return standin::Reply::failure(refusal);
+                                    });
+        holdReplies(paths::kUserNew);
+        ASSERT_TRUE(tapButton(toggle(screen, 310)));
+        // The first Back sends the save and waits for it.
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(waitHeld());
+        EXPECT_TRUE(isShowing(UMyViewController::kWaiting));
+        EXPECT_EQ(top(), screen);
+        // The second leaves.
+        if (c.escape)
+            ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+        else
+            ASSERT_TRUE(tapBack());
+        advance(0.5);
+        EXPECT_EQ(top(), page);
+        EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+        EXPECT_FALSE(topAlert()) << "no question: the reader left";
+        screen.reset();
+        releaseReplies();
+        ASSERT_TRUE(runUntil([&] { return isShowing(c.said); }));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(top(), page);
+        const auto saves = requests("dodefineSpeciality");
+        ASSERT_EQ(saves.size(), 1u) << "sent once";
+        advance(10);
+        services.server->handle(paths::kUserNew, "dodefineSpeciality", saving);
+    }
 }
 
 }  // namespace

@@ -113,3 +113,24 @@ TEST_F(LeftCountdownTest, NumberPadsOfTheCodeScreensHaveTheBarThatPutsThemAway) 
 }
 
 }  // namespace
+
+namespace {
+
+// 注册新用户: once the code is on its way, what is typed next goes into the code field.
+TEST_F(LeftCountdownTest, OnRegistrationTheCodeFieldTakesTheTypingOnceTheCodeIsSent) {
+    auto screen = RegistrationScreens::registration(*context, page, false, false);
+    nav->pushViewController(screen, false);
+    settle();
+    auto form = std::dynamic_pointer_cast<FormScreen>(screen);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(retype(form->fieldView("mobile"), "13900000001"));
+    ASSERT_TRUE(tapText("获取验证码"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(isShowing("获取验证码")) << "the code was not sent";
+    ASSERT_TRUE(typeKeys("123456"));
+    EXPECT_EQ(form->fieldView("code")->text(), "123456");
+    EXPECT_EQ(form->fieldView("mobile")->text(), "13900000001");
+    advance(URegisterViewController::kCountdown + 1);
+}
+
+}  // namespace

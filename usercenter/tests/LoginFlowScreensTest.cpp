@@ -67,7 +67,7 @@ protected:
     // What a page of another folder offers: a log-in button, tapped as a reader taps it; host hears the
     // outcome (none: the kit announces it).
     static std::shared_ptr<platform::Button> addLogInButton(const std::shared_ptr<platform::ViewController>& screen,
-                                                            std::weak_ptr<NUserDataServiceOutDelegate> host) {
+                                                            const std::weak_ptr<NUserDataServiceOutDelegate>& host) {
         auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
         button->setFrame({20, 100, 200, 40});
         button->setTitle("去登录", platform::StateNormal);

@@ -188,6 +188,39 @@ TEST_F(ProfileScreensTest, StudentSavesAllItsFields) {
     for (const auto& [name, text] : expected) EXPECT_EQ(saved[0].param(name), text) << name;
 }
 
+// Back while 保存 waits for the service leaves at once (the back arrow or Escape): the save is not sent
+// again, goes on, and says how it ended once answered; the record then holds what was saved.
+TEST_F(ProfileScreensTest, BackDuringTheSaveLeavesAndTheSaveSaysHowItEnded) {
+    logInAs("13800000002");
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "back arrow");
+        services.server->clearLog();
+        auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));
+        ASSERT_TRUE(profile);
+        choose(profile, "record", escape ? 2 : 3);
+        holdReplies(paths::kUserNew);
+        ASSERT_TRUE(tapText("保存"));
+        ASSERT_TRUE(waitHeld());
+        EXPECT_TRUE(isShowing(UMyViewController::kWaiting));
+        if (escape)
+            ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+        else
+            ASSERT_TRUE(tapBack());
+        advance(0.5);
+        EXPECT_EQ(top(), page);
+        EXPECT_FALSE(isShowing(UMyViewController::kWaiting));
+        EXPECT_FALSE(topAlert());
+        profile.reset();
+        releaseReplies();
+        ASSERT_TRUE(runUntil([&] { return isShowing(UnsavedChanges::kSaved); }));
+        ASSERT_TRUE(waitIdle());
+        const auto saves = requests("UpdateUserInfo");
+        ASSERT_EQ(saves.size(), 1u) << "sent once";
+        EXPECT_EQ(saves[0].param("Degree"), escape ? "3" : "4");
+        advance(10);
+    }
+}
+
 TEST_F(ProfileScreensTest, StudentBecomesADoctorAndReturnsToTheOpeningPage) {
     logInAs("13800000002");
     auto profile = open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false));

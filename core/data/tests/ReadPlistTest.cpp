@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/data/ApplicationLists.h"
 #include "core/data/ReadMarkDatabase.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/tests/HeldWriter.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
 namespace paperlark {
@@ -186,6 +190,35 @@ TEST_F(ReadPlistTest, RemoveAllListReachesSubfoldersAndAnswersZeroWithoutFolder)
     ASSERT_TRUE(Sandbox::writeFileAtomic(ReadPlist::listFolder() + "/top.plist", std::string(7, 'y')));
     EXPECT_EQ(store.removeAllList(), 57u);
     EXPECT_FALSE(Sandbox::fileExists(ReadPlist::listFolder() + "/deep"));
+}
+
+// Lists, a page's data and items the writer still has to write (into a list folder not yet on the disk)
+// are read on the main thread from memory, the latest queued, without waiting for the writer; clearing
+// the lists drops them (counted) and nothing of them is written afterwards.
+TEST_F(ReadPlistTest, WhatTheWriterStillHoldsIsReadFromMemoryWithoutWaiting) {
+    platform::RunLoop::reset(true);
+    const std::string list = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor("最新文献");
+    const std::string page = ReadPlist::listFolder() + "/" + ReadPlist::fileNameFor("首页");
+    const std::string item = ReadPlist::itemPath("A1");
+    const auto xml = [](const Json& value) { return PropertyList::toXml(value).value_or(""); };
+    {
+        HeldWriter held;
+        platform::CacheFiles::writeLater({{list, xml(Json::array({"old"}))}, {page, xml(Json{{"page", 1}})}});
+        platform::CacheFiles::writeLater({{list, xml(Json::array({"new"}))}, {item, xml(Json{{"itemID", "A1"}})}});
+        EXPECT_EQ(store.getPlistList("最新文献"), Json::array({"new"}));
+        EXPECT_EQ(store.getPlistData("首页"), (Json{{"page", 1}}));
+        EXPECT_EQ(store.getPlistPic("A1"), (Json{{"itemID", "A1"}}));
+        EXPECT_FALSE(held.waitedOut()) << "the main thread waited for the writer";
+        EXPECT_FALSE(std::filesystem::exists(list));
+
+        const auto queued =
+            xml(Json::array({"new"})).size() + xml(Json{{"page", 1}}).size() + xml(Json{{"itemID", "A1"}}).size();
+        EXPECT_EQ(store.removeAllList(), queued);
+        EXPECT_FALSE(held.waitedOut());
+    }
+    platform::CacheFiles::settleForTesting();
+    EXPECT_FALSE(std::filesystem::exists(list));
+    EXPECT_FALSE(std::filesystem::exists(item));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
     }
     // The folder as a reader finds it once the cache writer is done.
     static std::vector<std::string> replyFiles() {
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(ReadPlist::replyFolder(), error))
@@ -230,7 +230,7 @@ TEST_F(DataServiceTest, ItemFilesNeedAnIdAndStayInsideTheirFolder) {
     EXPECT_EQ(reply["obj"][4], "not an item");
 
     std::vector<std::string> files;
-    platform::CacheFiles::settle();
+    platform::CacheFiles::settleForTesting();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ReadPlist::listFolder()))
         if (!entry.is_directory()) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());

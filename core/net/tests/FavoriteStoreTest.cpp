@@ -101,7 +101,7 @@ TEST_F(FavoriteStoreTest, ListsAskingAtOnceShareOneRequestAndAListThatLeftHearsN
     ASSERT_TRUE(waitFor([&] { return second->replies == 1; }));
     EXPECT_EQ(first->replies + first->failures, 0) << "the list that left";
     EXPECT_EQ(keysSent().size(), 1u);
-    EXPECT_TRUE(store.favoriteListArray().empty()) << "a list's answer leaves the favourites as they were";
+    EXPECT_FALSE(store.favoriteListArray().empty()) << "the list the service sent is the favourites now";
 
     // The last list leaving stops the request.
     auto third = std::make_shared<Heard>();
@@ -115,7 +115,8 @@ TEST_F(FavoriteStoreTest, ListsAskingAtOnceShareOneRequestAndAListThatLeftHearsN
     stopSecond();
 }
 
-// The store's own reload, no longer wanted, still answers the list that joined it, and changes nothing.
+// The store's own reload, no longer wanted, still answers the list that joined it; the list the service
+// sent for the user is the favourites then, announced once.
 TEST_F(FavoriteStoreTest, AReloadCancelledWhileAListWaitsStillAnswersTheList) {
     auto& store = share->favorites();
     int announced = 0;
@@ -132,8 +133,8 @@ TEST_F(FavoriteStoreTest, AReloadCancelledWhileAListWaitsStillAnswersTheList) {
     ASSERT_TRUE(idle(store));
     ASSERT_TRUE(waitFor([&] { return list->replies == 1; }));
     EXPECT_EQ(keysSent().size(), 1u);
-    EXPECT_EQ(announced, 0);
-    EXPECT_TRUE(store.favoriteListArray().empty());
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(store.favoriteListArray().empty());
     platform::NotificationCenter::defaultCenter()->removeObserver(observer);
 }
 

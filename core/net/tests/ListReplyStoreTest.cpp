@@ -37,7 +37,7 @@ TEST(ListReplyStoreFiles, EveryItemFileIsWholeWhenStoreReturns) {
             EXPECT_EQ(*file, i == 7 ? list[40] : list[i]);
         }
         // On the disk once the writer thread is done.
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry :
              std::filesystem::directory_iterator(ReadPlist::shelfFolder(ReadPlist::kItemShelf)))

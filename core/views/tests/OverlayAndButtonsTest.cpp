@@ -21,7 +21,7 @@ protected:
     bool onWindow(const std::shared_ptr<View>& v) const { return v->superview() == window(); }
 };
 
-TEST_F(AlertViewTest, AMessageCoversTheWindowWhileItIsReadThenGoes) {
+TEST_F(AlertViewTest, AMessageShowsWhileItIsReadThenGoesAndTapsReachWhatLiesBeneath) {
     auto underneath = Button::create({0, 0, 320, 480});
     int taps = 0;
     underneath->addHandler(
@@ -42,13 +42,15 @@ TEST_F(AlertViewTest, AMessageCoversTheWindowWhileItIsReadThenGoes) {
     }
     ASSERT_FALSE(weak.expired()) << "the window holds it";
     tapAt({160, 240});
-    EXPECT_EQ(taps, 0) << "touches land on the overlay";
+    EXPECT_EQ(taps, 1) << "a message takes no tap meant for the screen under it";
+    tapAt({160, 355});
+    EXPECT_EQ(taps, 2) << "not even one on the message's bar";
     advance(shown + 0.49);
     EXPECT_FALSE(weak.expired());
     advance(0.02);
     EXPECT_TRUE(weak.expired()) << "removed after its reading time shown and 0.5 s fading";
     tapAt({160, 240});
-    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(taps, 3);
 }
 
 // Each message stays long enough to read: a second and a half at least, a longer text longer.
@@ -91,9 +93,16 @@ TEST_F(AlertViewTest, TheMessageStaysDarkWhileItIsReadThenFades) {
 }
 
 TEST_F(AlertViewTest, WaitingBoxThenNothingRemovesAtOnce) {
+    auto underneath = Button::create({0, 0, 320, 480});
+    int taps = 0;
+    underneath->addHandler(
+        window(), [&](Control&) { ++taps; }, TouchUpInside);
+    window()->addSubview(underneath);
     auto alert = paperlark::AlertView::init();
     alert->showWaitingViewWithText("正在加载图片");
     EXPECT_TRUE(onWindow(alert));
+    tapAt({160, 100});
+    EXPECT_EQ(taps, 0) << "the waiting box holds the window";
     EXPECT_EQ(alert->waitingView()->frame(), Rect(105, 185, 110, 110));
     EXPECT_FALSE(alert->waitingView()->isHidden());
     EXPECT_TRUE(findLabelIn<ActivityIndicator>(alert, "等待中")->isAnimating());

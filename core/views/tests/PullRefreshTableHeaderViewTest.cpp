@@ -1,9 +1,13 @@
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "core/views/PullRefreshTableHeaderView.h"
 #include "core/views/tests/ListPageStub.h"
 #include "core/views/tests/ViewsTestSupport.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/tests/HeldWriter.h"
 
 using namespace platform;
 using namespace paperlark;
@@ -180,6 +184,26 @@ TEST_F(PullRefreshHeaderTest, LastUpdateShowsTheTwentyFourHourTimeAndIsRemembere
     page->header->refreshLastUpdatedDate();
     EXPECT_EQ(findLabelIn<Label>(page->header, "上次更新")->text(), "上次更新时间：14:05:09");
     EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), "上次更新时间：14:05:09");
+}
+
+// The time of the last update is handed to the writer: a refresh that starts and ends while the writer
+// is held shows it and remembers it, without the main thread waiting for the disk.
+TEST_F(PullRefreshHeaderTest, ARefreshRemembersItsTimeWithoutWaitingForTheDisk) {
+    page->lastUpdated = 0;
+    const auto flushes = Sandbox::flushesOnMainThread();
+    HeldWriter held;
+    pullAndRelease(100);
+    ASSERT_EQ(page->refreshes, 1);
+    page->loading = false;
+    page->header->pullRefreshScrollViewDataSourceDidFinishedLoading(*table);
+    EXPECT_FALSE(held.waitedOut()) << "the main thread waited for the writer";
+    const std::string shown = findLabelIn<Label>(page->header, "上次更新")->text();
+    EXPECT_NE(shown.find("上次更新时间："), std::string::npos);
+    EXPECT_EQ(UserDefaults::standard().string(PullRefreshTableHeaderView::kLastRefreshKey), shown);
+    std::ifstream onDisk(UserDefaults::standard().path(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(onDisk)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.find("上次更新"), std::string::npos) << "written before the writer was let go";
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
 }
 
 TEST_F(PullRefreshHeaderTest, WithoutALastUpdateTheLineStaysEmptyAndNothingIsWritten) {

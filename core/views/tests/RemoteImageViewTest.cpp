@@ -262,7 +262,7 @@ TEST_F(RemoteImageViewTest, APictureJustArrivedShowsFromMemoryUntilItIsOnTheDisk
         EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
         EXPECT_FALSE(std::filesystem::exists(stored));
     }
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_TRUE(std::filesystem::is_regular_file(stored));
     EXPECT_EQ(Sandbox::readFile(stored).value_or("").substr(1, 3), "PNG");
     EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/tests/HeldWriter.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
 using platform::CacheFiles;
@@ -62,12 +70,12 @@ TEST(CacheFiles, QueuedFilesAreThereForWhoeverLooksNext) {
 
     queue("third ");
     ASSERT_TRUE(Sandbox::removePath(folder));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_FALSE(Sandbox::fileExists(folder));
 
     queue("fourth ");
     EXPECT_TRUE(Sandbox::fileExists(folder + "/7"));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     struct stat info {};
     ASSERT_EQ(::stat((folder + "/7").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -88,13 +96,6 @@ int temporariesIn(const std::string& folder) {
         found += entry.path().filename().string().find(".tmp.") != std::string::npos ? 1 : 0;
     return found;
 }
-
-// Lets the writer go on however the test ends.
-struct HeldWriter {
-    HeldWriter() { CacheFiles::holdWritesForTesting(true); }
-    ~HeldWriter() { release(); }
-    void release() { CacheFiles::holdWritesForTesting(false); }
-};
 
 }  // namespace
 
@@ -125,7 +126,7 @@ TEST(CacheFiles, ADurableWriteIsReadFromMemoryUntilTheWriterHasWrittenIt) {
     EXPECT_EQ(platform::UserDefaults::standard().get("MainSysBrightness"), 0.5);
 
     held.release();
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_NE(onDisk(config).value_or("").find("new"), std::string::npos);
     ASSERT_TRUE(onDisk(fresh));
     EXPECT_EQ(platform::PropertyList::parse(onDisk(fresh).value_or("")), nlohmann::json::array({"second"}));
@@ -150,7 +151,7 @@ TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
         ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "new"}}));
         Sandbox::setFailBeforeRenameForTesting(true);
         held.release();
-        CacheFiles::settle();
+        CacheFiles::settleForTesting();
         Sandbox::setFailBeforeRenameForTesting(false);
     }
     EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "old"}}));
@@ -159,6 +160,144 @@ TEST(CacheFiles, ADurableWriteLeavesTheOldFileOrTheNewOneAndKeepsTheOrder) {
 
     ASSERT_TRUE(platform::PropertyList::writeLater(path, {{"user", "queued"}}));
     ASSERT_TRUE(platform::PropertyList::write(path, {{"user", "latest"}}));
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_EQ(platform::PropertyList::parse(onDisk(path).value_or("")), (nlohmann::json{{"user", "latest"}}));
+}
+
+namespace {
+
+std::string mark(const std::string& path) {
+    char value[16] = {};
+    const ssize_t n = ::getxattr(path.c_str(), "user.paperlark-test", value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+// Every wait for the writer refuses to run on the main thread (the process stops there, as the other
+// waits the main thread must never make do); other threads wait as before.
+TEST(CacheFilesDeathTest, WaitingForTheWriterStopsTheProcessOnTheMainThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempSandbox sandbox;
+    platform::RunLoop::reset(true);
+    const std::string path = Sandbox::documents() + "/record.plist";
+    platform::UserDefaults::reset();
+    platform::UserDefaults::standard().set("kept", "yes");
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+    } waits[] = {
+        {"the whole queue", [] { CacheFiles::settle(); }},
+        {"one path", [&] { CacheFiles::settle(path); }},
+        {"the user defaults", [] { platform::UserDefaults::standard().synchronize(); }},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.name);
+        std::thread(w.wait).join();
+        EXPECT_DEATH(w.wait(), "waiting for the disk writer asked for on the main thread");
+    }
+    platform::UserDefaults::reset();
+}
+
+// On the main thread, a write or a removal of what the writer still holds never waits for it: the write
+// joins the queue (read from memory meanwhile, the latest wins), the removal drops what was queued.
+TEST(CacheFiles, TheMainThreadWritesAndRemovesWhatTheWriterHoldsWithoutWaiting) {
+    TempSandbox sandbox;
+    platform::RunLoop::reset(true);
+    const std::string record = Sandbox::documents() + "/record.plist";
+    const std::string cached = Sandbox::caches() + "/reply.plist";
+    const std::string folder = Sandbox::caches() + "/pages";
+    ASSERT_TRUE(platform::PropertyList::write(record, {{"user", "old"}}));
+    const auto flushes = Sandbox::flushesOnMainThread();
+    const auto waits = CacheFiles::waitsOnMainThread();
+    {
+        HeldWriter held;
+        ASSERT_TRUE(platform::PropertyList::writeLater(record, {{"user", "queued"}}));
+        ASSERT_TRUE(platform::PropertyList::write(record, {{"user", "latest"}}));
+        CacheFiles::writeLater({{cached, "queued"}});
+        ASSERT_TRUE(CacheFiles::write(cached, "latest"));
+        CacheFiles::writeLater({{folder + "/1", "one"}, {folder + "/deeper/2", "two"}});
+        ASSERT_TRUE(Sandbox::fileExists(folder + "/deeper/2"));
+        ASSERT_TRUE(Sandbox::removePath(folder));
+
+        EXPECT_FALSE(held.waitedOut()) << "the main thread waited for the writer";
+        EXPECT_EQ(platform::PropertyList::read(record), (nlohmann::json{{"user", "latest"}}));
+        EXPECT_NE(onDisk(record).value_or("").find("old"), std::string::npos) << "written on the main thread";
+        EXPECT_EQ(Sandbox::readFile(cached), "latest");
+        EXPECT_FALSE(onDisk(cached));
+        EXPECT_FALSE(Sandbox::fileExists(folder + "/1"));
+        EXPECT_FALSE(Sandbox::fileExists(folder));
+        EXPECT_EQ(Sandbox::folderSize(Sandbox::caches()), std::string("latest").size());
+    }
+    CacheFiles::settleForTesting();
+    EXPECT_EQ(platform::PropertyList::parse(onDisk(record).value_or("")), (nlohmann::json{{"user", "latest"}}));
+    EXPECT_EQ(onDisk(cached), "latest");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
+    EXPECT_EQ(CacheFiles::waitsOnMainThread(), waits);
+}
+
+// A file removed while the writer is writing it reads as missing at once, and is gone once written,
+// with the folder its write made; the main thread did not wait for it.
+TEST(CacheFiles, AFileRemovedWhileBeingWrittenIsGoneWithoutWaiting) {
+    TempSandbox sandbox;
+    platform::RunLoop::reset(true);
+    const std::string folder = Sandbox::documents() + "/visit";
+    const std::string path = folder + "/record.plist";
+    std::promise<void> writing, goOn;
+    auto letGo = goOn.get_future().share();
+    // Let go after a long while all the same if the main thread waits for the writer (and said).
+    std::atomic<bool> waitedOut{false};
+    Sandbox::writeFileAtomicLater(path, "being written", 0600, [&writing, &waitedOut, letGo](const std::string&) {
+        writing.set_value();
+        waitedOut = letGo.wait_for(std::chrono::seconds(30)) == std::future_status::timeout;
+    });
+    writing.get_future().wait();
+    EXPECT_EQ(Sandbox::readFile(path), "being written");
+    ASSERT_TRUE(Sandbox::removePath(folder));
+    EXPECT_FALSE(waitedOut) << "the main thread waited for the writer";
+    EXPECT_FALSE(Sandbox::fileExists(path));
+    EXPECT_FALSE(Sandbox::readFile(path));
+    EXPECT_FALSE(Sandbox::fileSize(path));
+    goOn.set_value();
+    CacheFiles::settleForTesting();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A file takes its place only when it is finished: its mode and what prepare marks it with are on the
+// temporary file, while the old file is still in place, written by the writer or at once.
+TEST(CacheFiles, AFileIsMarkedBeforeItTakesThePlaceOfTheOldOne) {
+    TempSandbox sandbox;
+    const std::string path = Sandbox::documents() + "/TheNewUser.plist";
+    ASSERT_TRUE(Sandbox::writeFileAtomic(path, "old"));
+    const struct {
+        const char* name;
+        std::function<void(const std::string&, const Sandbox::Prepare&)> write;
+    } writes[] = {
+        {"by the writer",
+         [](const std::string& p, const Sandbox::Prepare& prepare) {
+             Sandbox::writeFileAtomicLater(p, "new", 0600, prepare);
+             CacheFiles::settleForTesting();
+         }},
+        {"at once",
+         [](const std::string& p, const Sandbox::Prepare& prepare) {
+             ASSERT_TRUE(Sandbox::writeFileAtomic(p, "new", 0600, prepare));
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(Sandbox::writeFileAtomic(path, "old"));
+        std::string prepared, inPlace;
+        w.write(path, [&](const std::string& file) {
+            prepared = file;
+            inPlace = onDisk(path).value_or("");
+            ::setxattr(file.c_str(), "user.paperlark-test", "1", 1, 0);
+        });
+        EXPECT_NE(prepared, path);
+        EXPECT_EQ(inPlace, "old") << "the new file was in place before it was marked";
+        EXPECT_EQ(onDisk(path), "new");
+        EXPECT_EQ(mark(path), "1");
+        EXPECT_EQ(temporariesIn(Sandbox::documents()), 0);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -106,7 +107,7 @@ TEST_F(NestingDepthTest, DefaultsKeepTheirValueAndStayWritableWhenHandedADeepVal
         EXPECT_EQ(defaults.get("reply"), (json{{"obj", 1}}));
     }
     defaults.set("other", "text");
-    EXPECT_TRUE(defaults.synchronize());
+    platform::CacheFiles::settleForTesting();
     UserDefaults::reset();
     EXPECT_EQ(UserDefaults::standard().get("reply"), (json{{"obj", 1}}));
     EXPECT_EQ(UserDefaults::standard().get("other"), "text");

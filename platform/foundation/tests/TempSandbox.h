@@ -10,8 +10,8 @@
 class TempSandbox {
 public:
     TempSandbox() { platform::Sandbox::setRoot(folder_.path()); }
-    // Background work of the test (also what the fixture's objects start as they go) and the cache
-    // writer finish first, or they would make the folder anew after the removal.
+    // Background work of the test (also what the fixture's objects start as they go) finishes first, or
+    // it would make the folder anew after the removal; what the writer still holds below it is dropped.
     ~TempSandbox() {
         platform::BackgroundThreads::waitAll();
         platform::Sandbox::removePath(folder_.path());

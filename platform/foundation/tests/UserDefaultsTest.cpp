@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <limits>
 
 #include "platform/foundation/PropertyList.h"
@@ -26,7 +27,8 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReload) {
     defaults().set("onlyWiFi", true);
     defaults().set("keywords", json{"心脏", "肿瘤"});
     defaults().set("profile", json{{"name", "李医生"}, {"gone", nullptr}});
-    EXPECT_TRUE(defaults().synchronize());
+    // Waiting for the disk is for other threads than the main one.
+    EXPECT_TRUE(std::async(std::launch::async, [&] { return defaults().synchronize(); }).get());
 
     UserDefaults::reset();
     EXPECT_EQ(defaults().integer("字号"), 18);

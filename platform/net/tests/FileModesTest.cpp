@@ -105,7 +105,7 @@ TEST_F(FileModesTest, ThePictureCacheFolderAndItsPicturesAreOwnerOnly) {
         ASSERT_FALSE(watcher->loaded.empty());
         EXPECT_EQ(modeOf(folder), 0700u);
         // The picture is on the disk once the writer thread has written it.
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         EXPECT_EQ(modeOf(watcher->loaded), 0600u);
     }
 }

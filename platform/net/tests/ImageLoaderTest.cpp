@@ -48,7 +48,7 @@ TEST_F(ImageLoaderTest, TwoObserversShareOneFetchAndTheCacheAnswersAfterwards) {
     ASSERT_EQ(a->loaded.size(), 1u);
     EXPECT_EQ(a->loaded, b->loaded);
     EXPECT_EQ(Sandbox::readFile(a->loaded[0]), "PNG:cover");
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_EQ(readFile(a->loaded[0]), "PNG:cover") << "on the disk once the writer is done";
     auto name = std::filesystem::path(a->loaded[0]).filename().string();
     EXPECT_EQ(name.size(), 32u);
@@ -91,7 +91,7 @@ TEST_F(ImageLoaderTest, APictureFetchedIsReadFromMemoryUntilTheWriterHasWrittenI
         EXPECT_FALSE(loader().isLoading(url));
         EXPECT_EQ(server.hits("/image/cover.png"), 1);
     }
-    CacheFiles::settle();
+    CacheFiles::settleForTesting();
     EXPECT_EQ(readFile(path), "PNG:cover");
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

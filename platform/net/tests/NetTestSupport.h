@@ -35,7 +35,7 @@ protected:
         platform::RunLoop::main().runPending();
         platform::OnlineStatus::setOnlineProvider(nullptr);
         // Files still queued for the writer thread land before the folder is removed.
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

@@ -4,6 +4,7 @@
 #include "platform/render/BarPainter.h"
 #include "platform/render/tests/RenderTestSupport.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 
 using namespace platform;
 using rendertest::near;
@@ -454,6 +456,59 @@ TEST_F(RendererTest, BadSizesGiveNoPicture) {
     Surface none;
     EXPECT_TRUE(near(none.pixelAt(0, 0), Color::clear()));
     EXPECT_FALSE(none.writeToPNG("/tmp/never.png"));
+}
+
+// A spinner that shows turns by the loop's clock: frames drawn apart differ, and the step it schedules asks
+// for the next frame. One that is stopped, hidden, under a hidden view or off the window schedules nothing.
+TEST_F(RendererTest, AShowingSpinnerTurnsAndAHiddenOneCostsNoFrames) {
+    auto window = Window::create({0, 0, 200, 200});
+    window->setHidden(false);
+    window->setBackgroundColor(Color::black());
+    auto holder = View::create({0, 0, 200, 200});
+    window->addSubview(holder);
+    auto spinner = ActivityIndicator::create(ActivityIndicatorStyle::WhiteLarge);
+    spinner->setFrame({80, 80, 37, 37});
+    holder->addSubview(spinner);
+    auto frame = [&] { return Renderer::renderView(*window, {200, 200}, 1); };
+    auto differs = [](const Surface& a, const Surface& b) {
+        for (int y = 80; y < 117; ++y)
+            for (int x = 80; x < 117; ++x)
+                if (!(a.pixelAt(x, y) == b.pixelAt(x, y))) return true;
+        return false;
+    };
+
+    spinner->startAnimating();
+    ASSERT_TRUE(spinner->isTurning());
+    EXPECT_EQ(RunLoop::main().scheduledCount(), 1u);
+    const Surface first = frame();
+    RunLoop::main().advance(0.016);
+    EXPECT_EQ(RunLoop::main().scheduledCount(), 1u) << "one step a frame, never more";
+    RunLoop::main().advance(0.15);
+    const Surface later = frame();
+    EXPECT_TRUE(differs(first, later)) << "0.15 s apart the spinner has turned";
+    RunLoop::main().advance(15.25);
+    EXPECT_TRUE(differs(later, frame())) << "and it goes on turning";
+
+    struct Case {
+        const char* what;
+        std::function<void()> hide, show;
+    };
+    const std::vector<Case> cases = {
+        {"stopped", [&] { spinner->stopAnimating(); }, [&] { spinner->startAnimating(); }},
+        {"hidden", [&] { spinner->setHidden(true); }, [&] { spinner->setHidden(false); }},
+        {"under a hidden view", [&] { holder->setHidden(true); }, [&] { holder->setHidden(false); }},
+        {"off the window", [&] { spinner->removeFromSuperview(); }, [&] { holder->addSubview(spinner); }},
+    };
+    for (const auto& c : cases) {
+        c.hide();
+        RunLoop::main().advance(0.05);
+        EXPECT_EQ(RunLoop::main().scheduledCount(), 0u) << c.what;
+        EXPECT_FALSE(spinner->isTurning()) << c.what;
+        c.show();
+        // A view shown again by its holder is drawn in the next frame, which starts the turn again.
+        frame();
+        EXPECT_TRUE(spinner->isTurning()) << c.what;
+    }
 }
 
 }  // namespace

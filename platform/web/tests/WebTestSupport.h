@@ -61,7 +61,7 @@ protected:
         platform::RunLoop::main().runPending();
         platform::OnlineStatus::setOnlineProvider(nullptr);
         // Pictures still queued for the writer thread land before the folder is removed.
-        platform::CacheFiles::settle();
+        platform::CacheFiles::settleForTesting();
         std::filesystem::remove_all(dir_);
     }
 
