@@ -59,7 +59,11 @@ void FavoriteStore::startRequest() {
     syncKey_ = currentKey();
     SyncAnswers answers;
     answers.cached = [this](const Json& stored) { stored_ = stored; };
-    answers.succeeded = [this, key = syncKey_](const Json& reply) { favoritesArrived(reply, key); };
+    // Judged by the key it went with: one that waited for the device's registration (a log-out's) goes
+    // with the key the registration brought.
+    answers.succeeded = [this, key = syncKey_, keyed = who != nullptr](const Json& reply) {
+        favoritesArrived(reply, keyed && sync_ && !sync_->sentKey().empty() ? sync_->sentKey() : key);
+    };
     answers.failed = [this](const platform::NetError& error) { favoritesFailed(error); };
     if (who) {
         // A device without a key has the request wait for the device's registration.

@@ -58,6 +58,9 @@ public:
     // The parameters without their login key.
     const platform::Json& params() const { return params_; }
     const std::string& cacheKey() const { return cacheKey_; }
+    // The login key the request went with ("" before it was sent, or when it carried none): a request of the
+    // user's that waited for the device's registration goes with the key that registration brought.
+    const std::string& sentKey() const { return sentKey_; }
     bool isRunning() const { return request_ != nullptr || waitingForKey_ != nullptr; }
 
     // Replies of these methods are never stored.
