@@ -1,5 +1,6 @@
 #include "stand-in/KeptState.h"
 
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -16,12 +17,13 @@ void KeptState::restoreFrom(const std::filesystem::path& file, const Restore& re
     if (state.is_discarded()) return;
     try {
         restore(state);
-    } catch (const json::exception&) {
+    } catch (const json::exception& error) {
         // A damaged part: what was taken back stands, the rest starts afresh.
+        std::fprintf(stderr, "stand-in: %s partly restored: %s\n", file.string().c_str(), error.what());
     }
 }
 
-void KeptState::add(const std::string& name, Restore restore) {
+void KeptState::add(const std::string& name, const Restore& restore) {
     std::filesystem::path folder;
     {
         std::lock_guard lock(mutex_);

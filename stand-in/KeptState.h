@@ -20,7 +20,7 @@ public:
     using Restore = std::function<void(const nlohmann::json&)>;
 
     // Registers a part; when a folder is kept already, what its file holds is restored now.
-    void add(const std::string& name, Restore restore);
+    void add(const std::string& name, const Restore& restore);
     // Reads every registered part's file in folder (a missing or damaged file restores nothing) and
     // writes there from now on.
     void keepIn(const std::filesystem::path& folder);

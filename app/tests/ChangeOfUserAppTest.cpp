@@ -84,7 +84,7 @@ public:
     }
 
     // Runs until no request is in flight but those the service holds, then lets the screens settle.
-    bool waitIdle(double timeoutSeconds = 20) {
+    bool settleButHeld(double timeoutSeconds = 20) {
         const bool idle =
             runUntil([&] { return platform::TransferThreads::running() <= services.server->hungCount() + heldHere(); },
                      timeoutSeconds);
@@ -106,7 +106,7 @@ public:
         }
     };
     std::shared_ptr<Hold> holdWhere(const char* path, const char* m,
-                                    std::function<bool(const standin::Request&)> which) {
+                                    const std::function<bool(const standin::Request&)>& which) {
         auto hold = std::make_shared<Hold>();
         auto original = services.server->handler(path, m);
         services.server->handle(path, m, [original, hold, which](const standin::Request& request) {
@@ -132,7 +132,7 @@ public:
         services.server->clearFailure(path, m);
         services.server->releaseHung();
         ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 0; }));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
     }
 
     // --- Launching.
@@ -143,7 +143,7 @@ public:
         launchPastPicture();
         Application::shared().removeWindow(window());
         ASSERT_TRUE(app->TabBar());
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(1);
     }
     // A later start logged in as user with key.
@@ -161,7 +161,7 @@ public:
     std::shared_ptr<NavigationController> showTab(int index) {
         EXPECT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(index)));
         advance(1);
-        EXPECT_TRUE(waitIdle());
+        EXPECT_TRUE(settleButHeld());
         advance(1);
         return tab(index);
     }
@@ -219,33 +219,37 @@ public:
         EXPECT_EQ(ownerOfStoredKey(), who.value_or(0)) << "the stored key is another's";
 
         showTab(kHomeTab);
-        if (listsAsked)
+        if (listsAsked) {
             EXPECT_EQ(lastKeyOf(paths::kLiterature, "GetLiteratureByUserOrDeviceID"), key) << "the home feed";
+        }
 
         auto journalsNav = showTab(kJournalsTab);
         auto journals = std::dynamic_pointer_cast<NTJournalViewController>(journalsNav->topViewController());
         ASSERT_TRUE(journals);
-        if (who)
+        if (who) {
             EXPECT_EQ(idsOf(journals->JournalView()->TableData()),
                       serverIds("getJournalByDefineSpecialty2", key, {{"rtype", "3"}}))
                 << "the Journals tab";
-        else
+        } else {
             EXPECT_EQ(idsOf(journals->JournalView()->TableData()),
                       serverIds("getRemmendJournalByUserDeviceID", key, {{"rtype", "1"}}))
                 << "the Journals tab";
+        }
 
         showTab(kArchivesTab);
-        if (listsAsked)
+        if (listsAsked) {
             EXPECT_EQ(lastKeyOf(paths::kLiterature, "getLiteraturegroupByLoginStatus"), key) << "the collections";
+        }
 
         auto myNav = showTab(kMyTab);
         auto my = std::dynamic_pointer_cast<NTMyViewController>(myNav->topViewController());
         ASSERT_TRUE(my);
         EXPECT_EQ(isShowing("登 录"), !who) << "the My-literature tab";
-        if (who)
+        if (who) {
             EXPECT_EQ(idsOf(my->list(true)->rows()), serverIds("GetLiteratureListByUserFav", key)) << "the favourites";
-        else
+        } else {
             EXPECT_TRUE(my->list(true)->rows().empty()) << "a former user's favourites";
+        }
 
         ASSERT_TRUE(tapMeButton(myNav));
         EXPECT_TRUE(isShowing(who ? name : std::string(kLoggedOutHint))) << "the me page\n" << dumpScreen();
@@ -267,7 +271,7 @@ public:
         for (int i = 0; i < 6 && nav->viewControllers().size() > 1; ++i) {
             ASSERT_TRUE(tapBackOf(nav->topViewController()));
             advance(1);
-            ASSERT_TRUE(waitIdle());
+            ASSERT_TRUE(settleButHeld());
         }
         ASSERT_EQ(nav->viewControllers().size(), 1u) << nav->topViewController()->className();
     }
@@ -287,7 +291,7 @@ public:
     }
     void logInOnTheScreen(const std::string& account) {
         ASSERT_NO_FATAL_FAILURE(submitOnTheLogInScreen(account));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(2);
     }
     // From the selected tab's first screen: the me button, 登录, the log-in screen.
@@ -307,7 +311,7 @@ public:
         ASSERT_TRUE(tapMeButton(nav));
         ASSERT_TRUE(tapText("退出登录"));
         ASSERT_TRUE(tapAlertButton("退出"));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(2);
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
     }
@@ -318,7 +322,7 @@ public:
         advance(1);
         ASSERT_TRUE(tapText("退出登录"));
         ASSERT_TRUE(tapAlertButton("退出"));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(2);
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
     }
@@ -334,19 +338,19 @@ public:
     void openArticle(const std::string& title = {}) {
         auto nav = showTab(kHomeTab);
         ASSERT_TRUE(runUntil([&] { return findTextContaining("Meta分析") != nullptr; }));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         auto home = nav->topViewController();
         for (int turn = 0; turn < 20 && !title.empty() && !findText(title); ++turn) {
             auto lists = findFirst<UNewTableView>();
             ASSERT_TRUE(lists);
             drag(lists, -300);
-            ASSERT_TRUE(waitIdle());
+            ASSERT_TRUE(settleButHeld());
         }
         auto row = std::dynamic_pointer_cast<Label>(title.empty() ? findTextContaining("Meta分析") : findText(title));
         ASSERT_TRUE(row);
         openedTitle = row->text();
         ASSERT_TRUE(tap(row));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_NE(nav->topViewController(), home);
     }
     // On the article page: a word of the abstract selected, 翻译, then the page's own sign-in link with
@@ -363,14 +367,14 @@ public:
         advance(0.3);
         ASSERT_TRUE(tapText("翻译"));
         advance(1);
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(std::dynamic_pointer_cast<UserContentViewController>(nav->topViewController()));
         auto web = findFirst<WebView>();
         ASSERT_TRUE(web);
         const Rect words = web->rectOfText("登录，保存翻译记录");
         ASSERT_FALSE(words.isEmpty());
         tapAt(web->convertRectToView(words, nullptr).center());
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(tapAlertButton("确定")) << "登陆成功";
         advance(1);
     }
@@ -388,11 +392,11 @@ public:
         drag(journals->JournalView(), 200);  // the catalogue tile comes into view
         advance(1);
         ASSERT_TRUE(tap(journals->JournalView()->itemViews().back()->Btn()));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController()));
         ASSERT_TRUE(tapText("免费订阅"));
         advance(1);
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(1);
     }
     // The article's star.
@@ -402,7 +406,7 @@ public:
         ASSERT_TRUE(bar);
         ASSERT_TRUE(tap(bar->favoritesView()));
         advance(1);
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(1);
     }
     // The service retires the logged-in user's key (a renewal the device never heard of).
@@ -410,8 +414,8 @@ public:
         const std::string key = storedKey();
         ASSERT_FALSE(key.empty());
         const auto user = services.accounts->userOf(key);
-        ASSERT_TRUE(user);
-        services.accounts->issueKey(*user, key);
+        ASSERT_TRUE(user.has_value());
+        services.accounts->issueKey(user.value_or(0), key);
         ASSERT_FALSE(services.accounts->knows(key));
     }
     // 我的文献 > 登录 with the doctor's password, 登录 while the service holds the log-in, then Back; the
@@ -487,7 +491,7 @@ TEST_F(ChangeOfUserAppTest, EveryChangeOfUserReachesEveryTabAtOnce) {
         MessageBridge::reset();
         change.make(*this);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         advance(1);
         EXPECT_EQ(announced, 1) << "the change of user is announced once";
         EXPECT_EQ(saidCount(AppDelegate::kLoginLost), change.dead ? 1u : 0u);
@@ -574,7 +578,7 @@ TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNe
     ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
     EXPECT_TRUE(isShowing(AppDelegate::kLoginLost)) << "the service's words";
     ASSERT_TRUE(tapAlertButton("确定"));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     EXPECT_FALSE(session().isLoggedIn());
     EXPECT_NE(storedKey(), dead) << "the dead key is still the device's";
     EXPECT_EQ(ownerOfStoredKey(), 0) << "a fresh device key";
@@ -584,7 +588,7 @@ TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNe
     ASSERT_TRUE(login);
     ASSERT_TRUE(retype(login->fieldView("password"), "wrong99"));
     ASSERT_TRUE(tap(findLabelIn<Button>(login, "提交")));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     EXPECT_TRUE(isShowing("密码错误"));
     ASSERT_TRUE(tapAlertButton("确定"));
     ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
@@ -636,7 +640,7 @@ TEST_F(ChangeOfUserAppTest, TheChoosersLogInOfAnAccountWithoutIdentityReachesThe
     ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
     advance(1);
     ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000003"));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     advance(1);
     EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
     EXPECT_TRUE(isShowing("我是医生")) << "the identity choice\n" << dumpScreen();
@@ -663,9 +667,9 @@ TEST_F(ChangeOfUserAppTest, TheChoosersLogInOfAnAccountWithoutIdentityReachesThe
         ASSERT_TRUE(tapText("完成"));
     }
     ASSERT_TRUE(tap(findLabelIn<Button>(form, "提交")));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     advance(3);
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     ASSERT_TRUE(app->TabBar()) << "the flow ended without the tabs";
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     EXPECT_EQ(announced, 1);
@@ -700,7 +704,7 @@ TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
         const std::string title = openedTitle;
         ASSERT_TRUE(tapText("下载PDF"));
         ASSERT_TRUE(runUntil([&] { return isShowing("打开PDF"); }, 30));
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
         // Logged out (the quick log-in's account stays on offer when the key is found dead).
         if (c.quick) {
@@ -727,7 +731,7 @@ TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
             ASSERT_TRUE(quick) << top()->className();
             ASSERT_TRUE(tap(findLabelIn<Button>(quick, "快速登录")));
             advance(1);
-            ASSERT_TRUE(waitIdle());
+            ASSERT_TRUE(settleButHeld());
         } else {
             ASSERT_NO_FATAL_FAILURE(signInOnTheTranslationPage());
             for (int i = 0; i < 3 && tab(kHomeTab)->topViewController() != article; ++i) {
@@ -735,7 +739,7 @@ TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
                 advance(1);
             }
         }
-        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(settleButHeld());
         ASSERT_EQ(tab(kHomeTab)->topViewController(), article) << tab(kHomeTab)->topViewController()->className();
         EXPECT_TRUE(session().isLoggedIn());
         EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
@@ -760,7 +764,7 @@ TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUse
     ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
     hold->release();
     ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(settleButHeld());
     advance(1);
     EXPECT_EQ(session().getUserTrueName().value_or(""), "张医生") << "the student's reply was applied";
     EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));

@@ -870,10 +870,12 @@ TEST_F(PdfViewerTest, TheEndsOfThePageBarAreTheFirstAndTheLastPage) {
         ASSERT_TRUE(track);
         auto w = platform::Application::shared().keyWindow();
         const auto last = std::to_string(pages);
+        std::string lastShown = last;
+        lastShown.append(" / ").append(last).append(" 页");
         const struct {
             float x;
             std::string shown;
-        } ends[] = {{track->bounds().width() - 0.5f, last + " / " + last + " 页"}, {0, "1 / " + last + " 页"}};
+        } ends[] = {{track->bounds().width() - 0.5f, lastShown}, {0, "1 / " + last + " 页"}};
         for (const auto& end : ends) {
             // Pressed a little inside the strip's end, then moved to its very end.
             const float inside = end.x < 1 ? 3.f : track->bounds().width() - 3;

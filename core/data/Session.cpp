@@ -154,7 +154,7 @@ bool Session::logInWith(const platform::Json& user, const std::string& key) {
     return true;
 }
 
-void Session::finishLogOut(std::function<void()> loggedOut) {
+void Session::finishLogOut(const std::function<void()>& loggedOut) {
     platform::assertMainThread("the change of who is logged in");
     announced_ = "";
     // Announced as soon as the record says logged out, so that no screen shows the user a moment longer;

@@ -75,7 +75,7 @@ public:
     //   registration for a fresh key goes on in the background, and what needs the key waits for it.
     void finishLogIn();
     bool logInWith(const platform::Json& user, const std::string& key);
-    void finishLogOut(std::function<void()> loggedOut = {});
+    void finishLogOut(const std::function<void()>& loggedOut = {});
     // The account name of the user record (the name the log-in form offers next time); nullopt drops it.
     void setAccountName(const std::optional<std::string>& name);
     // Stores the login key a single sign-on handed over (the user record's key store).

@@ -223,7 +223,7 @@ bool FavoriteStore::speaksForTheUser(const std::string& sentFor) {
 
 // --- A favourite's change.
 
-void FavoriteStore::submitFavorite(const std::string& itemUID, bool adding, std::weak_ptr<void> owner,
+void FavoriteStore::submitFavorite(const std::string& itemUID, bool adding, const std::weak_ptr<void>& owner,
                                    SyncAnswers answers) {
     platform::assertMainThread(kWhat);
     Session* who = who_ ? who_() : nullptr;

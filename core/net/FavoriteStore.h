@@ -60,7 +60,7 @@ public:
     // the favourites whatever became of the screen that asked: a list in it (refused or not) replaces
     // them; an acceptance without one takes the removed one off, or has the list asked for after an
     // addition. Then answers hears it, only while owner lives (the cached part is never used).
-    void submitFavorite(const std::string& itemUID, bool adding, std::weak_ptr<void> owner, SyncAnswers answers);
+    void submitFavorite(const std::string& itemUID, bool adding, const std::weak_ptr<void>& owner, SyncAnswers answers);
 
     // Changes of the user's favourites. Each is announced once, after the change ("favoriteFinish", no
     // object): every list showing favourite marks redraws them through hasFavoriteID.

@@ -34,7 +34,7 @@ std::shared_ptr<AlertView> AlertView::initTheAlert(const ViewDisplay& display) {
     return view;
 }
 
-AlertView::AlertView(std::shared_ptr<View> window) : View(window ? window->frame() : Rect{}), window_(window) {
+AlertView::AlertView(const std::shared_ptr<View>& window) : View(window ? window->frame() : Rect{}), window_(window) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
 }

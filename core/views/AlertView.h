@@ -45,7 +45,7 @@ public:
     void touchesCancelled(const platform::TouchSet&, const platform::Event&) override {}
 
 protected:
-    explicit AlertView(std::shared_ptr<platform::View> window);
+    explicit AlertView(const std::shared_ptr<platform::View>& window);
 
 private:
     void buildWaitingBox();

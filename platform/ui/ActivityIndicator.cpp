@@ -19,7 +19,8 @@ ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style) : View({}), s
     setStyle(style);
     setUserInteractionEnabled(false);
     setOpaque(false);
-    setHidden(true);
+    // Not turning yet: nothing to stop.
+    View::setHidden(true);
 }
 
 ActivityIndicator::~ActivityIndicator() {

@@ -100,8 +100,8 @@ std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts,
 }
 
 void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                             std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
-    auto store = FavoriteStore::make(catalog, kept);
+                             std::shared_ptr<UserAccounts> accounts, const std::shared_ptr<KeptState>& kept) {
+    auto store = FavoriteStore::make(std::move(catalog), kept);
     const std::string path = paths::kLiterature;
 
     server.handle(path, "SubmitUserFavData", [store, accounts](const Request& request) {

@@ -19,7 +19,7 @@ namespace standin {
 class ArticleServlet {
 public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
-                        std::shared_ptr<KeptState> kept = nullptr);
+                        const std::shared_ptr<KeptState>& kept = nullptr);
     // The favourites' owner of a login key; nullopt for a device that nobody is logged in on.
     static std::optional<std::string> ownerOf(const UserAccounts& accounts, const std::string& key);
 };

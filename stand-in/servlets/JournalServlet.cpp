@@ -156,7 +156,7 @@ std::vector<std::string> JournalServlet::seededSubscriptions(long long userId) {
 }
 
 JournalServlet::Rows JournalServlet::install(Server& server, std::shared_ptr<const Catalog> catalog, Accounts accounts,
-                                             std::shared_ptr<KeptState> kept) {
+                                             const std::shared_ptr<KeptState>& kept) {
     const std::string path = paths::kLiterature;
     // Lists show an article's first picture by its middle-sized variant "<path>.m.<extension>".
     std::error_code error;

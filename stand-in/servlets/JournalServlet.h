@@ -25,7 +25,7 @@ public:
     using Rows = std::function<nlohmann::json(const std::string& sessionKey)>;
 
     static Rows install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
-                        std::shared_ptr<KeptState> kept = nullptr);
+                        const std::shared_ptr<KeptState>& kept = nullptr);
 
     // The `datestr` of the journal lists until the control method "setJournalDate" (`value`) changes it.
     static constexpr const char* kDefaultDate = "20131214";

@@ -86,7 +86,7 @@ json KeywordServlet::articlesFor(const Catalog& catalog, const std::string& keyw
 }
 
 void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                             std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+                             std::shared_ptr<UserAccounts> accounts, const std::shared_ptr<KeptState>& kept) {
     auto store = KeywordStore::make(kept);
     const std::string path = paths::kLiterature;
 

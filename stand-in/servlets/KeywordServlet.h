@@ -22,7 +22,7 @@ public:
     static const std::vector<std::string>& sampleKeywords();
 
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
-                        std::shared_ptr<KeptState> kept = nullptr);
+                        const std::shared_ptr<KeptState>& kept = nullptr);
     // The articles whose title holds keyword, in catalog order.
     static nlohmann::json articlesFor(const Catalog& catalog, const std::string& keyword);
 };

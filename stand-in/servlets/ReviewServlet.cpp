@@ -205,7 +205,7 @@ private:
 }  // namespace
 
 void ReviewServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                            std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
+                            std::shared_ptr<UserAccounts> accounts, const std::shared_ptr<KeptState>& kept) {
     auto store = ReviewStore::make(std::move(catalog), std::move(accounts), kept);
     const std::string path = paths::kReview;
     server.handle(path, "GetReviewList", [store](const Request& request) {

@@ -20,7 +20,7 @@ public:
     static constexpr const char* kAlreadyVoted = "您已经评价过这条评论";
 
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
-                        std::shared_ptr<KeptState> kept = nullptr);
+                        const std::shared_ptr<KeptState>& kept = nullptr);
 };
 
 }  // namespace standin

@@ -27,9 +27,10 @@ protected:
     json everyPage(const std::string& method, const std::string& query) const {
         json rows = json::array();
         for (int page = 0; page < 50; ++page) {
-            const json reply =
-                parsed(post(literature, "m=" + method + "&pageSize=20&pageIndex=" + std::to_string(page) +
-                                            "&sessionKey=" + doctor + query));
+            std::string form = "m=" + method;
+            form.append("&pageSize=20&pageIndex=").append(std::to_string(page));
+            form.append("&sessionKey=").append(doctor).append(query);
+            const json reply = parsed(post(literature, form));
             if (!reply.is_object() || !reply["obj"].is_array() || reply["obj"].empty()) break;
             for (const auto& row : reply["obj"]) rows.push_back(row);
         }
