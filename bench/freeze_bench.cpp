@@ -23,7 +23,9 @@
 // thread). It fails too when its own watch does not see a frozen wait (BM_FreezeCheckSeesAFrozenWait: a
 // held request waited on the main thread without the hook). Frames are paced on a fixed 16 ms schedule.
 // Counters: the largest gap, the largest timer delay, the largest processor time of a turn, the first
-// frame and screen, frames during waits, taps dropped, the load average.
+// frame and screen, frames during waits, taps dropped, the load average, and the main thread's flushes
+// to the disk (fsync) beside its waits for the disk writer; a wait for the writer fails the run (the
+// main thread never waits for it: the writer refuses such a wait, which stops the process).
 //
 // A second run (BM_FreezeCheckWithoutAKey) starts a device whose first registration got no answer (cut
 // off): the chooser's save of the fields of medicine goes through the chooser, and then, each time with no
@@ -71,6 +73,7 @@
 #include "core/screens/Navigator.h"
 #include "library/NewInfoViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -226,6 +229,9 @@ struct Watch {
     int tapsDelivered = 0;
     int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
     int tapsDropped = 0;    // made in a phase whose wait keeps the input, never delivered
+    // The main thread's flushes to the disk (fsync) and its waits for the disk writer, from the launch on.
+    double fsyncs = 0;
+    double writerWaits = 0;
     std::string worstPhase;
 };
 
@@ -430,6 +436,8 @@ struct Run {
     std::shared_ptr<paperlark::AppContext> context;
     std::shared_ptr<paperlark::AppDelegate> delegate;
     int processors = 0;  // the application's, the stand-in on the others
+    std::uint64_t fsyncsAtStart = 0;
+    std::uint64_t writerWaitsAtStart = 0;
 
     // chosen: the fields of medicine were chosen at an earlier start (no chooser).
     bool start(benchmark::State& state, bool chosen = true) {
@@ -454,6 +462,8 @@ struct Run {
         paperlark::Session::install(nullptr);
         platform::SyncWait::setHook([this] { host.waitFrame(); });
         timer = platform::Timer::scheduledTimer(kTimerSeconds, true, [] { Phase::fires.push_back(Clock::now()); });
+        fsyncsAtStart = platform::Sandbox::flushesOnMainThread();
+        writerWaitsAtStart = platform::CacheFiles::waitsOnMainThread();
         return true;
     }
     platform::Point tapPoint() const { return host.buttonPoint(button); }
@@ -974,6 +984,8 @@ struct Run {
     }
 
     void finish() {
+        watch.fsyncs = double(platform::Sandbox::flushesOnMainThread() - fsyncsAtStart);
+        watch.writerWaits = double(platform::CacheFiles::waitsOnMainThread() - writerWaitsAtStart);
         timer->invalidate();
         platform::SyncWait::setHook({});
         if (delegate) delegate->cancelStartupRequests();
@@ -1001,6 +1013,8 @@ void report(benchmark::State& state, const Watch& watch) {
     state.counters["taps_dropped"] = watch.tapsDropped;
     state.counters["max_turn_cpu_ms"] = watch.maxTurnCpu;
     state.counters["load_average"] = watch.maxLoad;
+    state.counters["main_thread_fsyncs"] = watch.fsyncs;
+    state.counters["main_thread_writer_waits"] = watch.writerWaits;
 }
 
 std::string failures(const Watch& watch) {
@@ -1015,6 +1029,7 @@ std::string failures(const Watch& watch) {
     }
     if (watch.tapsDropped > 0) failure += " a tap made during a wait that keeps the input was dropped;";
     if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
+    if (watch.writerWaits > 0) failure += " the main thread waited for the disk writer;";
     return failure;
 }
 

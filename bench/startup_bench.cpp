@@ -22,6 +22,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -40,13 +41,14 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
     platform::Settings::shared().setServiceBase(services.server->baseUrl());
     // The main thread's waits for the disk to flush (fsync), from the launch until its replies and
     // pictures have all come in: main_thread_fsyncs a launch.
-    std::uint64_t flushes = 0;
+    std::uint64_t flushes = 0, waits = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::uint64_t flushesBefore = platform::Sandbox::flushesOnMainThread();
         platform::RunLoop::reset(true);
         platform::NotificationCenter::reset();
         platform::Sandbox::setRoot(root + "/sandbox-" + std::to_string(state.iterations()));
+        const std::uint64_t waitsBefore = platform::CacheFiles::waitsOnMainThread();
         platform::UserDefaults::reset();
         paperlark::ApplicationConfig::set("isSprcialty", "1", true);
         platform::Application::shared().reset();
@@ -69,9 +71,13 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         platform::TransferThreads::waitUntilIdle(30);
         platform::RunLoop::main().runPending();
         flushes += platform::Sandbox::flushesOnMainThread() - flushesBefore;
+        waits += platform::CacheFiles::waitsOnMainThread() - waitsBefore;
         state.ResumeTiming();
     }
     state.counters["main_thread_fsyncs"] = benchmark::Counter(double(flushes), benchmark::Counter::kAvgIterations);
+    // The main thread's waits for the disk writer (there must be none).
+    state.counters["main_thread_writer_waits"] = double(waits);
+    if (waits > 0) state.SkipWithError("the main thread waited for the disk writer");
     services.server->stop();
     std::filesystem::remove_all(root);
 }
@@ -128,7 +134,8 @@ static double execToFirstFrame(const std::vector<std::string>& command, const st
     auto written = frameTimes(times);
     if (!ran || !written.count("launch")) return -1;
     if (marks) {
-        for (auto& [name, value] : written) (*marks)[name] = name.ends_with("-cpu") ? value : value - start;
+        for (auto& [name, value] : written)
+            (*marks)[name] = name.find('-') != std::string::npos ? value : value - start;
     }
     return static_cast<double>(written["launch"] - start) / 1e6;
 }
@@ -161,8 +168,16 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
                                                    times};
     const std::vector<std::string> bareCommand = {START_BARE_PROGRAM, "--sandbox", root + "/sandbox", "--frame-times",
                                                   times};
+    // The first start: the main thread's flushes before its first frame (the launch picture) and up to
+    // the frame shown once the chooser is left.
     if (!runProgram(command)) state.SkipWithError("the first start failed");
-    std::vector<double> starts, floors, bares, tabFrames, launchCpu;
+    const auto first = frameTimes(times);
+    auto mark = [](const std::map<std::string, long long>& marks, const std::string& name) {
+        const auto it = marks.find(name);
+        return it == marks.end() ? 0.0 : static_cast<double>(it->second);
+    };
+    double writerWaits = mark(first, "frame-writer-waits");
+    std::vector<double> starts, floors, bares, tabFrames, launchCpu, laterFsyncs;
     const double loadBefore = loadAverage();
     for (auto _ : state) {
         std::map<std::string, long long> marks;
@@ -179,7 +194,16 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         bares.push_back(bare);
         tabFrames.push_back(static_cast<double>(marks["frame"]) / 1e6);
         launchCpu.push_back(static_cast<double>(marks["launch-cpu"]) / 1e6);
+        laterFsyncs.push_back(mark(marks, "frame-fsyncs"));
+        writerWaits = std::max(writerWaits, mark(marks, "frame-writer-waits"));
     }
+    state.counters["first_start_fsyncs_to_first_frame"] = mark(first, "launch-fsyncs");
+    state.counters["first_start_fsyncs_to_tab_frame"] = mark(first, "frame-fsyncs");
+    if (!laterFsyncs.empty())
+        state.counters["later_start_fsyncs"] = *std::max_element(laterFsyncs.begin(), laterFsyncs.end());
+    // The main thread never waits for the disk writer: a start that did fails the benchmark.
+    state.counters["main_thread_writer_waits"] = writerWaits;
+    if (writerWaits > 0) state.SkipWithError("the main thread waited for the disk writer");
     if (!starts.empty()) {
         const double start = median(starts), floor = median(floors), bare = median(bares);
         state.counters["start_ms"] = start;

@@ -1,9 +1,20 @@
 #include "tour/TourSteps.h"
 
+#include <algorithm>
+
+#include "account/QDVDeviceSync.h"
+#include "account/SyncJsonRequest.h"
+#include "account/UserRecord.h"
+
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/LaunchPictureStore.h"
+#include "app/MessageBridge.h"
 #include "app/wallpaperView.h"
+#include "core/data/ApplicationConfig.h"
+#include "core/data/Session.h"
+#include "core/net/NTDataService.h"
+#include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
@@ -11,6 +22,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
+#include "usercenter/USelectIdentityViewController.h"
 
 namespace paperlark {
 
@@ -110,6 +122,52 @@ void addLaterStartTour(ScreenTour& tour) {
         d.snap("push-page", "推送消息打开的应用内网页");
         d.tapBack();
         d.advance(1);
+    });
+    tour.add("launch-login-lost", [](TourDriver& d) {
+        // The service renews the doctor's key and the device never hears the answer (the process ended
+        // first): the next launch's refresh finds the key no user's, logs out and says so.
+        d.logInDirectly("13800000001");
+        const auto key = UserRecord::usableKey(UserRecord::readKey());
+        if (!key) return d.missing("the doctor's key");
+        const auto renewal = SyncJsonRequest::send(
+            QDVDeviceSync::getURL() + "&sessionKey=" + QDVDeviceSync::encodeToPercentEscapeString(*key), "POST", 10);
+        if (!renewal.reply) return d.missing("the service renewing the key");
+        restartAndLaunch(d);
+        // Pictured as soon as it is said, once the launch picture has gone (it shows 1.5 s).
+        const auto said = [] {
+            const auto shown = MessageBridge::shown();
+            return std::find(shown.begin(), shown.end(), AppDelegate::kLoginLost) != shown.end();
+        };
+        for (int step = 0; step < 200 && !said(); ++step) d.advance(0.05);
+        if (!said()) return d.missing("登录已失效，请重新登录");
+        d.advance(0.2);
+        if (session().isLoggedIn()) return d.missing("the log-out of a dead key");
+        d.snap("launch-login-lost", "再次启动：登录已失效，请重新登录（服务已不认识保存的密钥）");
+        d.advance(3);
+    });
+    tour.add("first-start-chooser-login", [](TourDriver& d) {
+        // A start with no interest chosen and nobody logged in shows the chooser; its 登录账户 with an
+        // account that has not chosen its identity goes on to the identity choice inside the flow, the
+        // chooser waiting under it.
+        d.restartApplication();
+        ApplicationConfig::update([](platform::Json& settings) { settings.erase("isSprcialty"); }, true);
+        platform::Sandbox::removePath(NTDataService::specialtyFilePath());
+        platform::Application::shared().launch();
+        d.advance(4);
+        if (!d.waitUntil([&] {
+                return std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController()) !=
+                       nullptr;
+            }))
+            return d.missing("the first-run chooser");
+        d.settle();
+        if (!d.tapText(NTSpecialtiesViewController::kLoginTitle)) return;
+        d.advance(1);
+        d.logInThroughTheFlow("13800000003");
+        if (!d.waitUntil(
+                [&] { return std::dynamic_pointer_cast<USelectIdentityViewController>(d.visibleScreen()) != nullptr; }))
+            return d.missing("the identity choice after the chooser's log-in");
+        d.advance(1);
+        d.snap("chooser-login-identity", "首次启动：登录账户（未选择身份的账号）进入选择身份，选择页仍在其下");
     });
 }
 

@@ -186,11 +186,29 @@ void addMeTour(ScreenTour& tour) {
         if (!d.tapText("退出登录")) return;
         d.advance(0.5);
         d.snap("me-logout-question", "我：确定要退出吗？");
+        // The device's registration for a fresh key is held a while: the page and every tab show nobody
+        // at once all the same.
+        const auto control = [](const std::string& query) {
+            SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST",
+                                  10);
+        };
+        control("m=setFailure&mode=hang&targetPath=/UserService/UserDataServlet&targetM=DeviceRegister");
         d.tapText("退出");
         d.advance(0.3);
-        d.snap("me-logged-out-again", "我：退出成功");
+        d.snap("me-logged-out-again", "我：退出成功（新的设备登记仍在等待，页面已是未登录的样子）");
         d.advance(1);
         d.goBack();
+        d.advance(1);
+        if (d.tapTab("我的文献")) {
+            d.advance(1);
+            d.snap("my-literature-after-logout", "我的文献：退出后（设备登记仍在等待）不再显示前一位用户的收藏");
+        }
+        control("m=clearFailures");
+        control("m=release");
+        d.waitUntil([] { return !Session::isRegisteringDevice(); });
+        d.advance(1);
+        d.tapTab("首页");
+        d.advance(1);
     });
     tour.add("help-overlays", [](TourDriver& d) {
         // No screen opens these overlays: the tour lays them on the window itself, over the same page at

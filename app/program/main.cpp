@@ -16,6 +16,7 @@
 #include "core/data/AppContext.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -80,8 +81,9 @@ void tapText(platform::Window& window, const std::string& text) {
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
-// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock, and "name-cpu
-// nanoseconds" of processor time) for the start-up benchmark.
+// times file, notes when the frame was drawn ("name nanoseconds" on the steady clock, "name-cpu
+// nanoseconds" of processor time, and the main thread's flushes and waits for the disk writer so far as
+// "name-fsyncs N" and "name-writer-waits N") for the start-up benchmark.
 void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window, const std::string& name) {
     if (!o.screenshots.empty()) {
         platform::Renderer::screenshot(window, o.screenshots + "/" + name + ".png");
@@ -93,9 +95,12 @@ void drawFrame(const Options& o, const std::shared_ptr<platform::Window>& window
     // The processor time the process has used so far (its loading included), which the machine's
     // other work disturbs less than the wall time.
     const long long cpu = static_cast<long long>(std::clock()) * (1000000000LL / CLOCKS_PER_SEC);
+    // The main thread's waits for the disk so far: its flushes (fsync) and its waits for the writer.
     std::ofstream(o.frameTimes, std::ios::app)
         << name << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << '\n'
-        << name << "-cpu " << cpu << '\n';
+        << name << "-cpu " << cpu << '\n'
+        << name << "-fsyncs " << platform::Sandbox::flushesOnMainThread() << '\n'
+        << name << "-writer-waits " << platform::CacheFiles::waitsOnMainThread() << '\n';
 }
 
 bool launchPictureShown(const platform::Window& window) {

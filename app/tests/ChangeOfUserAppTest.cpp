@@ -618,6 +618,7 @@ TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWait
     ASSERT_TRUE(my);
     EXPECT_TRUE(isShowing("登 录")) << "the My-literature tab still shows the user";
     EXPECT_TRUE(my->list(true)->rows().empty()) << "the former user's favourites";
+    EXPECT_TRUE(app->appServices().favorites().favoriteArray().empty()) << "the former user's marks";
 
     ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
     advance(1);

@@ -16,9 +16,10 @@ bool ReadMarkDatabase::open() {
     std::lock_guard guard(mutex_);
     if (db_.isOpen() && db_.path() == path()) return true;
     db_.close();
-    if (!db_.open(path())) return false;
-    ensureTable();
-    return true;
+    // The table is made with the first mark: opening a new database writes nothing, so a start (whose
+    // first one also removes and opens it again) makes SQLite flush nothing on the main thread. Until
+    // then the questions find no table and no mark.
+    return db_.open(path());
 }
 
 void ReadMarkDatabase::close() {
@@ -68,7 +69,7 @@ void ReadMarkDatabase::removeFile() {
     db_.close();
     platform::Sandbox::removePath(file);
     platform::Sandbox::removePath(file + "-journal");
-    if (wasOpen && db_.open(file)) ensureTable();
+    if (wasOpen) db_.open(file);
 }
 
 }  // namespace paperlark

@@ -18,7 +18,8 @@ public:
 
     static std::string path();
 
-    // Opens (creating when missing) and makes sure the table exists. False when it cannot be opened.
+    // Opens (creating the file when missing; the table comes with the first mark). False when it
+    // cannot be opened.
     bool open();
     void close();
     bool isOpen();

@@ -29,7 +29,13 @@ void AppServices::hearChangesOfUser() {
     Session::onLoginChanged(weak, [weak, membership = membership_] {
         // Services their context let go (a test's, replaced) stay still.
         auto favorites = weak.lock();
-        if (favorites && membership->current && !membership->context.expired()) favorites->loadFavoriteData();
+        const auto context = membership->context.lock();
+        if (!favorites || !membership->current || !context) return;
+        // Nobody logged in has no favourites: the former user's marks go at once, whatever the reload
+        // (waiting for the device's fresh key) brings later.
+        if (!context->session().isLoggedIn() && !favorites->favoriteArray().empty())
+            favorites->changeFavorites(platform::Json::array());
+        favorites->loadFavoriteData();
     });
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -22,10 +23,9 @@ namespace platform {
 
 namespace {
 
-// A temporary file beside path (mkstemp makes it owner-only); -1 when the folder is missing.
+// A temporary file beside path, owner-only; -1 when the folder is missing.
 int temporaryBeside(const std::string& path, std::string& temp) {
-    temp = path + ".tmp.XXXXXX";
-    return ::mkstemp(temp.data());
+    return openTemporaryBeside(path, temp);
 }
 
 bool writeNow(const std::string& path, const std::string& data, mode_t mode) {
@@ -99,12 +99,12 @@ public:
     // Every wait for the writer: refused on the main thread unless allowed, and counted there when made.
     void waitForAll(bool allowedOnMainThread = true, bool counted = false) {
         if (onWriterThread()) return;
-        if (onExistingMainLoopThread()) {
-            if (!allowedOnMainThread) refuseOnMainThread("waiting for the disk writer");
-            if (counted) mainThreadWaits_.fetch_add(1, std::memory_order_relaxed);
-        }
+        const bool mainThread = onExistingMainLoopThread();
+        if (mainThread && !allowedOnMainThread) refuseOnMainThread("waiting for the disk writer");
         std::unique_lock lock(mutex_);
         const auto target = queued_;
+        // Counted when the writer has work left, that is when the main thread really waits.
+        if (mainThread && counted && written_ < target) mainThreadWaits_.fetch_add(1, std::memory_order_relaxed);
         writtenChanged_.wait(lock, [&] { return written_ >= target; });
     }
 

@@ -57,7 +57,8 @@ public:
     // Sandbox::setRoot: settle() on any thread, counted in waitsOnMainThread when on the main one.
     static void settleForNewRoot();
     // How many times the main thread has waited for the writer since the process started (only a change
-    // of the sandbox's root may, and tests' settleForTesting is not counted). Benches watch it stay 0.
+    // of the sandbox's root may, when files are still queued; tests' settleForTesting is not counted).
+    // Benches watch it stay 0.
     static std::uint64_t waitsOnMainThread();
 
     // The content queued for path and not yet written; null when none waits (or path is being removed).

@@ -1,7 +1,12 @@
 #include "platform/foundation/InterruptedWrites.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -13,13 +18,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ".tmp." and mkstemp's six characters.
+// ".tmp." and the six characters after it.
 constexpr std::size_t kTemporarySuffix = 11;
 
 }  // namespace
 
+int openTemporaryBeside(const std::string& path, std::string& temp) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path + ".tmp.";
+        for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 bool isInterruptedWriteName(const std::string& fileName) {
-    // mkstemp's six characters after the ".tmp." marker.
+    // Six letters or digits after the ".tmp." marker.
     static const std::string marker = ".tmp.";
     constexpr std::size_t suffix = 6;
     if (fileName.size() <= marker.size() + suffix) return false;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StorageFailure.h"
 
@@ -263,8 +264,8 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     fs::path parent = target.parent_path();
     if (!parent.empty() && !ensureDirectory(parent.string())) return failedWith(errno);
 
-    std::string temp = path + ".tmp.XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = openTemporaryBeside(path, temp);
     if (fd < 0) return failedWith(errno);
     int error = 0;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && flush(fd) == 0;

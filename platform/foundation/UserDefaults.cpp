@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -95,6 +96,7 @@ void UserDefaults::remove(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
+    refuseOnMainThread("waiting for the disk writer");
     std::lock_guard lock(mutex_);
     const bool saved = dirty_ ? save() : true;
     CacheFiles::settle(path());

@@ -33,6 +33,22 @@ TEST_F(ReadMarkDatabaseTest, FirstOpeningMarksOneLaterOnesTwo) {
     EXPECT_FALSE(marks.hasRead("700"));
 }
 
+// Opening a new database, and opening it again once removed (as a first start does, on the main thread
+// before its first frame), writes nothing, so nothing is flushed to the disk; the table comes with the
+// first mark.
+TEST_F(ReadMarkDatabaseTest, OpeningANewDatabaseWritesNothingUntilTheFirstMark) {
+    ASSERT_TRUE(marks.open());
+    EXPECT_EQ(platform::Sandbox::fileSize(ReadMarkDatabase::path()).value_or(0), 0u);
+    EXPECT_FALSE(marks.hasRead("7001"));
+    EXPECT_EQ(marks.markOf("7001"), "");
+    marks.removeFile();
+    EXPECT_TRUE(marks.isOpen());
+    EXPECT_EQ(platform::Sandbox::fileSize(ReadMarkDatabase::path()).value_or(0), 0u);
+    marks.readDic("7001");
+    EXPECT_EQ(marks.markOf("7001"), "1");
+    EXPECT_GT(platform::Sandbox::fileSize(ReadMarkDatabase::path()).value_or(0), 0u);
+}
+
 TEST_F(ReadMarkDatabaseTest, QuotesAndSqlTextAreJustIds) {
     ASSERT_TRUE(marks.open());
     for (const std::string id : {"it's", "a\"b", "1'); drop table application_read_data; --"}) {

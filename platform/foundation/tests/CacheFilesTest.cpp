@@ -175,31 +175,27 @@ std::string mark(const std::string& path) {
 }  // namespace
 
 // Every wait for the writer refuses to run on the main thread (the process stops there, as the other
-// waits the main thread must never make do); other threads wait as before.
-// The death runs in a fork of this process ("fast"): a re-run of the test from its start ("threadsafe") would
-// make a sandbox of its own in the child and die before removing it. Each wait refuses before it takes a
-// lock the writer thread could have held at the fork.
+// waits the main thread must never make do, before it touches the disk); other threads wait as before
+// (UserDefaultsTest synchronizes off the main thread). The child, which runs the test again from its
+// start, makes no sandbox and dies before any wait could touch the disk: it leaves nothing behind.
 TEST(CacheFilesDeathTest, WaitingForTheWriterStopsTheProcessOnTheMainThread) {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    TempSandbox sandbox;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::RunLoop::reset(true);
-    const std::string path = Sandbox::documents() + "/record.plist";
-    platform::UserDefaults::reset();
-    platform::UserDefaults::standard().set("kept", "yes");
+    const std::string path = "/nonexistent/record.plist";
     const struct {
         const char* name;
         std::function<void()> wait;
+        bool alsoOffTheMainThread;
     } waits[] = {
-        {"the whole queue", [] { CacheFiles::settle(); }},
-        {"one path", [&] { CacheFiles::settle(path); }},
-        {"the user defaults", [] { platform::UserDefaults::standard().synchronize(); }},
+        {"the whole queue", [] { CacheFiles::settle(); }, true},
+        {"one path", [&] { CacheFiles::settle(path); }, true},
+        {"the user defaults", [] { platform::UserDefaults::standard().synchronize(); }, false},
     };
     for (const auto& w : waits) {
         SCOPED_TRACE(w.name);
-        std::thread(w.wait).join();
+        if (w.alsoOffTheMainThread) std::thread(w.wait).join();
         EXPECT_DEATH(w.wait(), "waiting for the disk writer asked for on the main thread");
     }
-    platform::UserDefaults::reset();
 }
 
 // On the main thread, a write or a removal of what the writer still holds never waits for it: the write
