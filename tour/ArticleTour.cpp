@@ -357,6 +357,12 @@ void addArticleTour(ScreenTour& tour) {
             d.tap(first);
             d.advance(1);
         }
+        // The share button on the bar: a sheet of two choices, without a title.
+        d.tap(d.barButtonAtEnd(true));
+        d.advance(0.5);
+        d.snap("picture-viewer-sheet", "查看图片：分享给朋友或保存到相册");
+        d.tapText("取消");
+        d.advance(0.5);
         d.doubleTapView(first);
         d.advance(1);
         d.snap("picture-zoom", "查看图片：双击放大");

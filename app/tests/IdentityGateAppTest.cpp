@@ -31,7 +31,8 @@ protected:
     Color barColour() const {
         auto window = app->window();
         window->layoutIfNeeded();
-        return Renderer::renderView(*window, window->bounds().size, 1).pixelAt(75, 40);
+        // A point of the bar above its title's text, whatever the title's length.
+        return Renderer::renderView(*window, window->bounds().size, 1).pixelAt(75, 24);
     }
     bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
         for (const auto& item : screen->navigationItem()->leftBarButtonItems())

@@ -1,3 +1,4 @@
+#include "platform/render/Renderer.h"
 // The wallpaper grid, its full-screen pager and the single picture page, against the stand-in.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "library/TitlePicViewController.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
@@ -172,8 +174,22 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(runUntil([] { return !platform::PhotoAlbum::shared().saved().empty(); }));
     ASSERT_TRUE(runUntil([&] { return isShowing(pictureSavedText()); }));
     advance(platform::ShortMessageSlot::readingSeconds(pictureSavedText()) + 0.1);
-    // Sharing carries the shown picture's address.
+    // Sharing carries the shown picture's address. The sheet has no title: its first row is a choice.
     ASSERT_TRUE(tap(drawnBarButton(true)));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_SCREEN_GOLDEN("wallpaper-share-sheet");
+    {
+        // No line over the first choice; the line between two choices stays.
+        const auto drawn = platform::renderView(*window(), window()->bounds().size, 2);
+        auto edge = [&](const char* choice) {
+            const auto row = findText(choice);
+            const platform::Rect r = row ? row->convertRectToView(row->bounds(), nullptr) : platform::Rect{};
+            return drawn.pixelAt(int(r.x() * 2) + 8, int(r.y() * 2)).hex() !=
+                   drawn.pixelAt(int(r.x() * 2) + 8, int(r.y() * 2) - 3).hex();
+        };
+        EXPECT_FALSE(edge("分享给朋友")) << "a line above the first choice";
+        EXPECT_TRUE(edge("保存到相册"));
+    }
     ASSERT_TRUE(tapText("分享给朋友"));
     ASSERT_EQ(platform::ShareMenu::shared().shown().size(), 1u);
     EXPECT_EQ(platform::ShareMenu::shared().shown()[0].url, pageView(pager, 5)->imageURL());

@@ -143,18 +143,21 @@ bool ListPainter::paintPanelButtonEdge(GraphicsContext& ctx, const Button& butto
     if (!box || !std::dynamic_pointer_cast<ButtonPanel>(box->superview())) return false;
     Rect b = button.bounds();
     ctx.setFillColor(kHairline);
-    ctx.fillRect({b.x(), b.y(), b.width(), 0.5f});
-    // A divider on the left only between buttons side by side in one row (an alert's pair), never
-    // on the left edge of a sheet's full-width rows.
+    // A line on top only under something drawn above (a title, a message, another row): the first row
+    // of a sheet without a title has none. A divider on the left only between buttons side by side in
+    // one row (an alert's pair), never on the left edge of a sheet's full-width rows.
     const Rect f = button.frame();
+    bool above = false, beside = false;
     for (const auto& sibling : box->subviews()) {
-        if (sibling.get() == &button || sibling->isHidden() || !std::dynamic_pointer_cast<Button>(sibling)) continue;
+        if (sibling.get() == &button || sibling->isHidden()) continue;
+        if (auto label = std::dynamic_pointer_cast<Label>(sibling); label && label->text().empty()) continue;
         const Rect g = sibling->frame();
-        if (std::abs(g.y() - f.y()) < 0.5f && g.maxX() <= f.x() + 0.5f) {
-            ctx.fillRect({b.x(), b.y(), 0.5f, b.height()});
-            break;
-        }
+        if (g.maxY() <= f.y() + 0.5f) above = true;
+        if (std::dynamic_pointer_cast<Button>(sibling) && std::abs(g.y() - f.y()) < 0.5f && g.maxX() <= f.x() + 0.5f)
+            beside = true;
     }
+    if (above) ctx.fillRect({b.x(), b.y(), b.width(), 0.5f});
+    if (beside) ctx.fillRect({b.x(), b.y(), 0.5f, b.height()});
     return true;
 }
 

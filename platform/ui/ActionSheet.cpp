@@ -41,10 +41,13 @@ void ActionSheet::didDismiss(int index) {
 
 void ActionSheet::layoutPanel() {
     Rect b = bounds();
-    const float buttonHeight = 44;
-    float y = stackLabel(titleLabel(), 12, b.width());
+    const float buttonHeight = 44, margin = 8;
+    // Without a title the first choice is the sheet's first row, as far from the top as from the sides.
+    const float top = 12;
+    float y = stackLabel(titleLabel(), top, b.width());
+    if (y == top) y = margin;
     for (auto& button : buttons()) {
-        button->setFrame({8, y, b.width() - 16, buttonHeight});
+        button->setFrame({margin, y, b.width() - 2 * margin, buttonHeight});
         y += buttonHeight + 4;
     }
     box()->setFrame({0, b.height() - y, b.width(), y});

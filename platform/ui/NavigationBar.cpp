@@ -151,6 +151,11 @@ void NavigationBar::layoutSubviews() {
             v->setFrame({right, centreY(v), v->frame().width(), v->frame().height()});
             right -= margin;
         }
+    // A side without items leaves the title the same room as the other side does: a long title beside a
+    // back button alone stays as clear of the bar's far edge as of the button, and is centred.
+    const float width = bounds().width();
+    if (right >= width - margin) right = std::min(right, width - left);
+    if (left <= margin) left = std::max(left, width - right);
     // The title is centred on the bar when it fits between the side items, else in the room left.
     std::shared_ptr<View> title = top->titleView() ? top->titleView() : std::static_pointer_cast<View>(titleLabel_);
     Size s = top->titleView() ? title->frame().size : titleLabel_->sizeThatFits({});

@@ -156,13 +156,38 @@ TEST_F(WheelRowsTest, TheIdentityTitleAndTheFormLabelsAreDrawnWhole) {
     Navigator::of(*context)->push(page, UserCentreScreens::selectIdentity(*context, page, true, false), false);
     ASSERT_TRUE(waitIdle());
     const std::string title = "完善信息，定制您的Morvenleaf";
-    EXPECT_EQ(drawn(findText(title)), title);
+    // Whole, and between the back arrow and as much room again before the bar's far edge.
+    auto fitted = [&] {
+        window()->layoutIfNeeded();
+        const auto label = findText(title);
+        const auto back = drawnBarButton(false);
+        if (!label || !back) return ::testing::AssertionFailure() << "no title or no back arrow";
+        const float edge = back->convertRectToView(back->bounds(), nullptr).maxX();
+        const platform::Rect r = label->convertRectToView(label->bounds(), nullptr);
+        if (drawn(label) != title) return ::testing::AssertionFailure() << "drawn: " << drawn(label);
+        if (r.x() < edge || r.maxX() > window()->bounds().width() - edge)
+            return ::testing::AssertionFailure()
+                   << "title from " << r.x() << " to " << r.maxX() << ", arrow ends at " << edge;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(fitted());
     auto identity = topAs<USelectIdentityViewController>();
     ASSERT_TRUE(identity);
     ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
     advance(1);
     ASSERT_TRUE(topAs<UStuRegisterViewController>());
-    EXPECT_EQ(drawn(findText(title)), title);
+    EXPECT_TRUE(fitted());
+    ASSERT_TRUE(tap(drawnBarButton(false)));
+    advance(1);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医生")));
+    advance(1);
+    ASSERT_TRUE(topAs<UDocRegisterViewController>());
+    EXPECT_TRUE(fitted());
+    ASSERT_TRUE(tap(drawnBarButton(false)));
+    advance(1);
+    ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(identity, "我是医学生")));
+    advance(1);
+    ASSERT_TRUE(topAs<UStuRegisterViewController>());
     for (const char* label : {"真实姓名", "就读医学院", "专业", "学历"}) EXPECT_EQ(drawn(findText(label)), label);
 }
 
