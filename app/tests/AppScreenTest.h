@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
 #include "stand-in/UserAccounts.h"
 #include "usercenter/ULoginViewController.h"
 
@@ -62,6 +63,20 @@ protected:
         for (const auto& sub : view->subviews())
             if (auto found = firstButton(sub)) return found;
         return nullptr;
+    }
+    // Taps the back button the bar of screen shows, as the reader does.
+    bool tapBackOf(const std::shared_ptr<platform::ViewController>& screen) {
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+            if (item && item->customView()) return tap(item->customView()) != nullptr;
+        ADD_FAILURE() << "no back button on " << screen->className();
+        return false;
+    }
+    // Replaces what a field shows (the log-in screen offers the last account) as a person does.
+    bool retype(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+        if (!typeText(field, "")) return false;
+        pressShortcut('a');
+        pressKey(platform::HostKey::Backspace);
+        return typeText(field, text);
     }
     // Taps the me button in the bar of the screen on top of nav (a tab's first screen).
     ::testing::AssertionResult tapMeButton(const std::shared_ptr<platform::NavigationController>& nav) {

@@ -259,12 +259,6 @@ public:
 
     // --- Acting as the reader.
 
-    bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
-        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
-            if (item && item->customView()) return tap(item->customView()) != nullptr;
-        ADD_FAILURE() << "no back button on " << screen->className();
-        return false;
-    }
     void backToTheTabs() {
         auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
         ASSERT_TRUE(nav);
@@ -274,12 +268,6 @@ public:
             ASSERT_TRUE(settleButHeld());
         }
         ASSERT_EQ(nav->viewControllers().size(), 1u) << nav->topViewController()->className();
-    }
-    bool retype(const std::shared_ptr<TextField>& field, const std::string& text) {
-        if (!typeText(field, "")) return false;
-        pressShortcut('a');
-        pressKey(HostKey::Backspace);
-        return typeText(field, text);
     }
     // The log-in screen on top: account, password, its button (the replies are not waited for).
     void submitOnTheLogInScreen(const std::string& account) {

@@ -34,12 +34,6 @@ protected:
         // A point of the bar above its title's text, whatever the title's length.
         return Renderer::renderView(*window, window->bounds().size, 1).pixelAt(75, 24);
     }
-    bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
-        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
-            if (item && item->customView()) return tap(item->customView()) != nullptr;
-        ADD_FAILURE() << "no back button on " << screen->className();
-        return false;
-    }
 };
 
 TEST_F(IdentityGateAppTest, BackFromTheIdentityScreenShowsTheTabsFirstScreenInItsOwnBar) {

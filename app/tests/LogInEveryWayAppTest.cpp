@@ -220,19 +220,6 @@ protected:
         if (auto button = std::dynamic_pointer_cast<Button>(view)) out.push_back(button);
         for (const auto& sub : view->subviews()) collectButtons(sub, out);
     }
-    bool tapBackOf(const std::shared_ptr<ViewController>& screen) {
-        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
-            if (item && item->customView()) return tap(item->customView()) != nullptr;
-        ADD_FAILURE() << "no back button on " << screen->className();
-        return false;
-    }
-    // Replaces what a field shows (the log-in screen offers the last account) as a person does.
-    bool retype(const std::shared_ptr<TextField>& field, const std::string& text) {
-        if (!typeText(field, "")) return false;
-        pressShortcut('a');
-        pressKey(HostKey::Backspace);
-        return typeText(field, text);
-    }
     void logInOnTheScreen(const std::string& account) {
         auto login = topAs<ULoginViewController>();
         ASSERT_TRUE(login) << top()->className();

@@ -134,13 +134,6 @@ protected:
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(flowTopAs<USelectIdentityViewController>()) << "the new account asks for an identity";
     }
-    // Replaces what a field shows (the log-in screen offers the last account) as a person does.
-    bool retype(const std::shared_ptr<TextField>& field, const std::string& text) {
-        if (!typeText(field, "")) return false;
-        pressShortcut('a');
-        pressKey(HostKey::Backspace);
-        return typeText(field, text);
-    }
     std::string lastCode(const std::string& mobile) {
         standin::Request request;
         request.method = "POST";
