@@ -106,11 +106,11 @@ bool hasFavoriteID(const std::string& itemUID) {
 
 }  // namespace services
 
-void logOutOfSession(Session& session, std::function<void()> loggedOut) {
-    session.finishLogOut(std::move(loggedOut));
+void logOutOfSession(Session& session, const std::function<void()>& loggedOut) {
+    session.finishLogOut(loggedOut);
 }
 
-void signOutOfSession(Session& session, std::function<void()> loggedOut) {
+void signOutOfSession(Session& session, const std::function<void()>& loggedOut) {
     SSORequest::initCancelSSORequestwithDelegate({});
     const std::string path = SSORequest::path();
     if (platform::Sandbox::fileExists(path)) {
@@ -123,7 +123,7 @@ void signOutOfSession(Session& session, std::function<void()> loggedOut) {
         }
         if (remove) SSORequest::removeAccount();
     }
-    logOutOfSession(session, std::move(loggedOut));
+    logOutOfSession(session, loggedOut);
 }
 
 }  // namespace paperlark

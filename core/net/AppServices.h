@@ -81,10 +81,10 @@ class Session;
 // The application's log-out: the session's finish of a log-out. The device registers again for a fresh
 // key meanwhile (nothing holds the main loop); once that has ended loggedOut hears it and the change is
 // announced once (the favourites reload with the key that is left on hearing it). Main thread.
-void logOutOfSession(Session& session, std::function<void()> loggedOut = {});
+void logOutOfSession(Session& session, const std::function<void()>& loggedOut = {});
 // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
 // is not awaited), its account file removed when it cannot be read or names this user, then the
 // application's log-out (logOutOfSession).
-void signOutOfSession(Session& session, std::function<void()> loggedOut = {});
+void signOutOfSession(Session& session, const std::function<void()>& loggedOut = {});
 
 }  // namespace paperlark

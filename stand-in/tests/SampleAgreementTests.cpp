@@ -116,7 +116,8 @@ TEST_F(SampleAgreementTest, TheBannerUnderAnArticleHasAPictureOfItsShape) {
     for (const auto& article : services.catalog->articles())
         for (const auto& attach : article["attachList"])
             if (attach["attachtype"] == "picurl") addresses.push_back(attach["attachpath"]);
-    for (const auto& advert : parsed(post(literature, "m=loadAdvert"))["obj"]) addresses.push_back(advert["picUrl"]);
+    const json adverts = parsed(post(literature, "m=loadAdvert"));
+    for (const auto& advert : adverts["obj"]) addresses.push_back(advert["picUrl"]);
     ASSERT_GT(addresses.size(), 5u);
     const std::string prefix = server->baseUrl() + "/";
     for (const auto& address : addresses) {
