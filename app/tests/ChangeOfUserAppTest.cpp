@@ -513,8 +513,15 @@ TEST_F(ChangeOfUserAppTest, OnlyTheServicesRefusalOfTheKeyAsNoUsersLogsOutAtTheL
         loggedInBefore(UserAccounts::kDoctorId, key);
         if (c.refresh) services.server->setFailure(paths::kUserNew, "getUserInfo", *c.refresh);
         launchOnTheTabs();
+        // The refresh's answer is waited for. A retired key may be found dead by the launch's renewal before
+        // the refresh goes (the refresh is then dropped): either way the reader is logged out once.
+        if (c.retired) {
+            ASSERT_TRUE(runUntil([&] { return !session().isLoggedIn(); })) << "the dead key was not found";
+        } else {
+            ASSERT_TRUE(runUntil([&] { return sent(paths::kUserNew, "getUserInfo") >= 1u; })) << "the refresh went out";
+        }
+        ASSERT_TRUE(settleButHeld());
         advance(2);
-        ASSERT_GE(sent(paths::kUserNew, "getUserInfo"), 1u) << "the refresh went out";
         EXPECT_EQ(session().isLoggedIn(), !c.loggedOut);
         EXPECT_EQ(said(AppDelegate::kLoginLost), c.loggedOut);
         EXPECT_EQ(sent(paths::kUserNew, "DelSSOSessionKey"), 0u) << "a log-out sent the key on its way out";
