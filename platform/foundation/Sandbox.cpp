@@ -186,8 +186,14 @@ bool Sandbox::ensureDirectory(const std::string& path) {
 
 bool Sandbox::removePath(const std::string& path) {
     CacheFiles::forget(path);
+    // The writer may be finishing a file in the folder meanwhile (it removes that file once written): its
+    // temporary file can appear while the folder is emptied, so the removal is tried again.
     std::error_code ec;
-    fs::remove_all(path, ec);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ec.clear();
+        fs::remove_all(path, ec);
+        if (!ec) break;
+    }
     return !ec;
 }
 
