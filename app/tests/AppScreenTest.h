@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/tests/AppFixture.h"
+#include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/ui/Application.h"
@@ -77,6 +78,23 @@ protected:
         pressShortcut('a');
         pressKey(platform::HostKey::Backspace);
         return typeText(field, text);
+    }
+    // Fills the doctor's form as a person does: the name typed, 北京协和医院 through the place panel (province,
+    // city, hospital), the last row of each wheel. The form is not sent.
+    void fillTheDoctorForm(const std::shared_ptr<FormScreen>& form, const std::string& name) {
+        ASSERT_TRUE(typeText(form->fieldView("name"), name));
+        ASSERT_TRUE(tap(form->fieldView("place")));
+        settle();
+        ASSERT_TRUE(tapText("北京市"));  // the province
+        ASSERT_TRUE(tapText("北京市"));  // its city
+        ASSERT_TRUE(tapText("北京协和医院"));
+        advance(1);
+        for (const char* wheelKey : {"first", "second"}) {
+            ASSERT_TRUE(tap(form->fieldView(wheelKey)));
+            ASSERT_TRUE(form->picker() && form->picker()->superview());
+            wheel(form->picker(), float(form->picker()->numberOfRowsInComponent(0)));
+            ASSERT_TRUE(tapText("完成"));
+        }
     }
     // Taps the me button in the bar of the screen on top of nav (a tab's first screen).
     ::testing::AssertionResult tapMeButton(const std::shared_ptr<platform::NavigationController>& nav) {

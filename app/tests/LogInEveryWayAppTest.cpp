@@ -250,19 +250,7 @@ protected:
         advance(1);
         auto form = topAs<FormScreen>();
         ASSERT_TRUE(form);
-        ASSERT_TRUE(typeText(form->fieldView("name"), kFormName));
-        ASSERT_TRUE(tap(form->fieldView("place")));
-        settle();
-        ASSERT_TRUE(tapText("北京市"));  // the province
-        ASSERT_TRUE(tapText("北京市"));  // its city
-        ASSERT_TRUE(tapText("北京协和医院"));
-        advance(1);
-        for (const char* wheelKey : {"first", "second"}) {
-            ASSERT_TRUE(tap(form->fieldView(wheelKey)));
-            ASSERT_TRUE(form->picker() && form->picker()->superview());
-            wheel(form->picker(), float(form->picker()->numberOfRowsInComponent(0)));
-            ASSERT_TRUE(tapText("完成"));
-        }
+        ASSERT_NO_FATAL_FAILURE(fillTheDoctorForm(form, kFormName));
         ASSERT_TRUE(tap(findLabelIn<Button>(form, "提交")));
         ASSERT_TRUE(waitIdle());
         advance(2);
