@@ -18,25 +18,31 @@ namespace {
 constexpr const char* kWhat = "a screen's wait for the login key";
 
 // The screens whose tap waits for the key.
-std::vector<std::weak_ptr<ScreenBase>>& waitingScreens() {
-    static std::vector<std::weak_ptr<ScreenBase>> screens;
-    std::erase_if(screens, [](const std::weak_ptr<ScreenBase>& screen) { return screen.expired(); });
+WaitingScreens& waitingScreens() {
+    static WaitingScreens screens;
     return screens;
-}
-bool isWaiting(const std::shared_ptr<ScreenBase>& screen) {
-    const auto& screens = waitingScreens();
-    return std::any_of(screens.begin(), screens.end(), [&](const auto& one) { return one.lock() == screen; });
-}
-// Whether screen was waiting; it no longer is.
-bool stopWaiting(const std::shared_ptr<ScreenBase>& screen) {
-    return std::erase_if(waitingScreens(), [&](const auto& one) { return one.lock() == screen; }) > 0;
 }
 
 }  // namespace
 
+bool WaitingScreens::contains(const std::shared_ptr<ScreenBase>& screen) {
+    std::erase_if(screens_, [](const std::weak_ptr<ScreenBase>& one) { return one.expired(); });
+    return std::any_of(screens_.begin(), screens_.end(), [&](const auto& one) { return one.lock() == screen; });
+}
+
+void WaitingScreens::add(const std::shared_ptr<ScreenBase>& screen) {
+    std::erase_if(screens_, [](const std::weak_ptr<ScreenBase>& one) { return one.expired(); });
+    screens_.push_back(screen);
+}
+
+bool WaitingScreens::remove(const std::shared_ptr<ScreenBase>& screen) {
+    std::erase_if(screens_, [](const std::weak_ptr<ScreenBase>& one) { return one.expired(); });
+    return std::erase_if(screens_, [&](const auto& one) { return one.lock() == screen; }) > 0;
+}
+
 void KeyWait::whenKeyReady(const std::shared_ptr<ScreenBase>& screen, std::function<void(const std::string&)> go) {
     platform::assertMainThread(kWhat);
-    if (!screen || !go || isWaiting(screen)) return;
+    if (!screen || !go || waitingScreens().contains(screen)) return;
     std::weak_ptr<ScreenBase> weak = screen;
     auto answered = std::make_shared<bool>(false);
     screen->context()->session().whenSessionKeyReady(
@@ -44,7 +50,7 @@ void KeyWait::whenKeyReady(const std::shared_ptr<ScreenBase>& screen, std::funct
             *answered = true;
             auto page = weak.lock();
             if (!page) return;
-            if (stopWaiting(page)) {
+            if (waitingScreens().remove(page)) {
                 page->hideWaitView();
                 // Left meanwhile: the tap's effect is dropped.
                 const auto view = page->isViewLoaded() ? page->view() : nullptr;
@@ -53,7 +59,7 @@ void KeyWait::whenKeyReady(const std::shared_ptr<ScreenBase>& screen, std::funct
             go(key);
         });
     if (*answered) return;
-    waitingScreens().push_back(screen);
+    waitingScreens().add(screen);
     screen->showWaitViewWith(kWaiting);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/AppContext.h"
 #include "core/screens/ListSource.h"
@@ -10,6 +11,19 @@
 namespace paperlark {
 
 class ScreenBase;
+
+// The screens whose tap waits for something (the key, an account's status): a screen waits for one at a
+// time, and one that went is no longer counted. Main thread only.
+class WaitingScreens {
+public:
+    bool contains(const std::shared_ptr<ScreenBase>& screen);
+    void add(const std::shared_ptr<ScreenBase>& screen);
+    // Whether screen was waiting; it no longer is.
+    bool remove(const std::shared_ptr<ScreenBase>& screen);
+
+private:
+    std::vector<std::weak_ptr<ScreenBase>> screens_;
+};
 
 // What a screen sends or opens with the login key in it, on a device that may have no key yet (its first
 // registration got no answer, a log-out while offline). The key comes at once when one is stored, or when

@@ -8,6 +8,7 @@
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/HeaderBar.h"
+#include "core/screens/KeyWait.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
@@ -77,19 +78,10 @@ bool LoginFlows::completeAccount(const std::shared_ptr<platform::ViewController>
 }
 
 namespace {
-// The screens whose writing gate waits for the status (main thread).
-std::vector<std::weak_ptr<ScreenBase>>& checkingScreens() {
-    static std::vector<std::weak_ptr<ScreenBase>> screens;
-    std::erase_if(screens, [](const std::weak_ptr<ScreenBase>& screen) { return screen.expired(); });
+// The screens whose writing gate waits for the status.
+WaitingScreens& checkingScreens() {
+    static WaitingScreens screens;
     return screens;
-}
-bool isChecking(const std::shared_ptr<ScreenBase>& screen) {
-    const auto& screens = checkingScreens();
-    return std::any_of(screens.begin(), screens.end(), [&](const auto& one) { return one.lock() == screen; });
-}
-// Whether screen was waiting; it no longer is.
-bool stopChecking(const std::shared_ptr<ScreenBase>& screen) {
-    return std::erase_if(checkingScreens(), [&](const auto& one) { return one.lock() == screen; }) > 0;
 }
 }  // namespace
 
@@ -100,14 +92,14 @@ namespace {
 void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
                           void (Session::*ask)(const std::weak_ptr<const void>&, std::function<void(long long)>),
                           std::function<void(const std::shared_ptr<ScreenBase>&, long long)> answer) {
-    if (!screen || !answer || isChecking(screen)) return;
+    if (!screen || !answer || checkingScreens().contains(screen)) return;
     std::weak_ptr<ScreenBase> weak = screen;
     auto answered = std::make_shared<bool>(false);
     (screen->context()->session().*ask)(screen, [weak, answer = std::move(answer), answered](long long value) {
         *answered = true;
         auto page = weak.lock();
         if (!page) return;
-        if (stopChecking(page)) {
+        if (checkingScreens().remove(page)) {
             page->hideWaitView();
             // Left meanwhile (Back, another tab) or logged out: the tap's effect is dropped.
             const auto view = page->isViewLoaded() ? page->view() : nullptr;
@@ -116,7 +108,7 @@ void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
         answer(page, value);
     });
     if (*answered) return;
-    checkingScreens().push_back(screen);
+    checkingScreens().add(screen);
     screen->showWaitViewWith(LoginFlows::kCheckingAccount);
 }
 }  // namespace
