@@ -138,7 +138,13 @@ void addLaterStartTour(ScreenTour& tour) {
             const auto shown = MessageBridge::shown();
             return std::find(shown.begin(), shown.end(), AppDelegate::kLoginLost) != shown.end();
         };
-        for (int step = 0; step < 200 && !said(); ++step) d.advance(0.05);
+        // The renewal and the refresh go over the network: waited for, however slow the machine.
+        d.waitUntil(
+            [&] {
+                d.advance(0.05);
+                return said();
+            },
+            30);
         if (!said()) return d.missing("登录已失效，请重新登录");
         d.advance(0.2);
         if (session().isLoggedIn()) return d.missing("the log-out of a dead key");
