@@ -733,6 +733,28 @@ public:
         EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
         return before;
     }
+    // The same device whose every registration fails: the entry is reached while the next try is due.
+    void reachWhileEveryRegistrationFails(const KeylessEntry& entry) {
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        EXPECT_TRUE(app->TabBar());
+        EXPECT_TRUE(waitIdle());
+        home = tab()->topViewController();
+        EXPECT_TRUE(logInFromMe(tab(), "13800000001"));
+        EXPECT_TRUE(tapText("退出登录"));
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+        EXPECT_TRUE(tapAlertButton("退出"));
+        EXPECT_TRUE(waitIdle());
+        EXPECT_TRUE(storedKey().empty());
+        EXPECT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        EXPECT_EQ(tab()->topViewController(), home);
+        entry.reach(*this);
+    }
 };
 
 std::vector<KeylessEntry> KeylessEntryTest::entries() {
@@ -852,6 +874,21 @@ TEST_F(KeylessEntryTest, WithoutAKeyWhatWaitedGoesOutWithTheKeyTheRegistrationBr
         ASSERT_FALSE(key.empty());
         EXPECT_EQ(entry.sentKey(*this), key) << "it went without the key the registration brought";
         EXPECT_TRUE(entry.wentOn(*this));
+        EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
+    }
+}
+
+TEST_F(KeylessEntryTest, WhileEveryRegistrationFailsTheScreenWaitsSendsNothingWithoutAKeyAndBackLeavesIt) {
+    for (const auto& entry : entries()) {
+        SCOPED_TRACE(entry.name);
+        reachWhileEveryRegistrationFails(entry);
+        passTime(30);
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went without a key";
+        EXPECT_TRUE(entry.reached(*this));
+        EXPECT_TRUE(entry.leave(*this)) << "the tap during the wait was not taken";
+        passTime(30);
+        for (const auto& request : services.server->requests())
+            EXPECT_NE(request.param("sessionKey"), "null") << request.param("m") << " went without a key";
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
     }
 }
