@@ -99,7 +99,7 @@ int ScrollAllTitlePicViewController::shownPage() const {
     return std::clamp(static_cast<int>(scrollView_->contentOffset().x / width), 0, std::max(itemCount() - 1, 0));
 }
 
-void ScrollAllTitlePicViewController::scrollViewDidEndDecelerating(platform::ScrollView&) {
+void ScrollAllTitlePicViewController::scrollViewDidSettle(platform::ScrollView&) {
     page_ = shownPage();
     setTitle(std::to_string(page_ + 1) + "/" + std::to_string(itemCount()));
 }

@@ -2,6 +2,8 @@
 // The wallpaper grid, its full-screen pager and the single picture page, against the stand-in.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/data/ReadPlist.h"
 #include "core/screens/PictureSaving.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -196,6 +198,62 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     EXPECT_EQ(platform::ShareMenu::shared().shown()[0].title, "MorvenleafPaperlark分享");
     platform::ShareMenu::shared().answer(platform::ShareMenu::Outcome::Result);
     ASSERT_TRUE(runUntil([&] { return isShowing("分享成功"); }));
+}
+
+// However the wallpapers were turned, the counter names the one on show.
+TEST_F(WallpaperTest, TheCounterFollowsEveryWayOfTurning) {
+    using platform::HostKey;
+    openGrid(22);
+    using Pager = std::shared_ptr<ScrollAllTitlePicViewController>;
+    const auto keys = [this](std::vector<HostKey> pressed) {
+        return [this, pressed](const Pager&) {
+            for (const auto key : pressed) {
+                EXPECT_TRUE(pressKey(key));
+                advance(0.5);
+            }
+        };
+    };
+    struct Case {
+        const char* how;
+        std::function<void(const Pager&)> turn;
+        const char* counter;
+    };
+    const Case cases[] = {
+        {"a drag let go on the next one",
+         [this](const Pager& p) {
+             drag(p->scrollView(), 0, p->scrollView()->bounds().size.width);
+             advance(1);
+         },
+         "6/21"},
+        {"a quick swipe",
+         [this](const Pager& p) {
+             drag(p->scrollView(), 0, p->scrollView()->bounds().size.width / 3, 1000);
+             advance(1);
+         },
+         "6/21"},
+        {"Right twice", keys({HostKey::Right, HostKey::Right}), "7/21"},
+        {"Left", keys({HostKey::Left}), "4/21"},
+        {"Page Down", keys({HostKey::PageDown}), "6/21"},
+        {"End", keys({HostKey::End}), "21/21"},
+        {"Home", keys({HostKey::Home}), "1/21"},
+        {"the wheel sideways by one",
+         [this](const Pager& p) {
+             wheel(p->scrollView(), 0, -p->scrollView()->bounds().size.width / platform::HostPointer::kWheelStep);
+             advance(1);
+         },
+         "6/21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        nav->popToRootViewController(false);
+        settle();
+        auto pager = openPager(4);
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(isShowing("5/21"));
+        c.turn(pager);
+        EXPECT_TRUE(isShowing(c.counter));
+        EXPECT_EQ(pager->title(), c.counter);
+    }
 }
 
 TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {

@@ -309,6 +309,9 @@ bool HostKeyboard::scrollKey(HostKey key) {
     }
     if (!scroll) return false;
     const auto keep = scroll;
+    // A row of pages that holds only some of its pages shows its first or last page its own way.
+    if (ends && sideways && isRowOfPages(*scroll))
+        if (auto d = scroll->delegate(); d && d->scrollViewShowsEndPage(*scroll, !back)) return true;
     const Point from = scroll->contentOffset(), lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
     const Size seen = scroll->bounds().size;
     Point to = from;
