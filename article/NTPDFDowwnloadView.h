@@ -28,6 +28,11 @@ public:
 
     void showTheDownLoadView(const std::shared_ptr<platform::View>& window);
     void closeTheDownLoadView() { setHidden(true); }
+    // Escape closes the list as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTheDownLoadView();
+        return true;
+    }
     void dropTheDownLoadView() { removeFromSuperview(); }
     // Running downloads of that id report to the given button.
     void CheckUPHaveDownloadingwithID(const std::optional<std::string>& userID, const std::string& attachId,

@@ -106,6 +106,21 @@ bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
     return false;
 }
 
+// The frontmost pop-up that closes on Escape, if any: views drawn over the front screen (on the
+// window or inside the screen's own view) are asked front first; those of screens behind it are not.
+bool popUpTakesEscape(const std::shared_ptr<View>& window, const std::shared_ptr<ViewController>& front) {
+    const auto views = shownViews<View>(window);
+    std::size_t from = 0;
+    if (auto screen = front ? front->viewIfLoaded() : nullptr)
+        if (auto at = std::find(views.begin(), views.end(), screen); at != views.end())
+            from = std::size_t(at - views.begin());
+    for (std::size_t i = views.size(); i > from; --i) {
+        const auto& view = views[i - 1];
+        if (view != window && view->accessibilityPerformEscape()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<ButtonPanel> HostKeyboard::shownDialog() const {
@@ -172,6 +187,7 @@ bool HostKeyboard::escape() {
         return true;
     }
     auto front = frontController(window);
+    if (popUpTakesEscape(window, front)) return true;
     if (!front) return false;
     auto nav = navigationOf(front);
     auto top = nav ? nav->topViewController() : front;

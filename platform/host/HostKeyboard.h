@@ -22,7 +22,8 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 // first responder's caret. Return moves on from a
 // text field as its return key does (the screen chains to the next field or sends), adds a line in
 // a text view and takes a picker's row. Escape does what the
-// screen's own controls offer: it cancels a picker, else leaves the
+// screen's own controls offer: it cancels a picker, else closes the pop-up on top of the screen (a
+// panel, prompt or sheet over it that answers View::accessibilityPerformEscape), else leaves the
 // top screen its own way (its accessibilityPerformEscape) or the way its back (or left) bar button
 // does, else dismisses a presented screen that does not hide its way back; a pushed screen that
 // shows no way back is not left. Tab and Shift-Tab move between the text
