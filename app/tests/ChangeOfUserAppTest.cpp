@@ -39,6 +39,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -846,8 +847,11 @@ public:
     void look() {
         for (const auto& view : ViewQuery::collect(
                  [&](const View& v) {
+                     const auto says = [&](const std::string& text) { return text.find(words_) != std::string::npos; };
+                     if (const auto* dialog = dynamic_cast<const AlertView*>(&v))
+                         return says(dialog->title()) || says(dialog->message());
                      const auto* label = dynamic_cast<const Label*>(&v);
-                     return label && label->text().find(words_) != std::string::npos;
+                     return label && says(label->text());
                  },
                  true))
             seen_.insert(view);

@@ -449,11 +449,15 @@ TEST_F(GreetingAppTest, TheGreetingShowsOnTheScreenTheReaderLandsOn) {
         ASSERT_TRUE(waitIdle());
         (this->*c.logIn)();
         ASSERT_FALSE(HasFatalFailure());
-        // Sampled on every tenth of a second of the loop's clock until the flow has closed: where the
-        // greeting was drawn, and on which screen.
+        // Sampled on every tenth of a second of the loop's clock until the flow has closed: the screens
+        // the greeting was drawn on.
         std::vector<std::string> greetedOn;
         auto look = [&] {
-            if (findText(UMyViewController::kWelcome)) greetedOn.push_back(top()->className());
+            const auto greeting = findText(UMyViewController::kWelcome);
+            if (!greeting) return;
+            std::string on = "another screen";
+            if (top()->isViewLoaded() && greeting->isDescendantOfView(top()->view())) on = top()->className();
+            greetedOn.push_back(on);
         };
         for (int step = 0; step < 40; ++step) {
             ASSERT_TRUE(runUntil([] { return TransferThreads::running() == 0; }));
