@@ -6,6 +6,7 @@
 #include "core/screens/testing/ScreenTest.h"
 #include "core/screens/tests/SampleBoundGridScreen.h"
 #include "core/views/ListFailureNotice.h"
+#include "core/views/PullViewParts.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/ui/NavigationController.h"
@@ -112,6 +113,24 @@ TEST_F(SampleBoundGridScreenTest, TheFirstLoadAndAPullAskOnceWithTheGridLaidOutE
         EXPECT_EQ(requests(), before + 2) << "one pull";
         EXPECT_EQ(screen->list().header()->state(), PullRefreshTableHeaderView::Normal);
     }
+}
+
+// Let go past the threshold, the grid keeps its header in view, spinning, until the reply is in.
+TEST_F(SampleBoundGridScreenTest, APulledGridKeepsItsHeaderInViewWhileItLoads) {
+    showScreen();
+    ASSERT_TRUE(waitIdle());
+    holdReplies(standin::paths::kLiterature);
+    drag(screen->grid(), -200);
+    ASSERT_TRUE(waitHeld());
+    for (int frame = 0; frame < 60; ++frame) HostFrames::advance(window(), 1.0 / 60);
+    EXPECT_EQ(screen->list().header()->state(), PullRefreshTableHeaderView::Loading);
+    EXPECT_FLOAT_EQ(screen->grid()->contentOffset().y, -60);
+    EXPECT_TRUE(isShowing(pullparts::kLoadingText));
+    releaseReplies();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(screen->list().header()->state(), PullRefreshTableHeaderView::Normal);
+    EXPECT_FLOAT_EQ(screen->grid()->contentOffset().y, 0);
+    EXPECT_EQ(requests(), 2u);
 }
 
 }  // namespace
