@@ -130,10 +130,6 @@ void ScrollAllTitlePicViewController::savePicture(int shown) {
         if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child)) pictures.push_back(picture);
     if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size())
         image = pictures[static_cast<std::size_t>(shown)]->image();
-    if (!image) {
-        showEndText("图片保存失败");
-        return;
-    }
     savePictureToAlbum(self(), image);
 }
 

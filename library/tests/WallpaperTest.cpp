@@ -2,6 +2,7 @@
 // The wallpaper grid, its full-screen pager and the single picture page, against the stand-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "core/data/ReadPlist.h"
@@ -256,22 +257,60 @@ TEST_F(WallpaperTest, TheCounterFollowsEveryWayOfTurning) {
     }
 }
 
-TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
+// A save that cannot be done says what happened: the wallpaper on screen has not come yet, or the
+// album cannot be written. Neither speaks of a permission setting this desktop does not have.
+TEST_F(WallpaperTest, ASaveThatCannotBeDoneSaysWhatHappened) {
+    struct Case {
+        const char* name;
+        bool pictureHeld;
+        bool albumIsAFile;
+        std::string said;
+    } cases[] = {
+        {"the picture has not come", true, false, kPictureNotArrivedText},
+        {"the album cannot be made", false, true, kPictureNotSavedTitle},
+    };
     openGrid(22);
-    const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
-    services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
-    auto pager = openPager(6);
-    ASSERT_TRUE(pager);
-    ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
-    // Dragged on to the eighth wallpaper, which has not come yet.
-    drag(pager->scrollView(), 0, pager->scrollView()->bounds().size.width);
-    advance(1);
-    ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, pager->scrollView()->bounds().size.width * 7);
-    ASSERT_TRUE(tap(drawnBarButton(true)));
-    ASSERT_TRUE(tapText("保存到相册"));
-    EXPECT_TRUE(isShowing("图片保存失败"));
-    EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
-    releaseReplies();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewController(false);
+        settle();
+        const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
+        if (c.pictureHeld) services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
+        if (c.albumIsAFile) {
+            const std::string file = sandboxRoot() + "/album-is-a-file";
+            std::FILE* made = std::fopen(file.c_str(), "w");
+            ASSERT_TRUE(made);
+            std::fclose(made);
+            platform::PhotoAlbum::shared().setFolder(file);
+        }
+        auto pager = openPager(6);
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
+        // Dragged on to the eighth wallpaper.
+        drag(pager->scrollView(), 0, pager->scrollView()->bounds().size.width);
+        advance(1);
+        ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, pager->scrollView()->bounds().size.width * 7);
+        if (!c.pictureHeld) {
+            ASSERT_TRUE(runUntil([&] { return pageView(pager, 7)->image() != nullptr; }));
+        }
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        ASSERT_TRUE(tapText("保存到相册"));
+        EXPECT_TRUE(runUntil([&] { return isShowing(c.said); })) << dumpScreen();
+        EXPECT_FALSE(findTextContaining("设置—隐私")) << dumpScreen();
+        EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
+        if (c.albumIsAFile) {
+            // The dialog tells what the album said, and where the album is.
+            EXPECT_TRUE(findTextContaining("无法打开相册")) << dumpScreen();
+            EXPECT_TRUE(findTextContaining("album-is-a-file")) << dumpScreen();
+            ASSERT_TRUE(tapAlertButton("确定"));
+        } else {
+            EXPECT_FALSE(isShowing(kPictureNotSavedTitle)) << "a picture on its way is no failure of the album";
+        }
+        if (topAlert()) tapAlertButton("确定");
+        advance(3);
+        releaseReplies();
+        platform::PhotoAlbum::shared().reset();
+    }
 }
 
 TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {
