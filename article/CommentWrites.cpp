@@ -4,9 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "account/ServiceWrite.h"
+#include "article/CommentVotes.h"
+#include "core/data/Notifications.h"
 #include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
 
@@ -33,8 +37,9 @@ std::shared_ptr<CommentWrites> CommentWrites::create(Calls calls) {
 }
 
 CommentWrites::~CommentWrites() {
-    for (auto* c : {&commentConnection_, &supportConnection_, &opposeConnection_})
-        if (*c) (*c)->cancel();
+    // What was sent goes on: the page stops listening.
+    for (const auto& weak : sent_)
+        if (auto write = weak.lock()) write->leave();
 }
 
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
@@ -64,11 +69,6 @@ void CommentWrites::vote(const std::string& commentId, bool up) {
 }
 
 void CommentWrites::start(Kind kind, std::function<std::string(const std::string&)> url, const std::string& commentId) {
-    auto& slot = kind == Kind::Comment   ? commentConnection_
-                 : kind == Kind::Support ? supportConnection_
-                                         : opposeConnection_;
-    if (slot) slot->cancel();
-    slot.reset();
     // A newer request of the kind takes the place of one still waiting.
     auto& token = waiting_[static_cast<int>(kind)];
     token = std::make_shared<int>(0);
@@ -89,18 +89,38 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
     auto request = RequestForm::request(url, "POST");
     request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentWrites> weak = shared_from_this();
+    auto write = ServiceWrite::begin();
+    std::erase_if(sent_, [](const std::weak_ptr<ServiceWrite>& w) { return w.expired(); });
+    sent_.push_back(write);
     slot = URLConnection::sendAsynchronous(
-        request, [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
-                                              const std::optional<NetError>& error) {
-            auto me = weak.lock();
-            if (!me) return;
-            if (error || response.statusCode >= 400) {
-                const auto code = error ? error->code : NetError::BadServerResponse;
-                return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
-                                                                                  : "亲，网络连接不畅");
-            }
-            me->finished(kind, commentId, body, key);
+        request, [weak, write, kind, commentId, key](const URLResponse& response, const std::string& body,
+                                                     const std::optional<NetError>& error) {
+            const bool transferred = !error && response.statusCode < 400;
+            write->answered(
+                [&] {
+                    if (transferred) applied(kind, commentId, body);
+                },
+                [&] {
+                    auto me = weak.lock();
+                    if (!me) return;
+                    if (!transferred) {
+                        const auto code = error ? error->code : NetError::BadServerResponse;
+                        return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
+                                                                                          : "亲，网络连接不畅");
+                    }
+                    me->finished(kind, commentId, body, key);
+                });
         });
+    write->keep(slot);
+}
+
+void CommentWrites::applied(Kind kind, const std::string& commentId, const std::string& body) {
+    if (!RequestForm::succeeded(RequestForm::parseReply(body))) return;
+    if (kind == Kind::Comment) {
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
+        return;
+    }
+    CommentVotes::remember(commentId);
 }
 
 void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {
