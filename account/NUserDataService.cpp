@@ -173,9 +173,10 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         if (!write) return deliver(done, read(channel, reply, params));
         UserDataAnswer answer;
         auto listener = iOutDelegate_.lock();
+        const bool left = !write->isListened();
         write->answered([&] { answer = read(channel, reply, params); }, [&] { deliver(done, answer); });
         // The sender left: what it would have done with the answer is the host listener's.
-        if (!write->isListened() && listener) listener->LeftRequestAnswered(params, answer);
+        if (left && listener) listener->LeftRequestAnswered(params, answer);
     };
     answers.failed = [this, done = std::move(done), write](const platform::NetError&) {
         auto self = shared_from_this();
