@@ -425,6 +425,119 @@ public:
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
     }
 
+    // --- The open article's favourite and full text.
+
+    // The opened article's id as favourites know it (from the service's catalogue, by its title).
+    std::string openedUid() const {
+        for (const auto& article : services.catalog->articles())
+            if (jsonText(article, "itemName").value_or("") == openedTitle)
+                return jsonText(article, "itemUID").value_or("");
+        return {};
+    }
+    // The user's favourite of uid, on or off, set from another device of the user's.
+    void favouriteElsewhere(long long user, const std::string& uid, bool on) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        request.params = {{"m", "SubmitUserFavData"},
+                          {"groupName", "literature"},
+                          {"uid", uid},
+                          {"sessionKey", services.accounts->issueKey(user)}};
+        if (!on) request.params["type"] = "cancel";
+        services.server->respond(request);
+    }
+    // Whether the service keeps uid among the user's favourites.
+    bool serviceFavours(long long user, const std::string& uid) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        request.params = {{"m", "GetLiteratureListByUserFav"}, {"sessionKey", services.accounts->issueKey(user)}};
+        const Json list = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+        if (list.is_array())
+            for (const auto& item : list)
+                if (jsonText(item, "itemUID").value_or("") == uid) return true;
+        return false;
+    }
+    // The star on the open article's bar.
+    std::shared_ptr<Button> star() const {
+        auto bar = findFirst<ToolBarView>();
+        return bar ? bar->favoritesView() : nullptr;
+    }
+    // The full texts' files wait at the service, once their addresses were asked for, until
+    // releaseFullTexts().
+    void holdFullTexts() {
+        auto original = services.server->handler(paths::kLiterature, "DownloadPDF");
+        std::weak_ptr<standin::Server> server = services.server;
+        services.server->handle(paths::kLiterature, "DownloadPDF", [original, server](const standin::Request& request) {
+            auto reply = original(request);
+            const std::string address = jsonText(Json::parse(reply.body, nullptr, false), "obj").value_or("");
+            const auto path = address.find('/', address.find("://") + 3);
+            if (auto files = server.lock(); files && path != std::string::npos)
+                files->setFailure(address.substr(path), "", Failure::hang());
+            return reply;
+        });
+    }
+    void releaseFullTexts() {
+        services.server->clearFailures();
+        services.server->releaseHung();
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 0; }));
+        ASSERT_TRUE(settleButHeld());
+        advance(1);
+    }
+    // On the open article: the translation page's sign-in, then back to the article.
+    void signInFromTheOpenArticle() {
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_NO_FATAL_FAILURE(signInOnTheTranslationPage());
+        for (int i = 0; i < 3 && tab(kHomeTab)->topViewController() != article; ++i) {
+            ASSERT_TRUE(tapBackOf(tab(kHomeTab)->topViewController()));
+            advance(1);
+        }
+        ASSERT_EQ(tab(kHomeTab)->topViewController(), article);
+    }
+    // On the open article, whose key the service retired: the star's tap finds the key dead; the next
+    // tap's log-in prompt, and the student logs in.
+    void aDeadKeyThenTheStudentsLogIn() {
+        retireTheStoredKey();
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        ASSERT_FALSE(session().isLoggedIn()) << "the dead key was not found";
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        auto prompt = findFirst<NTPopLoginWarn>();
+        ASSERT_TRUE(prompt) << "the log-in prompt";
+        ASSERT_TRUE(tap(findLabelIn<Button>(prompt, "登录")));
+        advance(1);
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000002"));
+    }
+    // The doctor took the open article off his favourites on another device; he signs in again on the
+    // translation page, and his favourites come without it.
+    void theReadersFavouritesComeWithoutIt() {
+        favouriteElsewhere(UserAccounts::kDoctorId, openedUid(), false);
+        ASSERT_NO_FATAL_FAILURE(signInFromTheOpenArticle());
+    }
+    // The article left, the reader logs out on the Journals tab's me page and opens the article again.
+    void aLogOutThenTheArticleAgain() {
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        ASSERT_NO_FATAL_FAILURE(logOutFromTheJournalsTab());
+        ASSERT_NO_FATAL_FAILURE(openArticle(openedTitle));
+    }
+    // The open article's full-text button.
+    std::shared_ptr<Button> fullTextButton() const {
+        return findLabelIn<Button>(tab(kHomeTab)->topViewController(), "全文");
+    }
+    // The me page from the Journals tab (the home tab keeps the article), 退出登录.
+    void logOutFromTheJournalsTab() {
+        auto nav = showTab(kJournalsTab);
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+
     int announced = 0;
     std::string openedTitle;
 
@@ -596,6 +709,13 @@ TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNe
 TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWaits) {
     launchOnTheTabs();
     logInFromMePage("13800000001");
+    // The collections the service recommends to the doctor.
+    const Json firstPage = {{"pageSize", "10"}, {"rtype", "2"}, {"pageIndex", "0"}};
+    const auto doctors = serverIds("getLiteraturegroupByLoginStatus", storedKey(), firstPage);
+    auto archivesNav = showTab(kArchivesTab);
+    auto archives = std::dynamic_pointer_cast<NTArchivesViewController>(archivesNav->topViewController());
+    ASSERT_TRUE(archives);
+    ASSERT_EQ(idsOf(archives->list(true)->rows()), doctors);
     showTab(kMyTab);
     ASSERT_FALSE(isShowing("登 录"));
     announced = 0;
@@ -618,6 +738,11 @@ TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWait
     EXPECT_TRUE(isShowing("登 录")) << "the My-literature tab still shows the user";
     EXPECT_TRUE(my->list(true)->rows().empty()) << "the former user's favourites";
     EXPECT_TRUE(app->appServices().favorites().favoriteArray().empty()) << "the former user's marks";
+    showTab(kArchivesTab);
+    const auto shown = idsOf(archives->list(true)->rows());
+    EXPECT_NE(shown, doctors) << "the former user's collections";
+    EXPECT_TRUE(shown.empty() ||
+                shown == serverIds("getLiteraturegroupByLoginStatus", services.accounts->issueKey(0), firstPage));
 
     ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
     advance(1);
@@ -728,6 +853,81 @@ TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
         EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
         EXPECT_TRUE(isShowing("打开PDF")) << "the reader's own copy\n" << dumpScreen();
         EXPECT_FALSE(isShowing("下载PDF"));
+    }
+}
+
+// --- The open article speaks for whoever reads now.
+
+TEST_F(ChangeOfUserAppTest, TheOpenArticlesFavouriteAndFullTextFollowEveryChangeOfReader) {
+    struct Case {
+        const char* name;
+        const char* account;            // who stars the article and starts its full text's download
+        long long reader;               // his id
+        std::optional<long long> then;  // who reads after the change (none: nobody)
+        std::function<void(ChangeOfUserAppTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a log-out, the article opened again", "13800000001", UserAccounts::kDoctorId, std::nullopt,
+         [](auto& t) { t.aLogOutThenTheArticleAgain(); }},
+        {"the translation page's sign-in as another user", "13800000002", UserAccounts::kStudentId,
+         UserAccounts::kDoctorId, [](auto& t) { t.signInFromTheOpenArticle(); }},
+        {"a key found dead, then another log-in", "13800000001", UserAccounts::kDoctorId, UserAccounts::kStudentId,
+         [](auto& t) { t.aDeadKeyThenTheStudentsLogIn(); }},
+        {"a favourites list that no longer holds it", "13800000001", UserAccounts::kDoctorId, UserAccounts::kDoctorId,
+         [](auto& t) { t.theReadersFavouritesComeWithoutIt(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        holdFullTexts();
+        launchOnTheTabs();
+        ASSERT_NO_FATAL_FAILURE(logInFromMePage(c.account));
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        const std::string uid = openedUid();
+        ASSERT_FALSE(uid.empty());
+        if (c.then && *c.then != c.reader) favouriteElsewhere(*c.then, uid, false);
+        // The reader stars the article (taking it off first when he had it) and starts its download.
+        ASSERT_TRUE(star());
+        for (int taps = star()->isSelected() ? 2 : 1; taps > 0; --taps) {
+            ASSERT_TRUE(tap(star()));
+            advance(1);
+            ASSERT_TRUE(settleButHeld());
+            advance(2);
+        }
+        ASSERT_TRUE(star()->isSelected());
+        ASSERT_TRUE(serviceFavours(c.reader, uid));
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_TRUE(fullTextButton()) << dumpScreen();
+        ASSERT_TRUE(tap(fullTextButton()));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the download went out";
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_EQ(tab(kHomeTab)->topViewController(), article) << dumpScreen();
+
+        ASSERT_NO_FATAL_FAILURE(c.change(*this));
+        ASSERT_TRUE(settleButHeld());
+        advance(1);
+        ASSERT_EQ(session().isLoggedIn(), c.then.has_value());
+        const bool favoured = c.then && serviceFavours(*c.then, uid);
+        ASSERT_TRUE(star());
+        EXPECT_EQ(star()->isSelected(), favoured) << "the star speaks for the reader now";
+        // The former reader's download ends: only the reader's own file opens here.
+        const bool same = c.then == c.reader;
+        ASSERT_TRUE(fullTextButton());
+        if (!same) {
+            EXPECT_EQ(fullTextButton()->titleForState(StateNormal), "下载PDF") << "while the download runs";
+        }
+        ASSERT_NO_FATAL_FAILURE(releaseFullTexts());
+        ASSERT_TRUE(fullTextButton());
+        EXPECT_EQ(fullTextButton()->titleForState(StateNormal), same ? "打开PDF" : "下载PDF") << dumpScreen();
+        if (!c.then) continue;
+        // The first tap stars it for the reader.
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        EXPECT_TRUE(serviceFavours(*c.then, uid)) << "the tap took off what the reader never had";
+        EXPECT_TRUE(star()->isSelected());
     }
 }
 

@@ -363,10 +363,16 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favorites().favoriteArray(), Json::array({"other-1"}));
     EXPECT_EQ(notices, 2) << "the favourites changed: the lists hear of it";
-    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
-    share->favorites().favoriteArray(before);
+    EXPECT_FALSE(articleBar()->favoritesView()->isSelected()) << "the star speaks for the list, which lacks it";
 
+    // The next tap adds it again, the one after takes it off.
     services.server->clearFailures();
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
+    EXPECT_TRUE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_NE(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back().param("type"),
+              "cancel");
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(articleBar()->favoritesView()->isSelected());
