@@ -317,6 +317,17 @@ void Session::onLoginChanged(const std::weak_ptr<const void>& owner, std::functi
         [observer = std::move(observer)](const platform::Notification&) { observer(); });
 }
 
+void Session::onUserChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
+    if (!observer) return;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        owner, notifications::kUserChanged,
+        [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::announceUserChanged() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kUserChanged);
+}
+
 void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
     if (!observer || owner.expired()) return;
     std::lock_guard guard(observersMutex);

@@ -146,6 +146,10 @@ public:
     static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
     // A log-in or log-out has completed: the observers of the signal and of the name hear it.
     static void announceLoginChanged();
+    // The same for a change of the logged-in user's own fields (notifications::kUserChanged): a reply that
+    // rewrote the user record for the same user, wherever it was sent from.
+    static void onUserChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
+    static void announceUserChanged();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 
