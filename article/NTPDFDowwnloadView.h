@@ -28,6 +28,11 @@ public:
 
     void showTheDownLoadView(const std::shared_ptr<platform::View>& window);
     void closeTheDownLoadView() { setHidden(true); }
+    // Escape closes the list as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTheDownLoadView();
+        return true;
+    }
     void dropTheDownLoadView() { removeFromSuperview(); }
     // After a change of reader: each button in the look of the reader's own file, following only the
     // reader's own download of it (the buttons were let go of the former reader's).

@@ -231,7 +231,11 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
     // The sheet leaves the window with the page.
     std::weak_ptr<NTPDFDowwnloadView> weakSheet = sheet;
     sheet.reset();
-    // The sheet covers the bar; the window's Escape key still leaves the page.
+    // Escape closes the sheet on top first, then leaves the page the sheet covered the bar of.
+    EXPECT_TRUE(pressKey(HostKey::Escape));
+    advance(1);
+    EXPECT_TRUE(weakSheet.expired() || weakSheet.lock()->isHidden());
+    EXPECT_TRUE(nav->topViewController() == page);
     EXPECT_TRUE(pressKey(HostKey::Escape));
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);

@@ -19,7 +19,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/TransferThreads.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -158,9 +157,11 @@ void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connec
     });
 }
 
-void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>&,
+void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>& connection,
                                                                     const Json& reply) {
     auto keep = shared_from_this();
+    const std::string sentWith =
+        connection ? platform::jsonText(connection->params(), RequestForm::kSessionKey).value_or("") : "";
     dropRequest();
     // Nobody listening: nothing is stored either.
     if (!done_ && delegate_.expired()) return;
@@ -176,6 +177,8 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
             finish({reply, std::nullopt});
             return;
         }
+        // A refusal of the user's key is the session's to tell: the list says no more than that it failed.
+        if (Session::tellsOfReply(reply, sentWith)) return finish({Json(), std::string(), true});
         fail(refusalMessage(reply));
         return;
     }
@@ -285,7 +288,7 @@ struct BackgroundSave {
     std::uint64_t loop = 0;
     std::shared_ptr<int> token;  // while it waits for the key
     std::shared_ptr<void> kept;  // what the caller asked to keep until the answer
-    std::shared_ptr<platform::URLConnection> connection;
+    std::shared_ptr<JsonRequest> connection;
 };
 BackgroundSave& backgroundSave() {
     static BackgroundSave save;
@@ -304,7 +307,7 @@ void NTDataService::keepWaitingSpecialties(const Json& ids) {
     if (!RequestForm::requestSession().storedSessionKey()) platform::PropertyList::writeLater(specialtyFilePath(), ids);
 }
 
-std::shared_ptr<platform::URLConnection> NTDataService::sendSpecialtySave(
+std::shared_ptr<JsonRequest> NTDataService::sendSpecialtySave(
     const Json& ids, const std::string& key, std::function<void(const std::optional<std::string>& failure)> told) {
     // Without a usable key (offline: none could come) nothing is sent; the choice stays on file.
     if (key.empty() || key == "null") {
@@ -315,11 +318,10 @@ std::shared_ptr<platform::URLConnection> NTDataService::sendSpecialtySave(
         });
         return nullptr;
     }
-    return platform::URLConnection::sendAsynchronous(
-        *specialtyRequest(ids, key), [ids, key, told](const platform::URLResponse&, const std::string& body,
-                                                      const std::optional<platform::NetError>& error) {
-            // A refusal of the key it went with is the session's to hear.
-            if (!error) Session::heardReply(RequestForm::parseReply(body), key);
+    // The request kit hears a refusal of the key it went with.
+    return JsonRequest::send(
+        *specialtyRequest(ids, key), [ids, told](const platform::URLResponse&, const std::string& body,
+                                                 const std::optional<platform::NetError>& error) {
             // What the answer leaves on the device (the flag, the waiting list: file writes) is written
             // on a worker of the network layer; the caller hears it on the main loop after.
             platform::TransferThreads::detach([ids, error, body, told] {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/net/NTSyncConnection.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -35,6 +35,8 @@ public:
     struct Outcome {
         platform::Json reply;
         std::optional<std::string> failure;
+        // A refusal of the user's key: the session says so (the failure is ""), the screen says nothing.
+        bool toldBySession = false;
         bool succeeded() const { return !failure.has_value(); }
     };
     using Completion = std::function<void(const Outcome&)>;
@@ -139,7 +141,7 @@ private:
     static void keepWaitingSpecialties(const platform::Json& ids);
     // Sends the save with key (a usable one, else nothing goes and it counts as failed); told hears the
     // failure, nullopt when saved, on the main loop once the answer's effects are written.
-    static std::shared_ptr<platform::URLConnection> sendSpecialtySave(
+    static std::shared_ptr<JsonRequest> sendSpecialtySave(
         const platform::Json& ids, const std::string& key,
         std::function<void(const std::optional<std::string>& failure)> told);
 
