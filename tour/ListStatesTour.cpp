@@ -73,6 +73,21 @@ std::shared_ptr<ArchiveTableViewCell> lowestCollectionCard(TourDriver& d) {
 
 }  // namespace
 
+void snapLoadMoreWhileHeld(TourDriver& d, const std::shared_ptr<platform::ScrollView>& list, const std::string& method,
+                           const std::string& name, const std::string& caption) {
+    if (!list || !list->window()) return d.missing("the list of " + caption);
+    // Held from the start: the first pull past the end asks for the next page and waits there.
+    holdAnswers(method);
+    for (int i = 0; i < 40 && list->contentOffset().y + list->bounds().height() < list->contentSize().height - 4; ++i) {
+        d.dragView(list, 300);
+        d.advance(1);
+    }
+    d.dragView(list, 120);
+    d.advance(1);
+    d.snap(name, caption);
+    releaseAnswers(d);
+}
+
 void addListStatesTour(ScreenTour& tour) {
     tour.add("list-states-home", [](TourDriver& d) {
         d.backToTabs();

@@ -119,9 +119,15 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
             "关于Morvenleaf",
             "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>" + closeLink());
     });
-    server.handle(kContact, "", [](const Request&) {
-        return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>" +
-                                    closeLink());
+    // One contact page for the application's pages and the user centre's. The user centre's page view
+    // (which asks with `vPage`) knows no call that closes a page: there its own back button does.
+    server.handle(kContact, "", [](const Request& request) {
+        std::string body =
+            "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>"
+            "<p>客服邮箱：service@example.com</p>"
+            "<p>请在来信中注明您的注册手机号或邮箱，以便我们尽快处理。</p>";
+        if (!request.params.count("vPage")) body += closeLink();
+        return page("联系客服", body);
     });
     server.handle(kPrivacy, "", [](const Request&) {
         // As long as real terms are: several screens of sections.

@@ -20,7 +20,9 @@ namespace standin {
 //   posts it back here (the login key stays out of the page); the answer to a post with words thanks
 //   the user and offers "objc://feedback,sent" (返回), the call that closes the page;
 // - "/static/public/aboutUs.html", ".../contact.html" and ".../privacy_medicalJournals.html".
-// The form and these three end with the link "objc://feedback,close" (关闭), the call that closes them.
+// The form and these three end with the link "objc://feedback,close" (关闭), the call that closes them;
+// the contact page asked with `vPage` (by the user centre's page view, which knows no such call)
+// leaves it out.
 // The pages answer whatever host name they are reached by, so "http://localhost:PORT/..." is the same
 // page served from another host (the application's bridge must not act on it). Failure modes come from
 // the failure table under the page's path.
