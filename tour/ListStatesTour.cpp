@@ -82,9 +82,15 @@ void snapLoadMoreWhileHeld(TourDriver& d, const std::shared_ptr<platform::Scroll
         d.dragView(list, 300);
         d.advance(1);
     }
-    d.dragView(list, 120);
-    d.advance(1);
+    // Pulled up past the end and held there: the footer in view under the last row.
+    const platform::Point start = list->convertPointToView(list->bounds().center(), nullptr);
+    d.pressAt(start);
+    for (int i = 1; i <= 8; ++i) d.moveTo({start.x, start.y - 20.f * float(i)});
+    d.advance(0.2);
+    d.waitForPictures();
     d.snap(name, caption);
+    d.releaseAt({start.x, start.y - 160.f});
+    d.advance(1);
     releaseAnswers(d);
 }
 

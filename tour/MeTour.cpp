@@ -13,6 +13,7 @@
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
+#include "core/views/ViewDisplay.h"
 #include "library/AllHelpView.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTSpecialtiesViewController.h"
@@ -255,12 +256,13 @@ void addMeTour(ScreenTour& tour) {
         if (!d.tapTab(NTArchivesViewController::kTitle)) return d.missing("the Collections tab");
         d.tapText(NTArchivesViewController::kLeftTitle);
         d.settle();
-        auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);
+        auto cleaning =
+            AllHelpView::initWithFrame(ViewDisplay::of(d.screenContext()).screenSize(), "cleaning", nullptr);
         cleaning->show();
         d.advance(0.3);
         d.snap("help-overlay", "帮助浮层：右滑");
         cleaning->removeFromSuperview();
-        auto rate = AllHelpView::initWithFrame({}, "evaluate", nullptr);
+        auto rate = AllHelpView::initWithFrame(ViewDisplay::of(d.screenContext()).screenSize(), "evaluate", nullptr);
         rate->show();
         d.advance(0.3);
         d.snap("help-rate-prompt", "帮助浮层：评价提示");

@@ -8,6 +8,8 @@
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
+#include "library/MeRows.h"
 #include "library/ScrollAllTitlePicViewController.h"
 #include "library/ShowTitlePicViewController.h"
 #include "library/TitlePicViewController.h"
@@ -71,11 +73,8 @@ protected:
 TEST(WallpaperAddressesTest, ThumbnailsAndLargePicturesAddTheirMarkAndTheExtension) {
     EXPECT_EQ(Wallpapers::thumbnailURL("http://h/a.jpg"), "http://h/a.jpg.s.jpg");
     EXPECT_EQ(Wallpapers::thumbnailURL("http://h.x/dir/a"), "http://h.x/dir/a.s.");
-    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
-    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png");
-    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x1136);
-    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png.l.png");
-    platform::Screen::main().reset();
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png", false), "http://h/a.png");
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png", true), "http://h/a.png.l.png");
 }
 
 TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptySlots) {
@@ -198,9 +197,23 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(runUntil([&] { return isShowing("分享成功"); }));
 }
 
+// The grid and the pager are laid out for the display their context hands them, whichever screen the
+// process has.
+TEST_F(WallpaperTest, TheGridAndThePagerAreLaidOutForTheirContextsDisplay) {
+    ViewDisplay::of(*context).setScreenSizeProvider([] { return platform::Size{360, 640}; });
+    openGrid(6);
+    const auto slots = findAll<Mybutton>();
+    ASSERT_FALSE(slots.empty());
+    for (const auto& slot : slots) EXPECT_FLOAT_EQ(slot->frame().width(), 120) << slot->number();
+    auto pager = openPager(2);
+    ASSERT_TRUE(pager);
+    EXPECT_FLOAT_EQ(pager->scrollView()->contentSize().width, 360 * 6);
+}
+
 TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
     openGrid(22);
-    const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
+    const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8),
+                                                 MeRows::isTallScreen(ViewDisplay::of(*context)));
     services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
     auto pager = openPager(6);
     ASSERT_TRUE(pager);

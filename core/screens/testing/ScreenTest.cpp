@@ -11,6 +11,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark::testing {
 
@@ -35,7 +36,15 @@ void ScreenTest::TearDown() {
 
 void ScreenTest::startServices() {
     std::weak_ptr<platform::View> weak = window();
-    ViewDisplay::of(*context).setFirstWindowProvider([weak] { return weak.lock(); });
+    auto& display = ViewDisplay::of(*context);
+    display.setFirstWindowProvider([weak] { return weak.lock(); });
+    // The test's phone, as the application points its display at the device's screen.
+    display.setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
+    display.setScreenModeProvider([]() -> std::optional<platform::Size> {
+        const auto& screen = platform::Screen::main();
+        if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
+        return screen.currentModeSize();
+    });
     services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
     ASSERT_TRUE(services.server) << "the service stand-in did not start";
     platform::Settings::shared().setServiceBase(services.server->baseUrl());
