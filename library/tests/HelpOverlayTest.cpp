@@ -26,6 +26,7 @@ class HelpOverlayTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         show(platform::ViewController::create());
         settle();
     }

@@ -47,6 +47,7 @@ class MePagesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         installServices(stores);
         user->deviceKey = "device-key";
         Session::install(user);

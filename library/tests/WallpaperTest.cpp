@@ -32,6 +32,7 @@ class WallpaperTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         platform::PhotoAlbum::shared().reset();
         platform::ShareMenu::shared().reset();
     }

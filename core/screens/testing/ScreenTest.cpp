@@ -36,19 +36,21 @@ void ScreenTest::TearDown() {
 
 void ScreenTest::startServices() {
     std::weak_ptr<platform::View> weak = window();
+    ViewDisplay::of(*context).setFirstWindowProvider([weak] { return weak.lock(); });
+    services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
+    ASSERT_TRUE(services.server) << "the service stand-in did not start";
+    platform::Settings::shared().setServiceBase(services.server->baseUrl());
+    platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
+}
+
+void ScreenTest::displayTheScreen() {
     auto& display = ViewDisplay::of(*context);
-    display.setFirstWindowProvider([weak] { return weak.lock(); });
-    // The test's phone, as the application points its display at the device's screen.
     display.setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
     display.setScreenModeProvider([]() -> std::optional<platform::Size> {
         const auto& screen = platform::Screen::main();
         if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
         return screen.currentModeSize();
     });
-    services = standin::Services::start(std::filesystem::path(sandboxRoot()) / "www");
-    ASSERT_TRUE(services.server) << "the service stand-in did not start";
-    platform::Settings::shared().setServiceBase(services.server->baseUrl());
-    platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
 }
 
 void ScreenTest::stopServices() {
