@@ -4,11 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "account/JsonRequest.h"
+#include "account/ServiceWrite.h"
+#include "article/CommentVotes.h"
+#include "core/data/Notifications.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -33,8 +38,9 @@ std::shared_ptr<CommentWrites> CommentWrites::create(Calls calls) {
 }
 
 CommentWrites::~CommentWrites() {
-    for (auto* c : {&commentConnection_, &supportConnection_, &opposeConnection_})
-        if (*c) (*c)->cancel();
+    // What was sent goes on: the page stops listening.
+    for (const auto& weak : sent_)
+        if (auto write = weak.lock()) write->leave();
 }
 
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
@@ -64,11 +70,6 @@ void CommentWrites::vote(const std::string& commentId, bool up) {
 }
 
 void CommentWrites::start(Kind kind, std::function<std::string(const std::string&)> url, const std::string& commentId) {
-    auto& slot = kind == Kind::Comment   ? commentConnection_
-                 : kind == Kind::Support ? supportConnection_
-                                         : opposeConnection_;
-    if (slot) slot->cancel();
-    slot.reset();
     // A newer request of the kind takes the place of one still waiting.
     auto& token = waiting_[static_cast<int>(kind)];
     token = std::make_shared<int>(0);
@@ -86,31 +87,52 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
     auto& slot = kind == Kind::Comment   ? commentConnection_
                  : kind == Kind::Support ? supportConnection_
                                          : opposeConnection_;
-    auto request = RequestForm::request(url, "POST");
-    request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentWrites> weak = shared_from_this();
-    slot = URLConnection::sendAsynchronous(
-        request, [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
-                                              const std::optional<NetError>& error) {
-            auto me = weak.lock();
-            if (!me) return;
-            if (error || response.statusCode >= 400) {
-                const auto code = error ? error->code : NetError::BadServerResponse;
-                return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
-                                                                                  : "亲，网络连接不畅");
-            }
-            me->finished(kind, commentId, body, key);
-        });
+    auto write = ServiceWrite::begin();
+    std::erase_if(sent_, [](const std::weak_ptr<ServiceWrite>& w) { return w.expired(); });
+    sent_.push_back(write);
+    slot = JsonRequest::send(RequestForm::request(url, "POST"),
+                             [weak, write, kind, commentId, key](const URLResponse& response, const std::string& body,
+                                                                 const std::optional<NetError>& error) {
+                                 const bool transferred = !error && response.statusCode < 400;
+                                 write->answered(
+                                     [&] {
+                                         if (transferred) applied(kind, commentId, body);
+                                     },
+                                     [&] {
+                                         auto me = weak.lock();
+                                         if (!me) return;
+                                         if (!transferred) {
+                                             const auto code = error ? error->code : NetError::BadServerResponse;
+                                             return me->calls_.failed(code == NetError::NotConnectedToInternet
+                                                                          ? "亲，好像未连接网络哦"
+                                                                          : "亲，网络连接不畅");
+                                         }
+                                         me->finished(kind, commentId, body, key);
+                                     });
+                             });
+    write->keep(slot);
+}
+
+void CommentWrites::applied(Kind kind, const std::string& commentId, const std::string& body) {
+    if (!RequestForm::succeeded(RequestForm::parseReply(body))) return;
+    if (kind == Kind::Comment) {
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
+        return;
+    }
+    CommentVotes::remember(commentId);
 }
 
 void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {
     const Json reply = RequestForm::parseReply(body);
-    // A refusal of the key as no user's is the session's to hear.
-    Session::heardReply(reply, key);
-    // Only the server's yes is a success; otherwise its reason is shown and nothing changes.
+    // Only the server's yes is a success; otherwise its reason is shown and nothing changes. A refusal of
+    // the user's key is the session's to tell.
     if (!RequestForm::succeeded(reply)) {
+        if (Session::tellsOfReply(reply, key)) return;
         const char* fallback = kind == Kind::Comment ? "评论失败" : kind == Kind::Support ? "支持失败" : "反对失败";
-        calls_.refused(RequestForm::reason(reply).value_or(fallback));
+        const auto reason = RequestForm::reason(reply);
+        if (!reason) return calls_.refused(fallback);
+        calls_.refused(trim(*reason).empty() ? NTDataService::kFailureMessage : *reason);
         return;
     }
     calls_.done(kind, commentId);

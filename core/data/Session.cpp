@@ -238,8 +238,8 @@ void Session::onLoginKeyFoundDead(std::function<void()> listener) {
     NewShare::setKeyFoundDeadListener(std::move(listener));
 }
 
-void Session::heardReply(const platform::Json& reply, const std::string& sentWith) {
-    NewShare::heardReply(reply, sentWith);
+bool Session::tellsOfReply(const platform::Json& reply, const std::string& sentWith) {
+    return NewShare::tellsOfReply(reply, sentWith);
 }
 
 std::string Session::userDatabasePath() {
@@ -315,6 +315,17 @@ void Session::onLoginChanged(const std::weak_ptr<const void>& owner, std::functi
     platform::NotificationCenter::defaultCenter()->addObserver(
         owner, notifications::kLoginChanged,
         [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::onUserChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
+    if (!observer) return;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        owner, notifications::kUserChanged,
+        [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::announceUserChanged() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kUserChanged);
 }
 
 void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer) {

@@ -2,7 +2,6 @@
 
 #include "core/net/RequestForm.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -34,8 +33,7 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initWithParams(const Json& p
 std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(
     const Json& params, const std::string& appURL, std::weak_ptr<NTSyncConnectionDelegate> delegate) {
     auto request = make(params, std::move(delegate));
-    const auto result =
-        platform::URLConnection::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
+    const auto result = JsonRequest::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
     auto target = request->delegate_.lock();
     if (!target) return request;
     if (result.error || result.body.empty())
