@@ -88,8 +88,9 @@ void HomeBanner::resetView() {
     std::vector<std::string> addresses;
     if (imageData_.is_array())
         for (const auto& banner : imageData_) addresses.push_back(bannerText(banner, "picUrl"));
-    // Without banners (none came, or the load failed) no empty band stands above the heading.
-    const float bannerHeight = addresses.empty() ? 0 : W * 11 / 32;
+    // The band keeps its height without banners (none came, or the load failed): the heading stays
+    // where it is when they come.
+    const float bannerHeight = W * 11 / 32;
 
     auto container = View::create({0, 0, W, bannerHeight + 30});
     container->setBackgroundColor(Color::clear());

@@ -21,8 +21,9 @@ using platform::Color;
 
 namespace {
 
-bool isTall() {
-    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+// A phone screen of 320 by 568 points (640 by 1136 pixels).
+bool isTall(platform::Size screen) {
+    return screen.height >= 568;
 }
 
 void addToKeyWindow(const std::shared_ptr<platform::View>& view) {
@@ -78,10 +79,11 @@ void pushOut(const std::shared_ptr<platform::View>& view, bool fromLeft) {
 
 // --- The help overlay.
 
-std::shared_ptr<AllHelpView> AllHelpView::initWithFrame(const platform::Rect&, const std::string& type,
+std::shared_ptr<AllHelpView> AllHelpView::initWithFrame(platform::Size screen, const std::string& type,
                                                         std::shared_ptr<AllHelpViewDelegate> delegate) {
-    const platform::Rect frame{0, 0, 320, isTall() ? 568.0f : 480.0f};
+    const platform::Rect frame{0, 0, 320, isTall(screen) ? 568.0f : 480.0f};
     auto help = std::shared_ptr<AllHelpView>(new AllHelpView(frame));
+    help->screen_ = screen;
     help->type_ = type;
     help->delegate_ = std::move(delegate);
     help->build();
@@ -126,8 +128,8 @@ void AllHelpView::addSwipe(unsigned directions) {
 }
 
 void AllHelpView::buildRatePrompt() {
-    const bool tall = isTall();
-    const auto screen = platform::Screen::main().bounds().size;
+    const bool tall = isTall(screen_);
+    const auto screen = screen_;
     setBackgroundColor(Color::fromHex("#FDF3D0"));
     setAlpha(1);
     auto picture = platform::ImageView::create({0, 20, screen.width, screen.height});
@@ -228,7 +230,7 @@ void WallView::show() {
     const std::string key = "wall" + platform::Bundle::main().shortVersion();
     if (ApplicationConfig::exists() && ApplicationConfig::value(key).is_null()) {
         ApplicationConfig::set(key, "1", false);
-        AllHelpView::initWithFrame({}, "wall", std::static_pointer_cast<WallView>(sharedView()))->show();
+        AllHelpView::initWithFrame(bounds().size, "wall", std::static_pointer_cast<WallView>(sharedView()))->show();
     }
 }
 

@@ -21,7 +21,8 @@ public:
 // "list", "cyclecontent") that goes away by a swipe or its control, or the rate prompt ("evaluate").
 class AllHelpView : public platform::View {
 public:
-    static std::shared_ptr<AllHelpView> initWithFrame(const platform::Rect& frame, const std::string& type,
+    // screen: the size of the display it covers (its context's, as its creator is handed it).
+    static std::shared_ptr<AllHelpView> initWithFrame(platform::Size screen, const std::string& type,
                                                       std::shared_ptr<AllHelpViewDelegate> delegate);
     std::string className() const override { return "AllHelpView"; }
     std::string dumpState() const override { return type_; }
@@ -59,11 +60,13 @@ private:
 
     std::shared_ptr<AllHelpViewDelegate> delegate_;
     std::string type_;
+    platform::Size screen_;
     float beginPoint_ = 0, endPoint_ = 0;
 };
 
 // A picture wall: one of eight pictures at random, sliding in on the key window; the first showing of
-// an application version also opens the "wall" help. A left swipe (or that help's swipe) slides it out.
+// an application version also opens the "wall" help (over the wall's own size: its creator gives it
+// the screen's). A left swipe (or that help's swipe) slides it out.
 class WallView : public platform::View, public AllHelpViewDelegate {
 public:
     static std::shared_ptr<WallView> initWithFrame(const platform::Rect& frame,

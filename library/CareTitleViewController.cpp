@@ -101,7 +101,7 @@ void CareTitleViewController::viewDidLoad() {
     rows_->table()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     const Rect bounds = rows_->table()->bounds();
     // Below the table's end, further down on the tall 640 x 1136 screen; it hides after a failure.
-    const float below = bounds.height() + (MeRows::isTallScreen() ? 88 : 0);
+    const float below = bounds.height() + (MeRows::isTallScreen(ViewDisplay::of(*context())) ? 88 : 0);
     list_->loadMore(rows_->table(), {0, below, bounds.width(), bounds.height()}, false);
     auto source = ListSource::create([keyword = keyword_](long page) -> Json {
         return {{"m", "Search"}, {"keyword", percentEscape(keyword)}, {"pageIndex", page}};

@@ -1,5 +1,6 @@
 #include "library/MeRows.h"
 
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -8,8 +9,9 @@ namespace paperlark::MeRows {
 
 using platform::Color;
 
-bool isTallScreen() {
-    return platform::Screen::main().currentMode() == platform::ScreenMode::Pixels640x1136;
+bool isTallScreen(const ViewDisplay& display) {
+    const auto pixels = display.screenModePixels();
+    return pixels && pixels->width == 640 && pixels->height == 1136;
 }
 
 std::shared_ptr<platform::Button> row(const platform::Rect& frame, const std::string& title,

@@ -7,13 +7,17 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
+namespace paperlark {
+class ViewDisplay;
+}
+
 namespace paperlark::MeRows {
 
 inline constexpr float kRowHeight = 44;
 inline constexpr const char* kPageBackground = "#DDDDDD";
 
-// Whether the screen's current mode measures 640 by 1136 pixels.
-bool isTallScreen();
+// Whether the display's screen mode measures 640 by 1136 pixels.
+bool isTallScreen(const ViewDisplay& display);
 
 // A white row as wide as the page with its caption on the left and a chevron on the right; tapping it
 // runs action while owner lives.

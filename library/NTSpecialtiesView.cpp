@@ -17,7 +17,7 @@ std::shared_ptr<NTSpecialtiesView> NTSpecialtiesView::initWithFrame(const platfo
 }
 
 void NTSpecialtiesView::build() {
-    const float W = platform::Screen::main().bounds().size.width;
+    const float W = frame().size.width;  // the chooser gives it the screen's width
     const float h = frame().size.height;
     setBackgroundColor(Color::white());
     auto heading = platform::Label::create({15, 30, 170, 40});

@@ -47,7 +47,7 @@ void NTSpecialtiesViewController::viewDidLoad() {
 
 void NTSpecialtiesViewController::resetView() {
     auto root = view();
-    const float w = platform::Screen::main().bounds().size.width;
+    const float w = ViewDisplay::of(*context()).screenSize().width;
     const float h = root->bounds().size.height;
     constexpr float kHeadHeight = 90, kSaveHeight = 44;
     root->setBackgroundColor(Color::fromHex("#F3F3F3"));

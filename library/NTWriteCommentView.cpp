@@ -36,7 +36,7 @@ std::shared_ptr<NTWriteCommentView> NTWriteCommentView::initCommentViewOnTheWind
 }
 
 void NTWriteCommentView::resetView() {
-    const float width = platform::Screen::main().bounds().size.width;
+    const float width = bounds().size.width;  // it covers the window it is made for
     const float height = bounds().size.height;
     setBackgroundColor(platform::Color::white(0.2f, 0.7f));
 

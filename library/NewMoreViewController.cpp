@@ -6,6 +6,7 @@
 #include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeRows.h"
 #include "library/TitlePicViewController.h"
@@ -161,8 +162,8 @@ void UserHelpViewController::viewWillAppear(bool animated) {
 
 void UserHelpViewController::resetView() {
     const float W = scrollView_->bounds().size.width, H = scrollView_->bounds().size.height;
-    const float screenWidth = platform::Screen::main().bounds().size.width;
-    const float pictureHeight = MeRows::isTallScreen() ? 415 : view()->bounds().size.height;
+    const float screenWidth = ViewDisplay::of(*context()).screenSize().width;
+    const float pictureHeight = MeRows::isTallScreen(ViewDisplay::of(*context())) ? 415 : view()->bounds().size.height;
     std::vector<std::shared_ptr<RemoteImageView>> pictures;
     for (const auto& child : scrollView_->subviews())
         if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child)) pictures.push_back(picture);
@@ -186,7 +187,7 @@ void UserHelpViewController::resetView() {
     pageControl_->setBackgroundColor(Color::clear());
     pageControl_->setNumberOfPages(kPages);
     pageControl_->setCurrentPage(0);
-    pageControl_->setFrame({141, MeRows::isTallScreen() ? 465.0f : 377.0f, 38, 36});
+    pageControl_->setFrame({141, MeRows::isTallScreen(ViewDisplay::of(*context())) ? 465.0f : 377.0f, 38, 36});
 }
 
 void UserHelpViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {

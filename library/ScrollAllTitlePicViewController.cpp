@@ -1,10 +1,13 @@
 #include "library/ScrollAllTitlePicViewController.h"
 
+#include "library/MeRows.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "core/screens/PictureSaving.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/Wallpapers.h"
 #include "platform/foundation/Log.h"
@@ -33,7 +36,7 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(Color::black());
-    const float W = platform::Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     const float V = root->bounds().size.height;
     const int count = itemCount();
     scrollView_ = platform::ScrollView::create({0, 0, W, V});
@@ -54,8 +57,8 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
                 if (auto self = weak.lock()) self->hiddenOrshow();
             }));
         scrollView_->addSubview(picture);
-        picture->setImageURL(
-            Wallpapers::fullURL(Wallpapers::pictureAddress((*imagePath_)[static_cast<std::size_t>(i)])));
+        picture->setImageURL(Wallpapers::fullURL(Wallpapers::pictureAddress((*imagePath_)[static_cast<std::size_t>(i)]),
+                                                 MeRows::isTallScreen(ViewDisplay::of(*context()))));
     }
     index_ = std::clamp(index_, 0, std::max(count - 1, 0));
     scrollView_->setContentOffset({W * static_cast<float>(index_), 0}, true);
@@ -81,7 +84,7 @@ void ScrollAllTitlePicViewController::viewDidLoad() {
 void ScrollAllTitlePicViewController::viewWillAppear(bool animated) {
     ScreenBase::viewWillAppear(animated);
     if (!scrollView_) return;
-    const float W = platform::Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     const float V = view()->bounds().size.height;
     if (scrollView_->frame().size.height == V) return;
     const int shown = page_;

@@ -1,6 +1,7 @@
 #include "library/ShowTitlePicViewController.h"
 
 #include "core/screens/PictureSaving.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeRows.h"
 #include "platform/services/PhotoAlbum.h"
@@ -18,8 +19,8 @@ std::shared_ptr<ShowTitlePicViewController> ShowTitlePicViewController::init(App
 void ShowTitlePicViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     auto root = view();
-    const float W = platform::Screen::main().bounds().size.width;
-    const float extra = MeRows::isTallScreen() ? 88 : 0;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
+    const float extra = MeRows::isTallScreen(ViewDisplay::of(*context())) ? 88 : 0;
     imageView_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     imageView_->setFrame({0, 0, W, root->bounds().size.height + extra});
     auto weak = weakSelf<ShowTitlePicViewController>();

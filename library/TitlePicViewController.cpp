@@ -8,6 +8,7 @@
 #include "core/screens/SyncListFetch.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/MeRows.h"
 #include "library/ScrollAllTitlePicViewController.h"
@@ -36,7 +37,7 @@ std::shared_ptr<TitlePicViewController> TitlePicViewController::init(AppContext&
 }
 
 float TitlePicViewController::rowHeight() const {
-    const float W = platform::Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     return W / 3 * 153 / 107;
 }
 
@@ -62,7 +63,7 @@ void TitlePicViewController::viewDidLoad() {
         if (!host) return {{"m", Wallpapers::kMethod}};
         return {{"m", Wallpapers::kMethod},
                 {"pageSize", "21"},
-                {"PaperType", MeRows::isTallScreen() ? "IPhone5" : "PicUrl"},
+                {"PaperType", MeRows::isTallScreen(ViewDisplay::of(*host->context())) ? "IPhone5" : "PicUrl"},
                 {"pageIndex", std::to_string(page)}};
     });
     source->setRowsOfReply([](const Json& reply) -> Json {
@@ -115,7 +116,7 @@ std::shared_ptr<platform::TableViewCell> TitlePicViewController::makeCell(platfo
     if (auto reused = table.dequeueReusableCell("CellIdentify")) return reused;
     auto cell = platform::TableViewCell::initWithStyle(platform::TableViewCellStyle::Default, "CellIdentify");
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    const float W = platform::Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     const float slotWidth = W / 3, height = rowHeight();
     auto weak = weakSelf<TitlePicViewController>();
     for (int k = 0; k < 3; ++k) {

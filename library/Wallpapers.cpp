@@ -17,8 +17,8 @@ std::string thumbnailURL(const std::string& picUrl) {
     return picUrl + ".s." + extensionOf(picUrl);
 }
 
-std::string fullURL(const std::string& picUrl) {
-    return MeRows::isTallScreen() ? picUrl + ".l." + extensionOf(picUrl) : picUrl;
+std::string fullURL(const std::string& picUrl, bool tallScreen) {
+    return tallScreen ? picUrl + ".l." + extensionOf(picUrl) : picUrl;
 }
 
 std::string pictureAddress(const platform::Json& item) {

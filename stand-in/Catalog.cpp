@@ -222,21 +222,30 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(),
                       date.substr(0, 4).c_str(), 80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
         const std::string fullLink = file(SampleMedia::articlePagePath()) + "?itemID=" + id(itemId);
-        std::string chinese = descriptionType == 3 || descriptionType == 0 ? "" : text.chineseAbstract();
+        // The title and both abstracts are about one subject, the title's. The abstract's numbers are
+        // drawn before the title's, as they always were.
+        const bool hasChinese = descriptionType != 3 && descriptionType != 0;
+        const std::size_t cases = hasChinese ? text.drawChineseAbstract() : 0;
+        SampleText::Subject subject;
+        const std::string title = text.chineseTitle(&subject);
+        const std::string englishTitle = text.englishTitle(subject);
+        const std::string authors = text.authors();
+        std::string chinese = hasChinese ? SampleText::chineseAbstract(subject, cases) : "";
         if (!chinese.empty() && i % 3 == 0) chinese = markedUp(chinese);
         if (!chinese.empty() && i % 50 == 2) chinese = longAbstract(chinese);
+        const std::string english = descriptionType == 2 || descriptionType == 0 ? "" : text.englishAbstract(subject);
         catalog->articles_.push_back({
             {"itemID", id(itemId)},
             {"itemUID", uidFor(itemId)},
-            {"itemName", text.chineseTitle()},
-            {"englishName", text.englishTitle()},
-            {"author", text.authors()},
+            {"itemName", title},
+            {"englishName", englishTitle},
+            {"author", authors},
             {"itemGroupName", journalName},
             {"journalID", journal["itemID"]},
             {"showDate", date},
             {"descriptionType", descriptionType},
             {"descriptionchn", chinese},
-            {"description", descriptionType == 2 || descriptionType == 0 ? "" : text.englishAbstract()},
+            {"description", english},
             {"abschnSource", journalName + "编辑部"},
             {"literaturereference", reference},
             {"fullLink", fullLink},
@@ -251,6 +260,9 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             {"attachList", attachList},
         });
     }
+
+    // The newest article is the most discussed: its comment list holds that many.
+    catalog->articles_[0]["commentNum"] = std::to_string(kBusiestArticleComments);
 
     // Two items as the services sometimes send them: one without a description type, one with a type
     // the application does not know.

@@ -31,6 +31,8 @@ public:
     // Positions in articles() of the item without `descriptionType` and of the one with type 7.
     static constexpr int kArticleWithoutType = 232;
     static constexpr int kArticleWithUnknownType = 233;
+    // The comments of the newest article (its `commentNum`); the others have fewer than 30.
+    static constexpr int kBusiestArticleComments = 45;
 
     // `baseUrl` ("http://127.0.0.1:PORT") prefixes every file address in the items.
     static std::shared_ptr<Catalog> generate(const std::string& baseUrl, unsigned seed = 2013);

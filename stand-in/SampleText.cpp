@@ -60,27 +60,45 @@ std::size_t SampleText::pick(std::size_t count) {
     return count == 0 ? 0 : engine_() % count;
 }
 
-std::string SampleText::chineseTitle() {
-    return pickFrom(kDiseases) + "患者" + pickFrom(kInterventions) + "的" + pickFrom(kStudies);
+std::string SampleText::chineseTitle(Subject* named) {
+    // Drawn last to first, as the titles have always been.
+    const std::string& study = pickFrom(kStudies);
+    Subject subject;
+    subject.intervention = pick(kInterventions.size());
+    subject.disease = pick(kDiseases.size());
+    if (named) *named = subject;
+    return kDiseases[subject.disease] + "患者" + kInterventions[subject.intervention] + "的" + study;
 }
 
-std::string SampleText::englishTitle() {
-    return "Clinical outcomes of treatment in patients with " + pickFrom(kEnglishDiseases);
+std::string SampleText::englishTitle(const Subject& subject) {
+    pick(kEnglishDiseases.size());
+    return "Clinical outcomes of treatment in patients with " + kEnglishDiseases[subject.disease];
 }
 
-std::string SampleText::chineseAbstract() {
-    const std::string disease = pickFrom(kDiseases);
-    const std::string intervention = pickFrom(kInterventions);
-    const std::string cases = std::to_string(60 + pick(400));
+std::size_t SampleText::drawChineseAbstract() {
+    pick(kDiseases.size());
+    pick(kInterventions.size());
+    return 60 + pick(400);
+}
+
+std::string SampleText::chineseAbstract(const Subject& subject, std::size_t cases) {
+    const std::string& disease = kDiseases[subject.disease];
+    const std::string& intervention = kInterventions[subject.intervention];
     std::string text;
     for (const auto& sentence : kChineseSentences) {
-        text += replaced(replaced(replaced(sentence, "{d}", disease), "{i}", intervention), "{n}", cases);
+        text +=
+            replaced(replaced(replaced(sentence, "{d}", disease), "{i}", intervention), "{n}", std::to_string(cases));
     }
     return text;
 }
 
-std::string SampleText::englishAbstract() {
-    const std::string disease = pickFrom(kEnglishDiseases);
+std::string SampleText::chineseAbstract(const Subject& subject) {
+    return chineseAbstract(subject, drawChineseAbstract());
+}
+
+std::string SampleText::englishAbstract(const Subject& subject) {
+    pick(kEnglishDiseases.size());
+    const std::string& disease = kEnglishDiseases[subject.disease];
     const std::string cases = std::to_string(60 + pick(400));
     std::string text;
     for (const auto& sentence : kEnglishSentences) {
@@ -114,9 +132,9 @@ std::string SampleText::date(int dayIndex) {
 
 const std::vector<std::string>& SampleText::journalNames() {
     static const std::vector<std::string> names = {
-        "中华医学杂志",     "中华内科杂志", "中华外科杂志", "中华儿科杂志",  "中华妇产科杂志", "中华心血管病杂志",
-        "中华神经科杂志",   "中华肿瘤杂志", "中华消化杂志", "中华眼科杂志",  "中华传染病杂志", "中华糖尿病杂志",
-        "中华急诊医学杂志", "中华骨科杂志", "中华护理杂志", "中华精神科杂志"};
+        "中华医学杂志",     "中华结核和呼吸杂志", "中华外科杂志", "中华儿科杂志",  "中华妇产科杂志", "中华心血管病杂志",
+        "中华神经科杂志",   "中华肿瘤杂志",       "中华消化杂志", "中华眼科杂志",  "中华传染病杂志", "中华糖尿病杂志",
+        "中华急诊医学杂志", "中华骨科杂志",       "中华护理杂志", "中华精神科杂志"};
     return names;
 }
 
@@ -128,10 +146,11 @@ const std::vector<std::string>& SampleText::specialtyNames() {
 }
 
 const std::vector<std::string>& SampleText::journalSpecialties() {
-    // The general journal goes with the heart's; the kidney's has none of its own.
-    static const std::vector<std::string> names = {
-        "心血管内科", "呼吸内科", "普通外科", "儿科",     "妇产科", "心血管内科", "神经内科", "肿瘤科",
-        "消化内科",   "眼科",     "感染科",   "内分泌科", "急诊科", "骨科",       "护理学",   "精神科"};
+    // The general journal belongs to no one specialty (none names it: it shows among the
+    // recommended); the kidney's specialty has no journal of its own.
+    static const std::vector<std::string> names = {"",         "呼吸内科", "普通外科", "儿科",  "妇产科", "心血管内科",
+                                                   "神经内科", "肿瘤科",   "消化内科", "眼科",  "感染科", "内分泌科",
+                                                   "急诊科",   "骨科",     "护理学",   "精神科"};
     return names;
 }
 

@@ -182,10 +182,26 @@ std::string Server::baseUrl() const {
     return std::string("http://") + kLoopback + ":" + std::to_string(port_.load());
 }
 
-void Server::handle(const std::string& path, const std::string& m, Handler handler) {
+bool Server::handle(const std::string& path, const std::string& m, Handler handler) {
+    std::lock_guard lock(mutex_);
+    if (m.empty() && handlers_.count({path, m})) {
+        refusedPages_.push_back(path);
+        return false;
+    }
+    handlers_[{path, m}] = std::move(handler);
+    servletPaths_.insert(path);
+    return true;
+}
+
+void Server::replace(const std::string& path, const std::string& m, Handler handler) {
     std::lock_guard lock(mutex_);
     handlers_[{path, m}] = std::move(handler);
     servletPaths_.insert(path);
+}
+
+std::vector<std::string> Server::refusedPages() const {
+    std::lock_guard lock(mutex_);
+    return refusedPages_;
 }
 
 Server::Handler Server::handler(const std::string& path, const std::string& m) const {

@@ -44,8 +44,13 @@ public:
     int port() const;
     std::string baseUrl() const;  // "http://127.0.0.1:PORT"
 
-    // Registers the method `m` of the servlet at `path` (replacing an earlier one).
-    void handle(const std::string& path, const std::string& m, Handler handler);
+    // Registers the method `m` of the servlet at `path` (replacing an earlier one). A page (m "") has
+    // one registration per address: a second one is refused (false) and the first page stays.
+    bool handle(const std::string& path, const std::string& m, Handler handler);
+    // Puts handler in place of what (path, m) had: an answer switched on purpose (a mode of a test).
+    void replace(const std::string& path, const std::string& m, Handler handler);
+    // The page addresses whose second registration was refused, in order.
+    std::vector<std::string> refusedPages() const;
     // The handler registered for (path, m), empty when none is (lets a servlet wrap another's method).
     Handler handler(const std::string& path, const std::string& m) const;
     bool isServlet(const std::string& path) const;
@@ -74,6 +79,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
     std::set<std::string> servletPaths_;
+    std::vector<std::string> refusedPages_;
     FailureTable failures_;
     RequestLog log_;
     StaticFiles files_;

@@ -28,6 +28,9 @@ public:
 
     UserAccounts();
 
+    // Whether id is one of the seeded accounts above (a registered account comes after them).
+    static bool isSeeded(long long id) { return id >= kDoctorId && id <= kMailOnlyId; }
+
     // Keeps accounts, passwords (as digests) and login keys in file: what it holds is read now, and
     // every change is written back, so a restart with the same data folder keeps its sessions.
     void keepIn(const std::filesystem::path& file);

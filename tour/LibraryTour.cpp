@@ -79,6 +79,12 @@ void addLibraryTour(ScreenTour& tour) {
         d.tapText(NTArchivesViewController::kRightTitle);
         d.settle();
         d.snap("collections-all", "文献集：全部专辑");
+        if (auto page = std::dynamic_pointer_cast<NTArchivesViewController>(d.tabTopScreen())) {
+            snapLoadMoreWhileHeld(d, page->rightTable(), "getLiteraturegroupBySpecialty", "collections-load-more",
+                                  "文献集：全部专辑上拉加载更多（等待下一页）");
+            page->rightTable()->setContentOffset({0, 0});
+            d.advance(1);
+        }
         d.tapText(NTArchivesViewController::kLeftTitle);
         d.advance(1);
     });

@@ -73,6 +73,27 @@ std::shared_ptr<ArchiveTableViewCell> lowestCollectionCard(TourDriver& d) {
 
 }  // namespace
 
+void snapLoadMoreWhileHeld(TourDriver& d, const std::shared_ptr<platform::ScrollView>& list, const std::string& method,
+                           const std::string& name, const std::string& caption) {
+    if (!list || !list->window()) return d.missing("the list of " + caption);
+    // Held from the start: the first pull past the end asks for the next page and waits there.
+    holdAnswers(method);
+    for (int i = 0; i < 40 && list->contentOffset().y + list->bounds().height() < list->contentSize().height - 4; ++i) {
+        d.dragView(list, 300);
+        d.advance(1);
+    }
+    // Pulled up past the end and held there: the footer in view under the last row.
+    const platform::Point start = list->convertPointToView(list->bounds().center(), nullptr);
+    d.pressAt(start);
+    for (int i = 1; i <= 8; ++i) d.moveTo({start.x, start.y - 20.f * float(i)});
+    d.advance(0.2);
+    d.waitForPictures();
+    d.snap(name, caption);
+    d.releaseAt({start.x, start.y - 160.f});
+    d.advance(1);
+    releaseAnswers(d);
+}
+
 void addListStatesTour(ScreenTour& tour) {
     tour.add("list-states-home", [](TourDriver& d) {
         d.backToTabs();

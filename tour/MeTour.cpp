@@ -1,14 +1,19 @@
 #include "tour/TourSteps.h"
 
+#include "article/SysWebViewController.h"
+#include "platform/web/WebView.h"
+
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "account/SyncJsonRequest.h"
 #include "account/UserRecord.h"
+#include "article/SysWebViewController.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
+#include "core/views/ViewDisplay.h"
 #include "library/AllHelpView.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTSpecialtiesViewController.h"
@@ -23,6 +28,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/web/WebView.h"
 
 namespace paperlark {
 
@@ -45,6 +51,19 @@ namespace {
 std::shared_ptr<NUserDataService>& loginService() {
     static std::shared_ptr<NUserDataService> service;
     return service;
+}
+
+// The service's page just opened from the me or more page, once it has loaded; then back.
+void showServicePage(TourDriver& d, const std::string& name, const std::string& caption) {
+    d.advance(1);
+    auto page = std::dynamic_pointer_cast<SysWebViewController>(d.tabTopScreen());
+    if (!page) return d.missing("the service's page " + caption);
+    auto web = labelledView<platform::WebView>(page, "网页");
+    d.waitUntil([&] { return web && !web->isLoading() && web->document(); }, 20);
+    d.advance(1);
+    d.snap(name, caption);
+    d.goBack();
+    d.advance(1);
 }
 
 }  // namespace
@@ -104,6 +123,10 @@ void addMeTour(ScreenTour& tour) {
         d.advance(1);
         d.goBack();
     });
+    tour.add("me-feedback", [](TourDriver& d) {
+        if (!d.tapText("产品反馈")) return;
+        showServicePage(d, "me-feedback", "我：产品反馈");
+    });
     tour.add("me-more", [](TourDriver& d) {
         if (!d.tapText("更多")) return;
         d.advance(1);
@@ -113,12 +136,27 @@ void addMeTour(ScreenTour& tour) {
             d.snap("help-pictures", "新功能介绍：帮助图片");
             d.goBack();
         }
+        const struct {
+            const char* row;
+            const char* name;
+            const char* caption;
+        } pages[] = {{"关于Morvenleaf", "more-about", "更多：关于Morvenleaf"},
+                     {"联系客服", "more-contact", "更多：联系客服"},
+                     {"服务和隐私条款", "more-privacy", "更多：服务和隐私条款"}};
+        for (const auto& page : pages)
+            if (d.tapText(page.row)) showServicePage(d, page.name, page.caption);
     });
     tour.add("wallpapers", [](TourDriver& d) {
         if (!d.tapText("主题壁纸")) return;
         d.settle();
         d.snap("wallpapers", "主题壁纸：缩略图，每行三张");
         auto grid = std::dynamic_pointer_cast<TitlePicViewController>(d.tabTopScreen());
+        if (grid) {
+            snapLoadMoreWhileHeld(d, grid->tableView(), "GetAdpicPaperSetUpList", "wallpapers-load-more",
+                                  "主题壁纸：上拉加载更多（等待下一页）");
+            grid->tableView()->setContentOffset({0, 0});
+            d.advance(1);
+        }
         std::shared_ptr<Mybutton> fifth;
         if (grid)
             for (const auto& slot : shownViews<Mybutton>(grid->view()))
@@ -231,12 +269,13 @@ void addMeTour(ScreenTour& tour) {
         if (!d.tapTab(NTArchivesViewController::kTitle)) return d.missing("the Collections tab");
         d.tapText(NTArchivesViewController::kLeftTitle);
         d.settle();
-        auto cleaning = AllHelpView::initWithFrame({}, "cleaning", nullptr);
+        auto cleaning =
+            AllHelpView::initWithFrame(ViewDisplay::of(d.screenContext()).screenSize(), "cleaning", nullptr);
         cleaning->show();
         d.advance(0.3);
         d.snap("help-overlay", "帮助浮层：右滑");
         cleaning->removeFromSuperview();
-        auto rate = AllHelpView::initWithFrame({}, "evaluate", nullptr);
+        auto rate = AllHelpView::initWithFrame(ViewDisplay::of(d.screenContext()).screenSize(), "evaluate", nullptr);
         rate->show();
         d.advance(0.3);
         d.snap("help-rate-prompt", "帮助浮层：评价提示");

@@ -59,6 +59,8 @@ void chooseOnFirstStart(TourDriver& d) {
                           "POST", 10);
     d.tapText(NTSpecialtiesViewController::kSaveTitle);
     d.waitUntil([&] { return findMessage(d.window()) != nullptr; }, 20);
+    // A moment later, as the reader sees it: the message over the list that shows it loads.
+    d.advance(1);
     if (findMessage(d.window())) d.snap("chooser-save-lost", "首页：兴趣专科保存失败的提示条");
     // The message gone, the list still waits for its first answer.
     d.advance(7);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/ScrollView.h"
 #include "tour/TourDriver.h"
 
 namespace paperlark {
@@ -11,6 +12,11 @@ platform::Json homeListArticles();
 // Opens the me page from the tab root's "me" button (the left bar item); the page itself when no
 // button is found.
 void openMe(TourDriver& d);
+
+// Pulls list up to its end and past it with the answers of the literature servlet's method held: the
+// load-more footer as the reader meets it, pictured as name; then the answers go out.
+void snapLoadMoreWhileHeld(TourDriver& d, const std::shared_ptr<platform::ScrollView>& list, const std::string& method,
+                           const std::string& name, const std::string& caption);
 
 // Every area's tour steps, in the order the tour runs them.
 void addTourSteps(ScreenTour& tour);

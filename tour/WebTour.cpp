@@ -192,7 +192,24 @@ void addWebTour(ScreenTour& tour) {
         if (!page) return;
         waitFor(d, labelledView<platform::WebView>(page, "网页"));
         d.snap("translation", "翻译与网页登录");
-        if (!d.tapLink(labelledView<platform::WebView>(page, "网页"), "登录，保存翻译记录")) return;
+        auto web = labelledView<platform::WebView>(page, "网页");
+        if (!d.tapLink(web, "登录，保存翻译记录")) return;
+        // The page asks who signs in: the account and its password, then 登录.
+        d.waitUntil([&] { return !web->isLoading() && web->fieldViews().size() == 2; }, 20);
+        d.advance(1);
+        if (web->fieldViews().size() != 2) return d.missing("the sign-in page's fields");
+        d.tap(web->fieldViews()[0]);
+        d.typeText("13800000001");
+        d.tap(web->fieldViews()[1]);
+        d.typeText(TourDriver::kPassword);
+        d.snap("translation-sign-in", "网页登录：输入账号和密码");
+        const platform::Rect button = web->rectOfText("登录");
+        if (button.isEmpty()) return d.missing("the sign-in page's 登录");
+        const platform::Point at = web->convertRectToView(button, nullptr).center();
+        d.pressAt(at);
+        d.releaseAt(at);
+        d.waitUntil([&] { return !web->isLoading() && !web->rectOfText("完成登录").isEmpty(); }, 20);
+        if (!d.tapLink(web, "完成登录")) return;
         d.waitUntil([&] { return top<UserContentViewController>(d) != page; }, 20);
         d.advance(1);
         d.snap("translation-login", "网页登录：登陆成功");

@@ -5,6 +5,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/net/tests/InstalledServices.h"
 #include "core/screens/Navigator.h"
 
 namespace paperlark {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/AppDelegate.h"
 #include "app/tests/AppFixture.h"
@@ -15,7 +17,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
 #include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/WebPagesServlet.h"
 #include "usercenter/ULoginViewController.h"
 
 namespace paperlark::testing {
@@ -125,6 +129,31 @@ protected:
             return ::testing::AssertionFailure() << "the log-in form took no input";
         if (!waitIdle()) return ::testing::AssertionFailure() << "the log-in's replies never came";
         advance(2);
+        return ::testing::AssertionSuccess();
+    }
+
+    // On the translation page: 登录，保存翻译记录, the account with the stand-in's password on the
+    // sign-in page and 登录, then the link that hands the user over to the application. settled waits
+    // for the page's replies after each tap.
+    ::testing::AssertionResult signInOnTheWebPage(const std::shared_ptr<platform::WebView>& web,
+                                                  const std::string& account, const std::function<bool()>& settled) {
+        const auto tapWords = [&](const std::string& words) {
+            const platform::Rect at = web->rectOfText(words);
+            if (at.isEmpty()) return false;
+            tapAt(web->convertRectToView(at, nullptr).center());
+            return settled();
+        };
+        if (!tapWords("登录，保存翻译记录")) return ::testing::AssertionFailure() << "no sign-in link";
+        for (const auto& [field, text] :
+             {std::pair<std::string, std::string>{standin::WebPagesServlet::kSignInAccount, account},
+              {standin::WebPagesServlet::kSignInPassword, standin::UserAccounts::kPassword}}) {
+            auto box = findLabelIn<platform::TextField>(web, field);
+            if (!box || !tap(box) || !typeText(box, text))
+                return ::testing::AssertionFailure() << "the sign-in page took no " << field;
+        }
+        if (!tapWords("登录")) return ::testing::AssertionFailure() << "no 登录 on the sign-in page";
+        if (!tapWords(standin::WebPagesServlet::kSignInDone))
+            return ::testing::AssertionFailure() << "the sign-in page handed nobody over";
         return ::testing::AssertionSuccess();
     }
 

@@ -365,10 +365,7 @@ public:
         ASSERT_TRUE(std::dynamic_pointer_cast<UserContentViewController>(nav->topViewController()));
         auto web = findFirst<WebView>();
         ASSERT_TRUE(web);
-        const Rect words = web->rectOfText("登录，保存翻译记录");
-        ASSERT_FALSE(words.isEmpty());
-        tapAt(web->convertRectToView(words, nullptr).center());
-        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(signInOnTheWebPage(web, "13800000001", [this] { return settleButHeld(); }));
         ASSERT_TRUE(tapAlertButton("确定")) << "登陆成功";
         advance(1);
     }

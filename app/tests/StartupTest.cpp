@@ -6,19 +6,26 @@
 #include "app/LaunchPictureStore.h"
 #include "app/tests/LaunchingAppTest.h"
 #include "app/wallpaperView.h"
+#include "article/SysWebViewController.h"
+#include "article/WebViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/BaseQueueDao.h"
 #include "core/data/ReadPlist.h"
+#include "core/screens/KeyWait.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/RemoteImageView.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/VersionCompare.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SyncWait.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -47,6 +54,11 @@ class StartupTest : public LaunchingAppTest {
 protected:
     StartupTest() : LaunchingAppTest(2) {}
     platform::Json list(const std::string& name) { return ReadPlist().getPlistList(name); }
+    // The screen shown over the tab's top screen (presented by it or by the frame), if any.
+    std::shared_ptr<platform::ViewController> presented(const std::shared_ptr<platform::NavigationController>& nav) {
+        if (auto over = nav->topViewController()->presentedViewController()) return over;
+        return app->TabBar()->presentedViewController();
+    }
 };
 
 TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLaunchPictures) {
@@ -235,29 +247,58 @@ TEST_F(StartupTest, OfflineLaunchSendsNothingAndStillShowsTheFrame) {
     EXPECT_TRUE(server->requestsFor(standin::paths::kLiterature, "updateAlert").empty());
 }
 
-TEST_F(StartupTest, UpdateNoticeCases) {
-    struct Case {
-        platform::Json acknowledged;  // null: none yet
-        platform::Json reply;
-        std::optional<std::string> journal, archive;
-    } cases[] = {
-        {nullptr, {{"datestr", "d1"}, {"obj", {3, 0}}}, "3", std::nullopt},
-        {{{"datestr", "d1"}, {"Journal", 3}, {"archive", 1}}, {{"datestr", "d1"}, {"obj", {3, 2}}}, std::nullopt, "2"},
-        {{{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}}, {{"datestr", "d1"}, {"obj", {3, 1}}}, "3", std::nullopt},
-        {{{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}}, {{"datestr", "d2"}, {"obj", {0, 5}}}, std::nullopt, "5"},
-    };
-    app->setTheRootViewController();
-    for (const auto& c : cases) {
-        ReadPlist().removeListPath("已点击更新");
-        for (long tab : {1, 2}) app->TabBar()->setBadge(tab, std::nullopt);
-        if (!c.acknowledged.is_null())
-            platform::PropertyList::write(ReadPlist().getListPath("已点击更新"),
-                                          platform::Json::array({c.acknowledged}));
-        app->updata(c.reply);
-        EXPECT_EQ(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), c.journal) << c.reply.dump();
-        EXPECT_EQ(app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), c.archive) << c.reply.dump();
-    }
+// The services' update notice badges the tabs it has news for, as the stand-in answers it at launch:
+// a first notice, one the reader has seen the journals of, one with more journals than seen, and a
+// new period.
+struct UpdateNotice {
+    const char* name;
+    platform::Json acknowledged;  // null: none yet
+    platform::Json reply;         // "datestr" and "obj" of the answer
+    std::optional<std::string> journal, archive;
+};
+
+class UpdateNoticeTest : public StartupTest, public ::testing::WithParamInterface<UpdateNotice> {};
+
+TEST_P(UpdateNoticeTest, TheLaunchsNoticeBadgesTheTabsWithNews) {
+    const auto& c = GetParam();
+    // A later start of this version: the first one clears the lists, the notice seen among them.
+    ApplicationConfig::set("page" + platform::Bundle::main().shortVersion(), "1", true);
+    if (!c.acknowledged.is_null())
+        platform::PropertyList::write(ReadPlist().getListPath("已点击更新"), platform::Json::array({c.acknowledged}));
+    platform::Json answer = {{"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", c.reply["obj"]}};
+    answer["datestr"] = c.reply["datestr"];
+    server->setFailure(standin::paths::kLiterature, "updateAlert", standin::Failure::body(answer.dump()));
+    ApplicationConfig::set("isSprcialty", "1", true);
+    launch();
+    ASSERT_TRUE(waitFor([&] {
+        return !server->requestsFor(standin::paths::kLiterature, "updateAlert").empty() &&
+               platform::TransferThreads::running() == 0;
+    }));
+    platform::RunLoop::main().advance(1);
+    ASSERT_TRUE(app->TabBar());
+    EXPECT_EQ(app->TabBar()->viewControllers()[1]->tabBarItem()->badgeValue(), c.journal);
+    EXPECT_EQ(app->TabBar()->viewControllers()[2]->tabBarItem()->badgeValue(), c.archive);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateNoticeTest,
+    ::testing::Values(UpdateNotice{"first", nullptr, {{"datestr", "d1"}, {"obj", {3, 0}}}, "3", std::nullopt},
+                      UpdateNotice{"seen",
+                                   {{"datestr", "d1"}, {"Journal", 3}, {"archive", 1}},
+                                   {{"datestr", "d1"}, {"obj", {3, 2}}},
+                                   std::nullopt,
+                                   "2"},
+                      UpdateNotice{"more",
+                                   {{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}},
+                                   {{"datestr", "d1"}, {"obj", {3, 1}}},
+                                   "3",
+                                   std::nullopt},
+                      UpdateNotice{"newPeriod",
+                                   {{"datestr", "d1"}, {"Journal", 2}, {"archive", 1}},
+                                   {{"datestr", "d2"}, {"obj", {0, 5}}},
+                                   std::nullopt,
+                                   "5"}),
+    [](const ::testing::TestParamInfo<UpdateNotice>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, PushMessagesOfEachKind) {
     ApplicationConfig::set("isSprcialty", "1", true);
@@ -273,12 +314,47 @@ TEST_F(StartupTest, PushMessagesOfEachKind) {
     // Not http(s): nothing opens.
     application.receiveRemoteNotification({{"intentType", "URL"}, {"param", "javascript:alert(1)"}});
     EXPECT_EQ(application.openedURLs().size(), 1u);
-    // In-app page over the selected tab.
+    // In-app page over the selected tab: the message's address, and no title.
     application.receiveRemoteNotification({{"intentType", "URL_INNER"}, {"param", "http://a/c"}});
     platform::RunLoop::main().advance(1);
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
-    EXPECT_TRUE(nav->topViewController()->presentedViewController() || app->TabBar()->presentedViewController());
+    auto shown = std::dynamic_pointer_cast<platform::NavigationController>(presented(nav));
+    ASSERT_TRUE(shown);
+    auto page = std::dynamic_pointer_cast<WebViewController>(shown->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "http://a/c");
+    EXPECT_EQ(page->title(), "");
+}
+
+// A feedback message on a device that has no key yet waits for the device's registration (the screen
+// shown says so and stays usable), then shows the feedback page with the key it got.
+TEST_F(StartupTest, AFeedbackMessageWaitsForTheDevicesKey) {
+    ApplicationConfig::set("isSprcialty", "1", true);
+    server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::hang());
+    launch();
+    platform::RunLoop::main().advance(4);  // past the launch picture
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() >= 1; }));
+    const std::string host = platform::Settings::shared().staticPageHost();
+    platform::Application::shared().receiveRemoteNotification(
+        {{"intentType", "feedback"}, {"param", host + "/feedback2.html?sessionKey="}});
+    platform::RunLoop::main().advance(1);
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_FALSE(presented(nav)) << "nothing shown before the key";
+    EXPECT_TRUE(platform::ViewQuery::findText(KeyWait::kWaiting));
+    server->clearFailures();
+    server->releaseHung();
+    ASSERT_TRUE(waitFor([&] { return presented(nav) != nullptr; }));
+    platform::RunLoop::main().advance(1);
+    auto shown = std::dynamic_pointer_cast<platform::NavigationController>(presented(nav));
+    ASSERT_TRUE(shown);
+    auto page = std::dynamic_pointer_cast<SysWebViewController>(shown->topViewController());
+    ASSERT_TRUE(page);
+    const std::string key = context->session().getSessionKey();
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(page->webUrl(), host + "/feedback2.html?sessionKey=" + platform::percentEscape(key));
 }
 
 TEST_F(StartupTest, PushWhileTheChooserIsRootIsKeptForTheFrame) {

@@ -11,6 +11,7 @@
 #include "core/data/ReadPlist.h"
 #include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
+#include "core/net/tests/InstalledServices.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/RemoteImageView.h"

@@ -18,6 +18,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ShortMessageSlot.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 #include "stand-in/SharedCipher.h"
@@ -83,6 +84,28 @@ protected:
         const platform::Rect at = web->rectOfText(text);
         ASSERT_FALSE(at.isEmpty()) << text;
         tapAt(web->convertRectToView(at, nullptr).center());
+    }
+    // From the translation page: 登录，保存翻译记录, the account and password typed into the sign-in
+    // page and 登录 tapped; then, when the page offers it, the link that hands the user over.
+    void signIn(const std::shared_ptr<platform::WebView>& web, const std::string& account,
+                const std::string& password = standin::UserAccounts::kPassword, bool onTheSignInPage = false) {
+        if (!onTheSignInPage) {
+            tapWords(web, "登录，保存翻译记录");
+            ASSERT_TRUE(waitIdle());
+        }
+        for (const auto& [field, text] : {std::pair{standin::WebPagesServlet::kSignInAccount, account},
+                                          std::pair{standin::WebPagesServlet::kSignInPassword, password}}) {
+            auto box = findLabelIn<platform::TextField>(web, field);
+            ASSERT_NE(box, nullptr) << field;
+            tap(box);
+            ASSERT_TRUE(typeText(box, text));
+        }
+        tapWords(web, "登录");
+        ASSERT_TRUE(waitIdle());
+        if (!web->rectOfText(standin::WebPagesServlet::kSignInDone).isEmpty()) {
+            tapWords(web, standin::WebPagesServlet::kSignInDone);
+            ASSERT_TRUE(waitIdle());
+        }
     }
     // Writes text into the feedback page's box and taps 提交反馈, as a reader does.
     void sendFeedback(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
@@ -151,7 +174,14 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     ASSERT_TRUE(ApplicationConfig::write(Json{{"startTime", "x"}}));
     auto page = translation(ArticleAddresses::translationURL("heart failure & 心衰"));
     EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("heart failure & 心衰"), std::string::npos);
-    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
+    // A wrong password is refused on the page: nobody is signed in.
+    signIn(findLabelIn<platform::WebView>(page, "网页"), "13800000001", "wrong1");
+    EXPECT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find(standin::WebPagesServlet::kSignInRefused),
+              std::string::npos);
+    EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
+    EXPECT_EQ(userChecks(), 0u);
+    // The page asks again: the right password signs in.
+    signIn(findLabelIn<platform::WebView>(page, "网页"), "13800000001", standin::UserAccounts::kPassword, true);
     EXPECT_EQ(userChecks(), 1u);
     EXPECT_EQ(alertTitle(), "登陆成功");
     EXPECT_EQ(nav->topViewController(), middle);
@@ -175,7 +205,7 @@ TEST_F(WebPagesTest, ASignInFromTheTranslationPageIsCheckedRecordedOnceAndReturn
     // A second sign-in changes nothing in the settings file, but it is a log-in like the first: the key it
     // brought is the one stored, the data is loaded again and it says "登陆成功".
     page = translation(ArticleAddresses::translationURL("again"));
-    ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), "登录，保存翻译记录"));
+    signIn(findLabelIn<platform::WebView>(page, "网页"), "doctor01@example.com");
     EXPECT_EQ(ApplicationConfig::read().dictionary, config);
     const auto second = ProtectedKeys::get(ProtectedKeys::kSessionKey);
     if (!second) FAIL() << "no key stored";
@@ -189,8 +219,10 @@ TEST_F(WebPagesTest, AKeyThatIsNotTheUsersRecordsNothing) {
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
     const std::string forged = standin::SharedCipher::encrypt("not-a-key");
     // A real key of the doctor handed over as the student's.
-    auto reply = platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
-        platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kTranslation));
+    auto reply = platform::URLConnection::sendSynchronous(platform::URLRequest::formPost(
+        platform::Settings::shared().staticPageHost() + standin::WebPagesServlet::kSignIn,
+        std::string(standin::WebPagesServlet::kSignInAccount) + "=13800000001&" +
+            standin::WebPagesServlet::kSignInPassword + "=" + standin::UserAccounts::kPassword));
     const auto at = reply.body.find("objc://setLogin,");
     ASSERT_NE(at, std::string::npos);
     const std::string doctor = reply.body.substr(at, reply.body.find('"', at) - at);
@@ -265,17 +297,19 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
     const auto opened = application.openedURLs().size();
     auto page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
     ASSERT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("译文"), std::string::npos);
-    for (const char* link :
-         {"登录，保存翻译记录", "注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
+    for (const char* link : {"注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
         ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), link));
         EXPECT_EQ(nav->topViewController(), page) << link;
     }
+    EXPECT_EQ(findLabelIn<platform::WebView>(page, "网页")->pageURL(),
+              otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
+    // The sign-in page of that host hands over nobody either.
+    signIn(findLabelIn<platform::WebView>(page, "网页"), "13800000001");
+    EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(userChecks(), 0u);
     EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
     EXPECT_EQ(application.openedURLs().size(), opened);
     EXPECT_FALSE(topAlert());
-    EXPECT_EQ(findLabelIn<platform::WebView>(page, "网页")->pageURL(),
-              otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
 }
 
 TEST_F(WebPagesTest, ShortBridgeInputIsIgnored) {

@@ -55,7 +55,8 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
     ASSERT_TRUE(notice);
     const auto& heading = page->leftTable()->tableHeaderView();
     ASSERT_TRUE(heading);
-    EXPECT_FLOAT_EQ(heading->frame().height(), 30) << "the heading alone: no empty banner band";
+    const float band = page->leftTable()->bounds().width() * 11 / 32;
+    EXPECT_FLOAT_EQ(heading->frame().height(), band + 30) << "the empty banner band keeps its place";
     EXPECT_GE(notice->frame().minY(), heading->frame().maxY()) << "under the heading, where the rows go";
 
     Reachability::shared().setStatus(NetworkStatus::ViaWiFi);

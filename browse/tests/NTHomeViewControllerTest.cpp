@@ -297,6 +297,32 @@ TEST_F(NTHomeViewControllerTest, EachBannerKindDoesItsOwnThingAndIsReported) {
     EXPECT_EQ(pressedBanners, banners.size() - 1) << "only the banners that open something act as buttons";
 }
 
+// The banner band keeps its height whether banners came or not: the heading 编辑推荐 stays where
+// the reader knows it, under the (then empty) band.
+TEST_F(NTHomeViewControllerTest, TheHeadingStaysUnderTheBannerBandWhenNoBannersCame) {
+    const struct {
+        const char* name;
+        bool banners;
+    } cases[] = {{"an empty list", false}, {"banners", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.banners)
+            services.server->setFailure(standin::paths::kLiterature, "GetAdpicBannerList",
+                                        standin::Failure::body(R"({"resultObj":{"result":true},"obj":[]})"));
+        else
+            services.server->clearFailures();
+        open();
+        EXPECT_EQ(page->cycleScrollView() != nullptr, c.banners);
+        auto heading = findTextContaining("编辑推荐");
+        ASSERT_TRUE(heading);
+        const float width = left()->bounds().width();
+        const Rect drawn = heading->convertRectToView(heading->bounds(), left());
+        EXPECT_FLOAT_EQ(drawn.minY(), width * 11 / 32);
+        EXPECT_FLOAT_EQ(left()->tableHeaderView()->frame().height(), width * 11 / 32 + 30);
+        page.reset();
+    }
+}
+
 TEST_F(NTHomeViewControllerTest, OnlyWebAddressesOpen) {
     services.server->handle(standin::paths::kLiterature, "GetAdpicBannerList", [](const standin::Request&) {
         Json list = Json::array();

@@ -64,10 +64,6 @@ AppServices::AppServices(const LocalStores& stores)
 
 AppServices::~AppServices() = default;
 
-void installServices(const std::shared_ptr<AppServices>& services) {
-    AppServices::attachTo(*AppContext::installed(), services);
-}
-
 AppServices& AppServices::of(AppContext& context) {
     return *pointerOf(context);
 }
@@ -102,18 +98,6 @@ std::shared_ptr<FavoriteStore> AppServices::favoritesOf(AppContext& context) {
     auto services = pointerOf(context);
     return {services, &services->favorites()};
 }
-
-namespace services {
-
-std::shared_ptr<FavoriteStore> favorites() {
-    return AppServices::favoritesOf(*AppContext::installed());
-}
-
-bool hasFavoriteID(const std::string& itemUID) {
-    return !itemUID.empty() && favorites()->hasFavoriteID(itemUID);
-}
-
-}  // namespace services
 
 void logOutOfSession(Session& session, const std::function<void()>& loggedOut) {
     session.finishLogOut(loggedOut);

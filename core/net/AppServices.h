@@ -65,17 +65,6 @@ private:
     bool hearsChangesOfUser_ = false;
 };
 
-// Sets the installed context's services (a test of the request layer); null drops them.
-void installServices(const std::shared_ptr<AppServices>& services);
-
-namespace services {
-// The installed context's favourites, never null (for tests of the layers below the screens: product code
-// asks the favourites of its own context, AppServices::of).
-std::shared_ptr<FavoriteStore> favorites();
-// Whether the item is a favourite; no for an empty id.
-bool hasFavoriteID(const std::string& itemUID);
-}  // namespace services
-
 class Session;
 
 // The application's log-out: the session's finish of a log-out. The device registers again for a fresh

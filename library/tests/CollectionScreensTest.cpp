@@ -82,6 +82,7 @@ class CollectionScreensTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         registerLibraryScreens(*context);
     }
     std::vector<standin::Request> sent(const std::string& m) const {

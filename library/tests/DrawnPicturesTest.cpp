@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "library/AllHelpView.h"
 #include "library/KeywordRowCell.h"
@@ -183,7 +184,7 @@ TEST_F(DrawnPicturesTest, TheKeywordRowsAndTheRatePromptShowTheirPictures) {
     expectDrawn(arrow->image(), "arrow");
 
     show(platform::ViewController::create());
-    auto prompt = AllHelpView::initWithFrame({}, "evaluate", nullptr);
+    auto prompt = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), "evaluate", nullptr);
     prompt->show();
     settle();
     std::shared_ptr<platform::ImageView> picture;

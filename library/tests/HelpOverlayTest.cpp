@@ -3,6 +3,7 @@
 
 #include "core/data/ApplicationConfig.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ViewDisplay.h"
 #include "library/AllHelpView.h"
 #include "library/NTWriteCommentView.h"
 #include "library/VersionCheckUpdate.h"
@@ -25,6 +26,7 @@ class HelpOverlayTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         show(platform::ViewController::create());
         settle();
     }
@@ -55,7 +57,7 @@ TEST_F(HelpOverlayTest, ASwipeTellsTheDelegateExceptOnTheArticleHelpAndSlidesThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         delegate->swipes = 0;
-        auto help = AllHelpView::initWithFrame({0, 0, 10, 10}, c.type, delegate);
+        auto help = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), c.type, delegate);
         EXPECT_EQ(help->frame(), (platform::Rect{0, 0, 320, 568}));
         help->show();
         ASSERT_TRUE(onWindow(help));
@@ -71,7 +73,7 @@ TEST_F(HelpOverlayTest, ASwipeTellsTheDelegateExceptOnTheArticleHelpAndSlidesThe
 }
 
 TEST_F(HelpOverlayTest, TheListHelpsControlTellsTheDelegateAndFadesAway) {
-    auto help = AllHelpView::initWithFrame({}, "list", delegate);
+    auto help = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), "list", delegate);
     help->show();
     std::shared_ptr<platform::Button> control;
     for (const auto& button : findAll<platform::Button>())
@@ -85,7 +87,7 @@ TEST_F(HelpOverlayTest, TheListHelpsControlTellsTheDelegateAndFadesAway) {
 }
 
 TEST_F(HelpOverlayTest, TheRatePromptRatesOrClosesAndNeverShowNeedsTheSettingsFile) {
-    auto prompt = AllHelpView::initWithFrame({}, "evaluate", delegate);
+    auto prompt = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), "evaluate", delegate);
     prompt->show();
     ASSERT_TRUE(tapText("写评论"));
     EXPECT_EQ(delegate->evaluations, 1);
@@ -94,7 +96,7 @@ TEST_F(HelpOverlayTest, TheRatePromptRatesOrClosesAndNeverShowNeedsTheSettingsFi
 
     // Without the settings file nothing is written, and the prompt closes.
     ASSERT_FALSE(ApplicationConfig::exists());
-    prompt = AllHelpView::initWithFrame({}, "evaluate", delegate);
+    prompt = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), "evaluate", delegate);
     prompt->show();
     ASSERT_TRUE(tapText("不再提示"));
     advance(0.5);
@@ -102,7 +104,7 @@ TEST_F(HelpOverlayTest, TheRatePromptRatesOrClosesAndNeverShowNeedsTheSettingsFi
     EXPECT_FALSE(ApplicationConfig::exists());
 
     ApplicationConfig::set("startTime", "x", true);
-    prompt = AllHelpView::initWithFrame({}, "evaluate", delegate);
+    prompt = AllHelpView::initWithFrame(ViewDisplay::of(*context).screenSize(), "evaluate", delegate);
     prompt->show();
     ASSERT_TRUE(tapText("不再提示"));
     EXPECT_EQ(ApplicationConfig::value("neverShow"), "yes");

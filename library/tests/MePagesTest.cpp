@@ -11,6 +11,7 @@
 #include "core/data/testing/TestSession.h"
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
+#include "core/net/tests/InstalledServices.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -46,6 +47,7 @@ class MePagesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         installServices(stores);
         user->deviceKey = "device-key";
         Session::install(user);

@@ -11,6 +11,8 @@
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
+#include "core/views/ViewDisplay.h"
+#include "library/MeRows.h"
 #include "library/ScrollAllTitlePicViewController.h"
 #include "library/ShowTitlePicViewController.h"
 #include "library/TitlePicViewController.h"
@@ -33,6 +35,7 @@ class WallpaperTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the library's screens lay themselves out for the phone's screen
         platform::PhotoAlbum::shared().reset();
         platform::ShareMenu::shared().reset();
     }
@@ -74,11 +77,8 @@ protected:
 TEST(WallpaperAddressesTest, ThumbnailsAndLargePicturesAddTheirMarkAndTheExtension) {
     EXPECT_EQ(Wallpapers::thumbnailURL("http://h/a.jpg"), "http://h/a.jpg.s.jpg");
     EXPECT_EQ(Wallpapers::thumbnailURL("http://h.x/dir/a"), "http://h.x/dir/a.s.");
-    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x960);
-    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png");
-    platform::Screen::main().setCurrentMode(platform::ScreenMode::Pixels640x1136);
-    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png"), "http://h/a.png.l.png");
-    platform::Screen::main().reset();
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png", false), "http://h/a.png");
+    EXPECT_EQ(Wallpapers::fullURL("http://h/a.png", true), "http://h/a.png.l.png");
 }
 
 TEST_F(WallpaperTest, TwentyTwoWallpapersFillEightRowsTheLastWithOneAndTwoEmptySlots) {
@@ -201,6 +201,19 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(runUntil([&] { return isShowing("分享成功"); }));
 }
 
+// The grid and the pager are laid out for the display their context hands them, whichever screen the
+// process has.
+TEST_F(WallpaperTest, TheGridAndThePagerAreLaidOutForTheirContextsDisplay) {
+    ViewDisplay::of(*context).setScreenSizeProvider([] { return platform::Size{360, 640}; });
+    openGrid(6);
+    const auto slots = findAll<Mybutton>();
+    ASSERT_FALSE(slots.empty());
+    for (const auto& slot : slots) EXPECT_FLOAT_EQ(slot->frame().width(), 120) << slot->number();
+    auto pager = openPager(2);
+    ASSERT_TRUE(pager);
+    EXPECT_FLOAT_EQ(pager->scrollView()->contentSize().width, 360 * 6);
+}
+
 // However the wallpapers were turned, the counter names the one on show.
 TEST_F(WallpaperTest, TheCounterFollowsEveryWayOfTurning) {
     using platform::HostKey;
@@ -274,7 +287,8 @@ TEST_F(WallpaperTest, ASaveThatCannotBeDoneSaysWhatHappened) {
         SCOPED_TRACE(c.name);
         nav->popToRootViewController(false);
         settle();
-        const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
+        const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8),
+                                                     MeRows::isTallScreen(ViewDisplay::of(*context)));
         if (c.pictureHeld) services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
         if (c.albumIsAFile) {
             const std::string file = sandboxRoot() + "/album-is-a-file";

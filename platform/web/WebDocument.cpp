@@ -153,13 +153,13 @@ std::string lowerText(std::string text) {
     return text;
 }
 
-// An <input> that takes a line of text (no type, or a text-like one).
+// An <input> that takes a line of text (no type, or a text-like one, a password among them).
 bool takesText(const litehtml::element::ptr& el) {
     if (tagIs(el, "textarea")) return true;
     if (!tagIs(el, "input")) return false;
     const std::string type = lowerText(attrOf(el, "type"));
     return type.empty() || type == "text" || type == "search" || type == "email" || type == "tel" || type == "url" ||
-           type == "number";
+           type == "number" || type == "password";
 }
 
 bool submits(const litehtml::element::ptr& el) {
@@ -218,6 +218,7 @@ std::vector<WebDocument::Field> WebDocument::fields() const {
         Field field;
         field.name = attrOf(el, "name");
         field.multiline = tagIs(el, "textarea");
+        field.secret = !field.multiline && lowerText(attrOf(el, "type")) == "password";
         field.value = field.multiline ? textOf(el) : attrOf(el, "value");
         field.placeholder = attrOf(el, "placeholder");
         const litehtml::position content = el->get_placement();

@@ -54,6 +54,7 @@ public:
         std::string value;  // what the page puts in it
         std::string placeholder;
         bool multiline = false;
+        bool secret = false;  // a password: typed characters are not shown
         Rect frame;
         int form = -1;  // its form's place among the page's forms; -1 outside any
     };

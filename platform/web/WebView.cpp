@@ -135,6 +135,7 @@ void WebView::makeFieldViews() {
             auto line = TextField::create();
             line->setText(field.value);
             line->setPlaceholder(field.placeholder);
+            line->setSecureTextEntry(field.secret);
             line->setFont(Font::systemFontOfSize(14));
             view = line;
         }

@@ -59,6 +59,16 @@ private:
         for (const auto& [owner, uids] : state.items()) byKey_[owner] = uids.get<std::vector<std::string>>();
     }
 
+    // An owner (see ownerOf) that is a user account made after the seeded ones.
+    static bool isRegisteredUser(const std::string& owner) {
+        static const std::string prefix = "user:";
+        if (owner.rfind(prefix, 0) != 0) return false;
+        try {
+            return !UserAccounts::isSeeded(std::stoll(owner.substr(prefix.size())));
+        } catch (...) {
+            return false;
+        }
+    }
     const json* article(const std::string& uid) const {
         for (const auto& item : catalog_->articles()) {
             if (item.value("itemUID", "") == uid) return &item;
@@ -68,8 +78,12 @@ private:
     std::vector<std::string>& uidsLocked(const std::string& key) {
         auto it = byKey_.find(key);
         if (it != byKey_.end()) return it->second;
+        // The seeded accounts start with the sample favourites; an account registered here starts
+        // with none.
         std::vector<std::string> start;
-        for (const auto& item : LiteratureListServlet::favorites(*catalog_)) start.push_back(item.value("itemUID", ""));
+        if (!isRegisteredUser(key))
+            for (const auto& item : LiteratureListServlet::favorites(*catalog_))
+                start.push_back(item.value("itemUID", ""));
         return byKey_.emplace(key, std::move(start)).first->second;
     }
     json listLocked(const std::string& key) {

@@ -155,8 +155,10 @@ void HomeServlet::install(Server& server, std::shared_ptr<const Catalog> catalog
 
     // A banner click: every id of "idArr" must name a banner.
     server.handle(paths::kMessagePush, "readOneBanner", [catalog](const Request& request) {
+        // The home page's banners, and the advertisements and articles' own banners under an article.
         std::set<std::string> known;
         for (const auto& banner : banners(*catalog, "")) known.insert(banner.value("itemGroupName", ""));
+        for (const auto& banner : catalog->banners()) known.insert(banner.value("itemID", ""));
         const auto ids = idsOf(request.param("idArr"));
         if (ids.empty()) return Reply::failure("参数错误");
         for (const auto& id : ids)

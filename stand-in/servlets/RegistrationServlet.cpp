@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace standin {
 
@@ -107,16 +106,6 @@ Reply inbox(UserAccounts& accounts, AccountPost& post, const ReceiptBook& book, 
     return Reply::success({{"reason", "密码已重置"}});
 }
 
-void writePage(const std::filesystem::path& root, const std::string& path, const std::string& title,
-               const std::string& text) {
-    const auto file = root / path.substr(1);
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" << title << "</title></head><body><h3>" << title
-        << "</h3><p>" << text << "</p></body></html>";
-}
-
 }  // namespace
 
 std::string RegistrationServlet::receiptCode(const std::string& mobile) {
@@ -163,10 +152,6 @@ void RegistrationServlet::install(Server& server, const Accounts& accounts, cons
         server.handle(AccountServlet::kInbox, m,
                       [accounts, post, book](const Request& r) { return inbox(*accounts, *post, *book, r); });
     }
-    writePage(server.files().root(), kPrivacyPage, "服务条款",
-              "欢迎使用Morvenleaf的服务。注册即表示您同意遵守本条款，并同意我们按隐私政策处理您的手机号和邮箱。");
-    writePage(server.files().root(), kContactPage, "联系客服",
-              "客服电话：400-000-0000（工作日 9:00-18:00）<br>客服邮箱：service@example.com");
 }
 
 bool ReceiptBook::receive(const std::string& from, const std::string& to, const std::string& text) {

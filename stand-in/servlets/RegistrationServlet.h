@@ -15,7 +15,8 @@ namespace standin {
 class AccountPost;
 
 // Registration by phone and code, registration by a receipt code the user sends by SMS, changing and
-// resetting passwords, and the static privacy and contact pages.
+// resetting passwords. The terms and contact pages the screens open are UserCentrePages' and
+// WebPagesServlet's.
 //
 // The carrier hands SMS that phones send to the service's number to kInboundSms (POST from=, to=,
 // text=; what the platform's SMS composer calls). The stand-in shows them at

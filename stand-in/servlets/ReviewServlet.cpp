@@ -150,9 +150,8 @@ private:
         const json& articles = catalog_->articles();
         for (std::size_t i = 0; i < articles.size(); ++i) {
             if (articles[i].value("itemUID", "") != uid) continue;
-            const long long n =
-                i == 0 ? ReviewServlet::kBusiestArticleComments : countOf(articles[i].value("commentNum", json()));
-            return &(byArticle_[uid] = generate(i, n));
+            // As many comments as the lists say the article has.
+            return &(byArticle_[uid] = generate(i, countOf(articles[i].value("commentNum", json()))));
         }
         return nullptr;
     }

@@ -167,20 +167,6 @@ void SearchServlet::install(Server& server, std::shared_ptr<const Catalog> catal
         }
         return withSuggestions(pageOf(request, matches), keyword);
     });
-
-    // The product feedback page: what it was given, so that a look shows what the application sent.
-    server.handle(kFeedbackPage, "", [](const Request& request) {
-        std::string body = "<html><head><meta charset=\"utf-8\"><title>产品反馈</title></head><body><h3>产品反馈</h3>";
-        // The login key only shows whether one came, never itself.
-        const std::string key = request.param("sessionKey");
-        body += "<p>sessionKey: " +
-                std::string(key.empty() ? "（无）" : "（已收到，" + std::to_string(key.size()) + " 字符）") + "</p>";
-        for (const char* name : {"vPage", "info"}) {
-            body += "<p>" + std::string(name) + ": " + platform::escapeHtml(request.param(name)) + "</p>";
-        }
-        body += "</body></html>";
-        return Reply::text(body, 200, "text/html;charset=UTF-8");
-    });
 }
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include "stand-in/Catalog.h"
 #include "stand-in/Server.h"
 #include "stand-in/servlets/JournalServlet.h"
+#include "stand-in/servlets/WebPagesServlet.h"
 
 #include <memory>
 #include <optional>
@@ -19,12 +20,12 @@ namespace standin {
 //   abstract start) whose page addresses carry stray spaces.
 // - "searchJournal" (`keyword`, `pageIndex`, `pageSize`): the journals whose names hold the keyword, as
 //   the holder of the login key sees them (subscribed flag, subscriber count).
-// - "/feedback2.html": a page that shows the parameters it got (`sessionKey`, `vPage`, `info`).
+// The feedback page a search without results leads to is the static-page host's (WebPagesServlet).
 class SearchServlet {
 public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, JournalServlet::Rows journalRows);
 
-    static constexpr const char* kFeedbackPage = "/feedback2.html";
+    static constexpr const char* kFeedbackPage = WebPagesServlet::kFeedback;
     // The suggested words for a keyword (present but empty for some); nullopt for most keywords.
     static std::optional<std::string> suggestionsFor(const std::string& keyword);
     // Whether the keyword (trimmed) occurs in text, ASCII letters compared without case.

@@ -5,7 +5,7 @@
 namespace standin {
 
 void StoreLookupServlet::install(Server& server, const std::string& version) {
-    server.handle(paths::kStoreLookup, "", [version](const Request&) {
+    server.replace(paths::kStoreLookup, "", [version](const Request&) {
         return Reply::json({{"resultCount", 1}, {"results", nlohmann::json::array({{{"version", version}}})}});
     });
 }

@@ -17,24 +17,16 @@ std::string centrePage(const std::string& title, const std::string& body) {
 }  // namespace
 
 void UserCentrePages::install(Server& server) {
-    std::string host = server.baseUrl();
-    if (const auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
-
-    server.handle(kTerms, "", [host](const Request&) {
+    // The contact page is the static-page host's one (WebPagesServlet); the terms link to it as a
+    // page of the same view.
+    server.handle(kTerms, "", [](const Request&) {
         return Reply::text(centrePage("服务条款",
                                       "<p>1. 本服务面向医生及医学生，提供医学文献的检索、阅读与收藏。</p>"
                                       "<p>2. 用户应妥善保管账号与密码，因个人保管不善造成的损失由用户自行承担。</p>"
                                       "<p>3. 用户上传的评论等内容不得违反法律法规，不得侵犯他人权益。</p>"
                                       "<p>4. 我们依照隐私政策收集和使用必要的个人信息，不会向第三方出售。</p>"
-                                      "<p>如有疑问，请<a href=\"objc://qdv," +
-                                          host + kContact + "\">联系客服</a>。</p>"),
-                           200, kHtml);
-    });
-    server.handle(kContact, "", [](const Request&) {
-        return Reply::text(centrePage("联系客服",
-                                      "<p>客服电话：400-000-0000（工作日 9:00-18:00）</p>"
-                                      "<p>客服邮箱：service@example.com</p>"
-                                      "<p>请在来信中注明您的注册手机号或邮箱，以便我们尽快处理。</p>"),
+                                      "<p>如有疑问，请<a href=\"" +
+                                          std::string(kContact) + "?vPage=\">联系客服</a>。</p>"),
                            200, kHtml);
     });
 }

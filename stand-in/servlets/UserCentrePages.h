@@ -4,9 +4,9 @@
 
 namespace standin {
 
-// The user centre's static pages on the static-page host: the terms of service
-// ("/static/public/privacy.html") and the contact page ("/static/public/contact.html"). The terms
-// page links to the contact page through the "objc://qdv,<address>" form the application knows.
+// The user centre's terms of service on the static-page host ("/static/public/privacy.html"). Its
+// 联系客服 is a plain link to the host's contact page ("/static/public/contact.html", served by
+// WebPagesServlet), which the same page view then shows.
 class UserCentrePages {
 public:
     static constexpr const char* kTerms = "/static/public/privacy.html";

@@ -4,29 +4,12 @@
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 
 namespace standin {
 namespace {
 
 const char* const kWallNames[] = {"晨光", "静湖", "远山", "花影", "星河", "书香", "白衣", "听诊"};
-
-void writePage(const std::filesystem::path& file, const std::string& title, const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (std::filesystem::exists(file, error)) return;
-    std::ofstream(file) << "<html><head><meta charset=\"utf-8\"><title>" << title << "</title></head><body><h2>"
-                        << title << "</h2><p>" << text << "</p></body></html>\n";
-}
-
-void writePages(const std::filesystem::path& root) {
-    writePage(root / "feedback2.html", "产品反馈", "请留下您的意见和建议，我们会尽快回复。");
-    writePage(root / "static/public/aboutUs.html", "关于Morvenleaf", "Morvenleaf专注医学文献阅读，服务医生与医学生。");
-    writePage(root / "static/public/contact.html", "联系客服", "客服电话：400-000-0000（工作日 9:00-18:00）");
-    writePage(root / "static/public/privacy_medicalJournals.html", "服务和隐私条款",
-              "我们尊重并保护您的隐私，仅为提供服务收集必要的信息。");
-}
 
 }  // namespace
 
@@ -41,7 +24,6 @@ std::string WallpaperServlet::name(int n) {
 void WallpaperServlet::install(Server& server, int count) {
     const std::string baseUrl = server.baseUrl();
     const auto root = server.files().root();
-    writePages(root);
     auto drawing = std::make_shared<std::mutex>();
     server.handle(paths::kLiterature, "GetAdpicPaperSetUpList", [=](const Request& request) {
         const long long size = std::clamp<long long>(request.intParam("pageSize", 21), 1, 100);
@@ -86,11 +68,11 @@ void StoreLookupModes::install(Server& server, Mode mode, const std::string& ins
         case Mode::Empty:
             break;
         case Mode::NoResults:
-            server.handle(paths::kStoreLookup, "", [](const Request&) { return Reply::json({{"resultCount", 0}}); });
+            server.replace(paths::kStoreLookup, "", [](const Request&) { return Reply::json({{"resultCount", 0}}); });
             return;
     }
     const nlohmann::json reply{{"resultCount", results.size()}, {"results", results}};
-    server.handle(paths::kStoreLookup, "", [reply](const Request&) { return Reply::json(reply); });
+    server.replace(paths::kStoreLookup, "", [reply](const Request&) { return Reply::json(reply); });
 }
 
 }  // namespace standin

@@ -7,8 +7,8 @@
 namespace standin {
 
 // The wallpapers ("GetAdpicPaperSetUpList": pageIndex, pageSize; numRows is the whole count) with
-// their pictures drawn on first request of a page (plain, ".s." thumbnail, ".l." large), and the
-// static pages the me and more pages open: feedback, about, contact and terms.
+// their pictures drawn on first request of a page (plain, ".s." thumbnail, ".l." large). The pages the
+// me and more pages open are WebPagesServlet's.
 class WallpaperServlet {
 public:
     static constexpr int kDefaultCount = 40;

@@ -3,7 +3,6 @@
 #include "platform/foundation/HtmlText.h"
 #include "platform/foundation/Text.h"
 #include "stand-in/SharedCipher.h"
-#include "stand-in/servlets/LiteratureListServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
 
@@ -56,7 +55,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         const std::string passage = request.param("key");
         std::string body = "<h3>原文</h3><p>" + platform::escapeHtml(passage) + "</p><h3>译文</h3><p>" +
                            platform::escapeHtml(translationOf(passage)) + "</p><hr>";
-        body += link(userCall(*accounts, "setLogin", UserAccounts::kDoctorId), "登录，保存翻译记录");
+        body += link(std::string(kSignIn) + "?vPage=", "登录，保存翻译记录");
         body += link(userCall(*accounts, "setRegister", UserAccounts::kStudentId), "注册新账号");
         body += link("objc://registerClick,reg", "为什么要注册？");
         body += link("objc://modifyUserClick,ok", "修改个人资料");
@@ -65,6 +64,32 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         body += link("objc://recommendApp," + site + kContact, "推荐应用");
         body += link("objc://feedback,close", "返回文献");
         return page("翻译", body);
+    });
+    // Signing in on the page: the account and password are asked for, and the call that hands the
+    // user over to the application is offered only for the account they open.
+    server.handle(kSignIn, "", [accounts](const Request& request) {
+        std::string body = "<h3>登录</h3>";
+        if (request.method == "POST") {
+            const std::string login = request.param(kSignInAccount);
+            const auto id = login.empty() ? std::nullopt : accounts->find(login);
+            if (id && accounts->checkPassword(*id, request.param(kSignInPassword))) {
+                const json account = accounts->account(*id);
+                if (account.value("status", 1LL) != 0) {
+                    body += "<p>" + platform::escapeHtml(account.value("username", "")) + "，欢迎回来。</p>";
+                    body += link(userCall(*accounts, "setLogin", *id), kSignInDone);
+                    return page("登录", body);
+                }
+                body += "<p>" + std::string(kSignInInactive) + "</p>";
+            } else if (!login.empty() || !request.param(kSignInPassword).empty()) {
+                body += "<p>" + std::string(kSignInRefused) + "</p>";
+            }
+        }
+        body += "<form action=\"" + std::string(kSignIn) + "\" method=\"post\">";
+        body += "<p>账号：<input name=\"" + std::string(kSignInAccount) + "\" placeholder=\"手机号或邮箱\"></p>";
+        body += "<p>密码：<input type=\"password\" name=\"" + std::string(kSignInPassword) + "\"></p>";
+        body += "<p><button type=\"submit\">登录</button></p></form>";
+        body += closeLink();
+        return page("登录", body);
     });
     server.handle(kFeedback, "", [site](const Request& request) {
         const std::string content = request.param(kFeedbackText);
@@ -94,9 +119,15 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
             "关于Morvenleaf",
             "<h3>关于Morvenleaf</h3><p>Morvenleaf医学文献，为医生和医学生精选国内外期刊的最新文献。</p>" + closeLink());
     });
-    server.handle(kContact, "", [](const Request&) {
-        return page("联系客服", "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>" +
-                                    closeLink());
+    // One contact page for the application's pages and the user centre's. The user centre's page view
+    // (which asks with `vPage`) knows no call that closes a page: there its own back button does.
+    server.handle(kContact, "", [](const Request& request) {
+        std::string body =
+            "<h3>联系客服</h3><p>客服电话：400-000-0000</p><p>工作时间：周一至周五 9:00-18:00</p>"
+            "<p>客服邮箱：service@example.com</p>"
+            "<p>请在来信中注明您的注册手机号或邮箱，以便我们尽快处理。</p>";
+        if (!request.params.count("vPage")) body += closeLink();
+        return page("联系客服", body);
     });
     server.handle(kPrivacy, "", [](const Request&) {
         // As long as real terms are: several screens of sections.
@@ -111,14 +142,17 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
     });
 
     // The user's data after a log-in made on a web page: favourites, advertisements, launch pictures.
-    server.handle(paths::kLiterature, "InitData", [catalog, accounts](const Request& request) {
+    server.handle(paths::kLiterature, "InitData", [&server, catalog, accounts](const Request& request) {
         json favourites = json::array();
         const auto user = accounts->userOf(request.param("sessionKey"));
-        // The same sample favourites the user's favourites list starts with, so the marks a list shows
-        // do not depend on which of the two replies came last.
+        // The user's favourites as the favourites list has them now, so the marks a list shows do not
+        // depend on which of the two replies came last.
         if (user && *user > 0) {
-            for (const auto& item : LiteratureListServlet::favorites(*catalog))
-                favourites.push_back(item.value("itemUID", ""));
+            if (const auto list = server.handler(paths::kLiterature, "GetLiteratureListByUserFav")) {
+                const json reply = json::parse(list(request).body, nullptr, false);
+                if (reply.is_object() && reply.contains("obj") && reply["obj"].is_array())
+                    for (const auto& item : reply["obj"]) favourites.push_back(item.value("itemUID", ""));
+            }
         }
         json adverts = json::array();
         for (const auto& banner : catalog->banners()) {

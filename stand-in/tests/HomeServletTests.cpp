@@ -121,7 +121,9 @@ TEST_F(HomeServletTest, BannerReportNamesKnownBanners) {
         std::string idArr;
         bool ok;
     };
-    const Case cases[] = {{"9101", true}, {"9102%2C9105", true}, {"9001", false}, {"", false}, {"%2C", false}};
+    // The home page's banners and the banners under articles (advertisements, an article's own).
+    const Case cases[] = {{"9101", true},  {"9102%2C9105", true}, {"9001", true}, {"9001%2C9101", true},
+                          {"8999", false}, {"", false},           {"%2C", false}};
     for (const auto& c : cases) {
         const json reply = parsed(post(paths::kMessagePush, "m=readOneBanner&idArr=" + c.idArr));
         EXPECT_EQ(reply["resultObj"]["result"].get<bool>(), c.ok) << c.idArr;

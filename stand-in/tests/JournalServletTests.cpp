@@ -79,7 +79,8 @@ TEST_F(JournalServletTest, RowsCarryTheFieldVariants) {
                                 {"pageSize", "20"},
                                 {"sessionKey", deviceKey()}});
     ASSERT_TRUE(ok(page));
-    EXPECT_TRUE(page["obj"][4]["subscibe"].is_null());
+    EXPECT_TRUE(page["obj"][11]["subscibe"].is_null()) << "nobody has subscribed";
+    EXPECT_EQ(page["obj"][4]["subscibe"], 1) << "the seeded doctor has";
     EXPECT_TRUE(page["obj"][5]["subscibe"].is_string());
     EXPECT_TRUE(page["obj"][0]["subscibe"].is_number());
 }

@@ -42,7 +42,7 @@ TEST_F(SearchServletTest, SearchesPageAndSuggest) {
         {"m=Search&keyword=SEPSIS&pageIndex=0&pageSize=20", true, true, nullptr},
         {"m=Search&keyword=%E4%B8%AD%E5%8D%8E%E7%9C%BC%E7%A7%91%E6%9D%82%E5%BF%97&pageIndex=0&pageSize=20", true, false,
          nullptr},  // 中华眼科杂志
-        {"m=Search&keyword=%E8%82%BA%E7%99%8C&pageIndex=0&pageSize=20", true, true, "肺;非小细胞肺癌;靶向治疗"},
+        {"m=Search&keyword=%E8%82%BA%E7%99%8C&pageIndex=0&pageSize=20", true, false, "肺;非小细胞肺癌;靶向治疗"},
         {"m=Search&keyword=%E5%BF%83%E6%A2%97&pageIndex=0&pageSize=20", false, false, "心;心肌梗死;急性心肌梗死"},
         {"m=Search&keyword=%E7%BD%95%E8%A7%81%E7%97%85&pageIndex=0&pageSize=20", false, false, ""},
         {"m=Search&keyword=zzzz&pageIndex=0&pageSize=20", false, false, nullptr},

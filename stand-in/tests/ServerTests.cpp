@@ -130,6 +130,21 @@ TEST_F(StandinTest, LogKeepsEveryRequest) {
     EXPECT_TRUE(server->requests().empty());
 }
 
+// An address is one page: a second registration of it is refused and the first page stays, and the
+// services register each of their pages once.
+TEST_F(StandinTest, APageAddressIsRegisteredOnce) {
+    EXPECT_EQ(server->refusedPages(), std::vector<std::string>{});
+    const auto page = [](const std::string& words) {
+        return [words](const Request&) { return Reply::text(words, 200, "text/html;charset=UTF-8"); };
+    };
+    EXPECT_TRUE(server->handle("/pages/once.html", "", page("first")));
+    EXPECT_FALSE(server->handle("/pages/once.html", "", page("second")));
+    auto reply = client().Get("/pages/once.html");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "first");
+    EXPECT_EQ(server->refusedPages(), std::vector<std::string>{"/pages/once.html"});
+}
+
 TEST_F(StandinTest, HandlersCanBeAddedAndThrowingOnesAnswer500) {
     server->handle("/ReviewService/ReviewDataServlet", "GetReviewList",
                    [](const Request& request) { return Reply::success(json::array({request.param("id")}), 1); });

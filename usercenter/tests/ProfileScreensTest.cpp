@@ -14,14 +14,17 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/HospitalSelectView.h"
 #include "usercenter/ProfileScreens.h"
+#include "usercenter/RegistrationScreens.h"
 #include "usercenter/UBecomeDoctorViewController.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UBingTelViewController.h"
 #include "usercenter/UChangeDoctorViewController.h"
+#include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UChangeStudentViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UProfileViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UnsavedChanges.h"
 
 using namespace paperlark;
@@ -620,17 +623,61 @@ TEST_F(ProfileScreensTest, BindingAnEmailAddressWithCompletion) {
     EXPECT_EQ(top(), profile);
 }
 
+// A host presents each wrapper as a flow of its own: its screen opens on top, told it is presented, and
+// the reader's way out of it (the back button, or the password changed) closes the whole flow.
 TEST_F(ProfileScreensTest, WrappersPresentTheProfilesAsFlowsOfTheirOwn) {
-    logInAs("13800000001");
-    Navigator::of(*context)->present(page, ProfileScreens::PChangeDoctorViewController(*context, page), false);
-    ASSERT_TRUE(waitIdle());
-    auto profile = topAs<UChangeDoctorViewController>();
-    ASSERT_TRUE(profile);
-    EXPECT_TRUE(profile->isPresent());
-    ASSERT_EQ(top(), profile);
-    ASSERT_TRUE(tapBack());
-    advance(1);
-    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    registerRegistrationScreens(*context);  // the password screen is one of them
+    struct Case {
+        const char* name;
+        const char* account;
+        std::function<std::shared_ptr<platform::ViewController>()> wrapper;
+        std::function<bool(const std::shared_ptr<platform::ViewController>&)> isRoot;
+        std::function<void(const std::shared_ptr<platform::ViewController>&)> finish;
+    };
+    const auto back = [this](const std::shared_ptr<platform::ViewController>&) {
+        ASSERT_TRUE(tapBack());
+        advance(1);
+    };
+    const Case cases[] = {
+        {"doctor's profile", "13800000001",
+         [this] { return ProfileScreens::PChangeDoctorViewController(*context, page); },
+         [](const auto& screen) { return std::dynamic_pointer_cast<UChangeDoctorViewController>(screen) != nullptr; },
+         back},
+        {"student's profile", "13800000002",
+         [this] { return ProfileScreens::PChangeStudentViewController(*context, page); },
+         [](const auto& screen) { return std::dynamic_pointer_cast<UChangeStudentViewController>(screen) != nullptr; },
+         back},
+        {"identity", "13800000003", [this] { return ProfileScreens::PSelectIdentityViewController(*context, page); },
+         [](const auto& screen) {
+             auto identity = std::dynamic_pointer_cast<USelectIdentityViewController>(screen);
+             return identity && identity->isNeedBack();
+         },
+         back},
+        {"password", "13800000006", [this] { return ProfileScreens::PChangePasswordViewController(*context); },
+         [](const auto& screen) { return std::dynamic_pointer_cast<UChangePasswordViewController>(screen) != nullptr; },
+         [this](const std::shared_ptr<platform::ViewController>& screen) {
+             auto form = std::dynamic_pointer_cast<UChangePasswordViewController>(screen);
+             ASSERT_TRUE(retype(form->fieldView("oldPassword"), UserAccounts::kPassword));
+             ASSERT_TRUE(retype(form->fieldView("NewPassword"), "changed1"));
+             ASSERT_TRUE(tapButton(findLabelIn<platform::Button>(form, "提交")));
+             ASSERT_TRUE(waitIdle());
+             EXPECT_FALSE(topAlert());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logInAs(c.account);
+        Navigator::of(*context)->present(page, c.wrapper(), false);
+        ASSERT_TRUE(waitIdle());
+        const auto screen = top();
+        ASSERT_TRUE(c.isRoot(screen)) << screen->className();
+        auto mine = std::dynamic_pointer_cast<UMyViewController>(screen);
+        ASSERT_TRUE(mine);
+        EXPECT_TRUE(mine->isPresent());
+        EXPECT_TRUE(isShowing(screen->title()));
+        c.finish(screen);
+        EXPECT_EQ(nav->presentedViewController(), nullptr) << "the flow is closed";
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/testing/OffMainThread.h"
 #include "platform/ui/TextField.h"
+#include "platform/web/WebDocument.h"
 #include "stand-in/Failure.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/RegistrationServlet.h"
+#include "stand-in/servlets/WebPagesServlet.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
@@ -737,7 +739,40 @@ TEST_F(RegistrationScreensTest, TermsAndHelpLinksOpenTheUserCentresOwnPage) {
         EXPECT_FALSE(topAlert());
         // The page is drawn under the title, with its own links.
         EXPECT_NE(dumpScreen().find(c.title), std::string::npos);
+        // Each link is one this page view follows: a page, or the browser call it knows; never a
+        // call it would let pass without a word.
+        auto view = findLabelIn<platform::WebView>(web, "网页");
+        ASSERT_NE(view->document(), nullptr);
+        for (const auto& words : view->linkTexts()) {
+            const std::string address = view->document()->linkWithText(words);
+            SCOPED_TRACE(words + ": " + address);
+            EXPECT_TRUE(address.rfind("http://", 0) == 0 || address.rfind("objc://qdv,", 0) == 0);
+        }
     }
+}
+
+// The terms page's 联系客服 shows the contact page in the same page view; its back button returns.
+TEST_F(RegistrationScreensTest, TheTermsPagesContactLinkShowsTheContactPage) {
+    nav->popToRootViewController(false);
+    nav->pushViewController(RegistrationScreens::registration(*context, page, false, false), false);
+    settle();
+    const auto registration = nav->topViewController();
+    ASSERT_TRUE(tapText("服务条款"));
+    advance(1);
+    auto web = topAs<WebMessageViewController>();
+    ASSERT_TRUE(web);
+    auto view = findLabelIn<platform::WebView>(web, "网页");
+    ASSERT_TRUE(runUntil([&] { return !view->isLoading() && !view->rectOfText("联系客服").isEmpty(); }, 20));
+    const platform::Rect link = view->rectOfText("联系客服");
+    tapAt(view->convertPointToView({link.midX(), link.midY()}, nullptr));
+    ASSERT_TRUE(
+        runUntil([&] { return !view->isLoading() && view->pageText().find("客服电话") != std::string::npos; }, 20));
+    EXPECT_EQ(topAs<WebMessageViewController>(), web);
+    EXPECT_FALSE(topAlert());
+    EXPECT_TRUE(view->rectOfText(standin::WebPagesServlet::kCloseText).isEmpty());
+    ASSERT_TRUE(tapBack());
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), registration);
 }
 
 // A number pad has no return key: the bar above where the keyboard would be is drawn while the code

@@ -112,11 +112,16 @@ TEST_F(SharedParts, OnlyQdvLinksToTheStaticSiteGoToTheBrowser) {
         }
     }
 
-    // The terms page's own link, tapped: the browser gets the contact page and no dialog shows.
-    auto screen = openPage(terms());
-    ASSERT_TRUE(runUntil([&] { return !findLabelIn<platform::WebView>(screen, "网页")->isLoading(); }, 20));
-    advance(1);
-    ASSERT_TRUE(findLabelIn<platform::WebView>(screen, "网页")->followLinkWithText("联系客服"));
+    // A page's qdv link, tapped: the browser gets the address and no dialog shows.
+    const std::string html = "<html><body><p><a href=\"objc://qdv," + contact + "\">网站</a></p></body></html>";
+    services.server->handle("/pages/site-link.html", "", [html](const standin::Request&) {
+        return standin::Reply::text(html, 200, "text/html;charset=UTF-8");
+    });
+    auto screen = openPage(Settings::shared().staticPageHost() + "/pages/site-link.html");
+    auto web = findLabelIn<platform::WebView>(screen, "网页");
+    ASSERT_TRUE(runUntil([&] { return !web->isLoading() && !web->rectOfText("网站").isEmpty(); }, 20));
+    const platform::Rect link = web->rectOfText("网站");
+    tapAt(web->convertPointToView({link.midX(), link.midY()}, nullptr));
     advance(1);
     ASSERT_FALSE(openedURLs().empty());
     EXPECT_EQ(openedURLs().back(), "http://" + contact);

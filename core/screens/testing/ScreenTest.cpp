@@ -11,6 +11,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/Screen.h"
 
 namespace paperlark::testing {
 
@@ -40,6 +41,16 @@ void ScreenTest::startServices() {
     ASSERT_TRUE(services.server) << "the service stand-in did not start";
     platform::Settings::shared().setServiceBase(services.server->baseUrl());
     platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
+}
+
+void ScreenTest::displayTheScreen() {
+    auto& display = ViewDisplay::of(*context);
+    display.setScreenSizeProvider([] { return platform::Screen::main().bounds().size; });
+    display.setScreenModeProvider([]() -> std::optional<platform::Size> {
+        const auto& screen = platform::Screen::main();
+        if (screen.currentMode() == platform::ScreenMode::None) return std::nullopt;
+        return screen.currentModeSize();
+    });
 }
 
 void ScreenTest::stopServices() {

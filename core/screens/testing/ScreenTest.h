@@ -27,6 +27,9 @@ protected:
     void TearDown() override;
     void startServices() override;
     void stopServices() override;
+    // Points the context's display at the platform's main screen (its size and mode), as the application
+    // does at start: for screens laid out for the phone a test sets up there.
+    void displayTheScreen();
 
     // Makes screen the root of a plain navigation controller on the window.
     std::shared_ptr<platform::NavigationController> showInNavigation(

@@ -1,4 +1,5 @@
 #include "core/data/AppContext.h"
+#include "core/net/tests/InstalledServices.h"
 
 #include <gtest/gtest.h>
 

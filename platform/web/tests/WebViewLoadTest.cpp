@@ -284,3 +284,32 @@ TEST_F(WebViewTest, AFormSendsWhatItsFieldsHoldWhenItsButtonIsTapped) {
     // Words that are neither a link nor a button send nothing.
     EXPECT_TRUE(web->rectOfText("心衰").isEmpty());
 }
+
+// A password field takes text like any line, shows dots for it, and sends what was typed.
+TEST_F(WebViewTest, APasswordFieldHidesWhatIsTypedAndSendsIt) {
+    auto window = View::create({0, 0, 320, 480});
+    window->addSubview(web);
+    web->loadHTMLString(
+        "<html><body><form action='in' method='post'><input name='account'>"
+        "<input type='password' name='password'><button>登录</button></form></body></html>",
+        server.url("/forms/"));
+    ASSERT_TRUE(waitForLoad());
+    window->layoutIfNeeded();
+    const auto& fields = web->fieldViews();
+    ASSERT_EQ(fields.size(), 2u);
+    auto account = std::dynamic_pointer_cast<TextField>(fields[0]);
+    auto password = std::dynamic_pointer_cast<TextField>(fields[1]);
+    ASSERT_TRUE(account && password);
+    EXPECT_FALSE(account->isSecureTextEntry());
+    EXPECT_TRUE(password->isSecureTextEntry());
+    account->setText("doctor01");
+    password->setText("abc123");
+    delegate->refuse = "/forms/";
+    const Rect at = web->rectOfText("登录");
+    ASSERT_FALSE(at.isEmpty());
+    auto touch = TouchDispatcher::makeTouch(at.center());
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Began, 0);
+    TouchDispatcher::dispatch(window, {touch}, TouchPhase::Ended, 0.1);
+    ASSERT_FALSE(delegate->requests.empty());
+    EXPECT_EQ(delegate->requests.back().body, "account=doctor01&password=abc123");
+}
