@@ -14,6 +14,7 @@
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFailure.h"
 
 namespace platform {
@@ -29,10 +30,17 @@ std::atomic<bool> stopAfterRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
 thread_local int lastFailure = 0;
 std::atomic<std::uint64_t> mainThreadFlushes{0};
+// The main loop (its serial) whose thread may no longer flush: the one that has drawn its first frame.
+std::atomic<std::uint64_t> flushesRefusedOnLoop{0};
 
-// fsync, counted when the main thread is the one that waits for it.
+// fsync, counted when the main thread is the one that waits for it; refused there once the first frame
+// is drawn (durable writes go to the writer instead).
 int flush(int fd) {
-    if (onExistingMainLoopThread()) mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
+    if (onExistingMainLoopThread()) {
+        mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
+        const std::uint64_t refused = flushesRefusedOnLoop.load();
+        if (refused != 0 && refused == RunLoop::main().serial()) refuseOnMainThread("a flush to the disk");
+    }
     return ::fsync(fd);
 }
 
@@ -307,6 +315,10 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
 
 void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
     CacheFiles::writeDurablyLater(path, std::move(data), mode, prepare);
+}
+
+void Sandbox::refuseFlushesOnMainThread() {
+    flushesRefusedOnLoop.store(RunLoop::main().serial());
 }
 
 std::uint64_t Sandbox::flushesOnMainThread() {

@@ -60,6 +60,10 @@ public:
     // How many times the main thread has waited here for the disk to flush a file or a folder (two for
     // each writeFileAtomic it made) since the process started. Benches and tests watch it fall to nothing.
     static std::uint64_t flushesOnMainThread();
+    // From now on the main thread of the current main loop never flushes: one that tries stops the
+    // process (refuseOnMainThread). The program calls it once its first frame is drawn; a new main loop
+    // (RunLoop::reset) starts without it.
+    static void refuseFlushesOnMainThread();
 
     // Why this thread's latest failed writeFileAtomic failed (an errno value; 0 when none failed).
     static int lastWriteError();

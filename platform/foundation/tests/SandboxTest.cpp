@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
@@ -120,4 +124,30 @@ TEST(SandboxFiles, WriteReadSizesAndRemove) {
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));
     EXPECT_FALSE(Sandbox::fileExists(folder));
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));  // already gone is fine
+}
+
+// Once the first frame is drawn the main thread never flushes to the disk: a durable write it makes
+// itself stops the process; the writer's, another thread's and a new main loop's still flush.
+TEST(SandboxDeathTest, AFlushOnTheMainThreadAfterTheFirstFrameStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempSandbox sandbox;
+    platform::RunLoop::reset(true);
+    const std::string path = sandbox.path() + "/settings.plist";
+    ASSERT_TRUE(Sandbox::writeFileAtomic(path, "before"));
+
+    Sandbox::refuseFlushesOnMainThread();
+    EXPECT_DEATH(Sandbox::writeFileAtomic(path, "after"), "a flush to the disk asked for on the main thread");
+    EXPECT_DEATH(platform::PropertyList::write(path, nlohmann::json{{"a", 1}}),
+                 "a flush to the disk asked for on the main thread");
+    const auto flushes = Sandbox::flushesOnMainThread();
+    Sandbox::writeFileAtomicLater(path, "queued");
+    bool written = false;
+    std::thread([&] { written = Sandbox::writeFileAtomic(path + ".other", "other"); }).join();
+    EXPECT_TRUE(written);
+    platform::CacheFiles::settleForTesting();
+    EXPECT_EQ(Sandbox::readFile(path).value_or(""), "queued");
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes);
+
+    platform::RunLoop::reset(true);
+    EXPECT_TRUE(Sandbox::writeFileAtomic(path, "next launch"));
 }
