@@ -33,13 +33,19 @@ std::atomic<std::uint64_t> mainThreadFlushes{0};
 // The main loop (its serial) whose thread may no longer flush: the one that has drawn its first frame.
 std::atomic<std::uint64_t> flushesRefusedOnLoop{0};
 
+// Whether the calling thread is the main one of a loop that has drawn its first frame.
+bool mainThreadPastFirstFrame() {
+    if (!onExistingMainLoopThread()) return false;
+    const std::uint64_t refused = flushesRefusedOnLoop.load();
+    return refused != 0 && refused == RunLoop::main().serial();
+}
+
 // fsync, counted when the main thread is the one that waits for it; refused there once the first frame
-// is drawn (durable writes go to the writer instead).
+// is drawn (its durable writes go to the writer then, so none reaches this).
 int flush(int fd) {
     if (onExistingMainLoopThread()) {
         mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
-        const std::uint64_t refused = flushesRefusedOnLoop.load();
-        if (refused != 0 && refused == RunLoop::main().serial()) refuseOnMainThread("a flush to the disk");
+        if (mainThreadPastFirstFrame()) refuseOnMainThread("a flush to the disk");
     }
     return ::fsync(fd);
 }
@@ -267,8 +273,9 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
 
 bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare) {
     // A write queued before for the path lands first, so it never overwrites this one; the main thread
-    // queues this one behind it rather than wait.
-    if (onExistingMainLoopThread() && CacheFiles::holds(path)) {
+    // queues this one behind it rather than wait. Past the first frame the main thread never waits for
+    // the disk: every durable write it makes goes to the writer.
+    if (onExistingMainLoopThread() && (mainThreadPastFirstFrame() || CacheFiles::holds(path))) {
         CacheFiles::writeDurablyLater(path, data, mode, prepare);
         return true;
     }
