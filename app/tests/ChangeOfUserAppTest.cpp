@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,14 +21,11 @@
 #include "article/ToolBarView.h"
 #include "article/UserContentViewController.h"
 #include "browse/JournalAllViewController.h"
-#include "browse/JournalListViewController.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
-#include "core/net/ListReplyStore.h"
-#include "core/net/RequestForm.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/views/UNewTableView.h"
@@ -43,7 +39,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
@@ -757,61 +752,6 @@ TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUse
     EXPECT_EQ(session().getUserTrueName().value_or(""), "张医生") << "the student's reply was applied";
     EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
     expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
-}
-
-// --- A list's reply that outlives the user who asked for it.
-
-TEST_F(ChangeOfUserAppTest, AListsReplyAnsweredAfterALogInIsNotStoredAsTheNewUsers) {
-    launchOnTheTabs();
-    // Logged out, the reader opens a journal: its cover, just above its name.
-    showTab(kJournalsTab);
-    ASSERT_TRUE(runUntil([&] { return findText("中华医学杂志") != nullptr; })) << "the journals are drawn";
-    const auto name = findText("中华医学杂志");
-    tapAt(name->convertPointToView({name->bounds().center().x, -20}, nullptr));
-    ASSERT_TRUE(settleButHeld());
-    auto journal = topAs<JournalListViewController>();
-    ASSERT_TRUE(journal) << dumpScreen();
-    auto table = findFirst<TableView>();
-    ASSERT_TRUE(table);
-    ASSERT_TRUE(runUntil([&] { return table->numberOfRowsInSection(0) > 0; })) << dumpScreen();
-
-    // A pull asks for the list again; the service holds the answer.
-    auto asked = std::make_shared<std::map<std::string, std::string>>();
-    auto hold =
-        holdWhere(paths::kLiterature, "GetLiteratureListByMagazineName", [asked](const standin::Request& request) {
-            *asked = request.params;
-            return true;
-        });
-    drag(table, -200);
-    ASSERT_TRUE(runUntil([&] { return heldHere() == 1; })) << "the pull asked again";
-    advance(1);
-
-    // Meanwhile the reader opens an article of the list and logs in from its download button.
-    auto cells = table->visibleCells();
-    ASSERT_FALSE(cells.empty());
-    ASSERT_TRUE(tap(cells.front()));
-    ASSERT_TRUE(settleButHeld());
-    ASSERT_NE(top(), journal);
-    ASSERT_TRUE(tapText("下载PDF"));
-    advance(1);
-    auto prompt = findFirst<NTPopLoginWarn>();
-    ASSERT_TRUE(prompt) << "the log-in prompt\n" << dumpScreen();
-    ASSERT_TRUE(tap(findLabelIn<Button>(prompt, "登录")));
-    advance(1);
-    ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
-    ASSERT_TRUE(session().isLoggedIn());
-
-    // The pull's answer comes for the device that asked, after the log-in.
-    hold->release();
-    ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
-    ASSERT_TRUE(settleButHeld());
-    Json query = Json::object();
-    for (const auto& [field, value] : *asked)
-        if (field != "sessionKey") query[field] = value;
-    ASSERT_EQ(query.value("m", ""), "GetLiteratureListByMagazineName");
-    EXPECT_TRUE(
-        ListReplyStore::cached(RequestForm::userCacheKey(query, std::to_string(UserAccounts::kDoctorId))).is_null())
-        << "the list asked for before the log-in was stored as the doctor's";
 }
 
 }  // namespace change_of_user

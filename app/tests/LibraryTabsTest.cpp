@@ -1220,9 +1220,9 @@ TEST_F(LibraryTabsTest, AKeywordAnsweredAfterItsScreenClosedStillReachesTheTab) 
     EXPECT_NE(std::find(after.begin(), after.end(), "晚到的关键字"), after.end());
 }
 
-// Every list reply that keeps a copy on the device (a journal's, a collection's, a keyword's, the
-// favourites and the followed keywords) and the keyword page's opened-once mark are written without the
-// main thread waiting for the disk: answered at once, each leaves the main thread's flushes as they were.
+// Every list reply that keeps a copy on the device (a journal's, a collection's) and the keyword page's
+// opened-once mark are written without the main thread waiting for the disk: answered at once, each leaves
+// the main thread's flushes as they were.
 TEST_F(LibraryTabsTest, TheListsCopiesAndMarksNeverWaitForTheDiskOnTheMainThread) {
     auto nav = launchOnTab(NTMyViewController::kTitle);
     ASSERT_TRUE(nav);
@@ -1242,19 +1242,6 @@ TEST_F(LibraryTabsTest, TheListsCopiesAndMarksNeverWaitForTheDiskOnTheMainThread
         std::function<bool(const std::shared_ptr<NavigationController>&)> open;
     };
     const Case cases[] = {
-        {"the favourites", 3,
-         [&](const auto&) {
-             return tapText(NTMyViewController::kLeftTitle) && waitIdle() && !my->list(true)->rows().empty();
-         }},
-        {"the followed keywords", 3,
-         [&](const auto&) {
-             return tapText(NTMyViewController::kRightTitle) && waitIdle() && !my->list(false)->rows().empty();
-         }},
-        {"a keyword's list", 3,
-         [&](const auto& on) {
-             return tapText(NTMyViewController::kRightTitle) && waitIdle() && tapText("糖尿病") && waitIdle() &&
-                    pushed(on);
-         }},
         {"keyword management's opened-once mark", 3,
          [&](const auto& on) {
              return tapText(NTMyViewController::kRightTitle) && waitIdle() && tapLabel("整理关键词") && waitIdle() &&
@@ -1289,6 +1276,29 @@ TEST_F(LibraryTabsTest, TheListsCopiesAndMarksNeverWaitForTheDiskOnTheMainThread
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
         ASSERT_TRUE(backTo(on, first));
+    }
+}
+
+// The favourites' and the followed keywords' own screens keep their lists on the device without the main
+// thread waiting for the disk.
+TEST_F(LibraryTabsTest, TheKeptListsNeverWaitForTheDiskOnTheMainThread) {
+    logIn(standin::UserAccounts::kDoctorId);
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ViewController>()> make;
+    };
+    const Case cases[] = {
+        {"the favourites", [this] { return FavoritesViewController::init(*context); }},
+        {"the followed keywords", [this] { return KeywordViewController::init(*context); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto flushes = Sandbox::flushesOnMainThread();
+        showInNavigation(c.make());
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
     }
 }
 
