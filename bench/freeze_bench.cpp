@@ -441,7 +441,7 @@ struct Run {
     std::shared_ptr<paperlark::AppDelegate> delegate;
     int processors = 0;  // the application's, the stand-in on the others
     std::uint64_t fsyncsAtStart = 0;
-    std::uint64_t fsyncsAtFirstFrame = 0;
+    std::optional<std::uint64_t> fsyncsAtFirstFrame;  // once the launch has drawn its first frame
     std::uint64_t writerWaitsAtStart = 0;
 
     // chosen: the fields of medicine were chosen at an earlier start (no chooser).
@@ -491,6 +491,9 @@ struct Run {
         host.frame();
         watch.firstFrame = ms(Clock::now() - launchStarted);
         fsyncsAtFirstFrame = platform::Sandbox::flushesOnMainThread();
+        // As the program does once its first frame is drawn: the main thread's durable writes go to the
+        // writer from now on, and a flush there stops the run.
+        platform::Sandbox::refuseFlushesOnMainThread();
         Phase phase("launch", host, user, watch, tapPoint(), true);
         host.runUntil([&] { return window->rootViewController() != nullptr; }, kLaunchHoldSeconds + 1);
         watch.firstScreen = ms(Clock::now() - launchStarted);
@@ -991,8 +994,8 @@ struct Run {
 
     void finish() {
         watch.fsyncs = double(platform::Sandbox::flushesOnMainThread() - fsyncsAtStart);
-        if (fsyncsAtFirstFrame != 0)
-            watch.fsyncsAfterFirstFrame = double(platform::Sandbox::flushesOnMainThread() - fsyncsAtFirstFrame);
+        if (fsyncsAtFirstFrame)
+            watch.fsyncsAfterFirstFrame = double(platform::Sandbox::flushesOnMainThread() - *fsyncsAtFirstFrame);
         watch.writerWaits = double(platform::CacheFiles::waitsOnMainThread() - writerWaitsAtStart);
         timer->invalidate();
         platform::SyncWait::setHook({});
