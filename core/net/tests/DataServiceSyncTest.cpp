@@ -77,7 +77,8 @@ TEST_F(DataServiceSyncTest, FullTextCheckAnswersBeforeReturningWithoutCache) {
 }
 
 TEST_F(DataServiceSyncTest, TheBlockingCheckIsRefusedOnTheMainThread) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked where it stands: the process that stops makes no stand-in and no folder of its own.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(NTDataService::initTheService()->DataSyncServiceWithParams(
                      {{"m", "DownloadPDF"}, {"attachId", pdfAttachId()}}, ServletAddress::literature(), recorder, {}),
                  "a blocking list request asked for on the main thread");
