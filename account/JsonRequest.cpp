@@ -1,8 +1,52 @@
 #include "account/JsonRequest.h"
 
-#include "platform/net/URLConnection.h"
+#include "account/NewShare.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 
 namespace paperlark {
+
+namespace {
+
+// The login key a request went with: the "sessionKey" of its address's query, else of its form body.
+std::optional<std::string> keyOf(const platform::URLRequest& request) {
+    const auto find = [](std::string_view query) -> std::optional<std::string> {
+        for (const auto& [name, value] : platform::parseQuery(query))
+            if (name == "sessionKey") return value;
+        return std::nullopt;
+    };
+    if (const auto mark = request.url.find('?'); mark != std::string::npos) {
+        auto query = std::string_view(request.url).substr(mark + 1);
+        query = query.substr(0, query.find('#'));
+        if (auto key = find(query)) return key;
+    }
+    if (!request.body.empty() &&
+        request.valueForHeader("Content-Type").find("x-www-form-urlencoded") != std::string::npos)
+        return find(request.body);
+    return std::nullopt;
+}
+
+// Only a refusal in the service's words for a key speaks of it: a body without them (every list, every
+// acceptance) is not read a second time. The words may come as \u escapes.
+bool mayRefuseTheKey(const std::string& body) {
+    return body.find(NewShare::kUnknownKeyReason) != std::string::npos ||
+           body.find(NewShare::kNoUserReason) != std::string::npos || body.find("\\u") != std::string::npos;
+}
+
+// The user centre hears the reply of a request that went with key, on the main loop.
+void hear(const std::optional<std::string>& key, const std::string& body) {
+    if (!key || key->empty() || !mayRefuseTheKey(body)) return;
+    const auto reply = platform::parseJson(body);
+    if (!reply) return;
+    if (platform::RunLoop::main().isMainThread()) {
+        NewShare::heardReply(*reply, *key);
+        return;
+    }
+    platform::RunLoop::main().post([reply = *reply, key = *key] { NewShare::heardReply(reply, key); });
+}
+
+}  // namespace
 
 platform::URLRequest JsonRequest::form(const std::string& url, const std::string& method, double timeoutSeconds) {
     platform::URLRequest request = platform::URLRequest::requestWithURL(url, timeoutSeconds);
@@ -12,19 +56,34 @@ platform::URLRequest JsonRequest::form(const std::string& url, const std::string
 }
 
 std::shared_ptr<JsonRequest> JsonRequest::send(const platform::URLRequest& request, Finished finished, Failed failed) {
+    return send(request, [finished = std::move(finished), failed = std::move(failed)](
+                             const platform::URLResponse&, const std::string& body,
+                             const std::optional<platform::NetError>& error) {
+        if (error) {
+            if (failed) failed(*error);
+        } else if (finished) {
+            finished(body);
+        }
+    });
+}
+
+std::shared_ptr<JsonRequest> JsonRequest::send(const platform::URLRequest& request, Answered answered) {
     std::shared_ptr<JsonRequest> sent(new JsonRequest());
     // The running connection owns the completion, and with it the callbacks, until it ends or is cancelled.
     sent->connection_ = platform::URLConnection::sendAsynchronous(
-        request,
-        [finished = std::move(finished), failed = std::move(failed)](
-            const platform::URLResponse&, const std::string& body, const std::optional<platform::NetError>& error) {
-            if (error) {
-                if (failed) failed(*error);
-            } else if (finished) {
-                finished(body);
-            }
+        request, [key = keyOf(request), answered = std::move(answered)](
+                     const platform::URLResponse& response, const std::string& body,
+                     const std::optional<platform::NetError>& error) {
+            if (!error) hear(key, body);
+            if (answered) answered(response, body, error);
         });
     return sent;
+}
+
+platform::URLConnection::Result JsonRequest::sendSynchronous(const platform::URLRequest& request) {
+    auto result = platform::URLConnection::sendSynchronous(request);
+    if (!result.error) hear(keyOf(request), result.body);
+    return result;
 }
 
 void JsonRequest::cancel() {

@@ -153,9 +153,8 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
     NSyncAnswers answers;
     answers.succeeded = [this, channel, params, done](const Json& reply) {
         auto self = shared_from_this();
-        // The key it went with is no user's: the user centre hears it whoever sent the request.
-        NewShare::heardReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
-        const UserDataAnswer answer = read(channel, reply, params);
+        UserDataAnswer answer = read(channel, reply, params);
+        answer.toldBySession = NewShare::tellsOfReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
         if (channel == Channel::User && std::exchange(finishingLeftLogIn_, nullptr)) {
             // A log-in the screen left: written and told to the listener, the screen hears nothing.
             heldListener_.reset();

@@ -26,6 +26,9 @@ struct UserDataAnswer {
     OptionalText value{};
     OptionalText message{};
     platform::Json reply{};  // the reply as it came (null when the body was not JSON or none came)
+    // A refusal of the logged-in user's key: the session tells the reader of it (NewShare::tellsOfReply)
+    // and logs out; the screen says nothing of it.
+    bool toldBySession = false;
 
     bool accepted() const { return kind == Kind::Accepted; }
     bool refused() const { return kind == Kind::Refused; }

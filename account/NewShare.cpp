@@ -1,5 +1,6 @@
 #include "account/NewShare.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -212,9 +213,15 @@ void startRefresh() {
     refreshSlot()->getUserData([](const UserDataAnswer&) {});
 }
 
-// The last key the key-found-dead listener heard of (main thread).
+// The last key the key-found-dead listener heard of (main thread). It belongs to the main loop it was
+// heard on: a new loop (a new run of the application) has told of no key yet.
 std::optional<std::string>& reportedDeadKey() {
     static std::optional<std::string> key;
+    static std::uint64_t loop = 0;
+    if (loop != platform::RunLoop::main().serial()) {
+        loop = platform::RunLoop::main().serial();
+        key.reset();
+    }
     return key;
 }
 
@@ -253,6 +260,12 @@ void NewShare::heardReply(const Json& reply, const std::string& sentWith) {
         if (refusal == KeyRefusal::Unknown && UserRecord::replaceKey(key, std::nullopt) && isConnect())
             QDVDeviceSync::whenRegistered(nullptr);
     });
+}
+
+bool NewShare::tellsOfReply(const Json& reply, const std::string& sentWith) {
+    if (keyRefusalOf(reply) == KeyRefusal::None) return false;
+    const auto key = UserRecord::usableKey(sentWith);
+    return key && isLogin() && UserRecord::usableKey(UserRecord::readKey()) == key;
 }
 
 void NewShare::setKeyFoundDeadListener(std::function<void()> listener) {

@@ -69,6 +69,10 @@ public:
     // it is dropped and, online, the device registers again in the background, so that the reader's
     // next act goes out with a fresh key. Main thread.
     static void heardReply(const platform::Json& reply, const std::string& sentWith);
+    // Whether the reader hears of this reply from the session (the key-found-dead listener says it): a
+    // refusal of sentWith as unknown or no user's while the record says logged in with that key stored.
+    // Whoever sent the request then says nothing of the refusal itself. Main thread.
+    static bool tellsOfReply(const platform::Json& reply, const std::string& sentWith);
 
     // The usable login key, registering the device first (blocking) when online with none stored. Off the
     // main thread: there the registration refuses to run (see QDVDeviceSync::whenRegistered instead).

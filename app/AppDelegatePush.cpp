@@ -2,6 +2,7 @@
 // what a received message opens.
 #include "app/AppDelegate.h"
 
+#include "account/JsonRequest.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/ReceiveNotificationViewController.h"
 #include "core/data/Session.h"
@@ -20,7 +21,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/URLConnection.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -118,7 +118,7 @@ void AppDelegate::sendPushBinding(const std::string& key) {
                       {"YunUserID", platform::jsonText(*stored, "userid").value_or("")},
                       {"ChannelID", platform::jsonText(*stored, "channelid").value_or("")},
                       {"DeviceType", "4"}};
-    auto result = platform::URLConnection::sendSynchronous(
+    auto result = JsonRequest::sendSynchronous(
         platform::URLRequest::formPost(ServletAddress::url(ServletAddress::kMessageBaidu), encodeDictionary(fields)));
     if (result.error) platform::Log::line("Something wrong: " + result.error->description);
 }

@@ -1,6 +1,7 @@
 #include "article/ArticleToolbarController.h"
 
 #include "article/ArticleAddresses.h"
+#include "core/data/Notifications.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
@@ -8,6 +9,7 @@
 #include "core/screens/WebAddress.h"
 #include "core/views/ViewDisplay.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ShareMenu.h"
 #include "platform/ui/Screen.h"
@@ -41,6 +43,17 @@ void ArticleToolbarController::attach() {
     toolBar_->setTbDelegate(std::static_pointer_cast<ToolBarViewDelegate>(shared_from_this()));
     index_ = item_.itemUID;
     if (!index_.empty()) calls_.context->replies().readDic(index_);
+    showFavourite();
+    // The star is the favourites' word on the item for whoever reads now: it follows every change of them
+    // (another reader, a list that no longer holds it, a change made on another screen).
+    std::weak_ptr<ArticleToolbarController> weak = shared_from_this();
+    NotificationCenter::defaultCenter()->addObserver(std::weak_ptr<const void>(weak), notifications::kFavoritesChanged,
+                                                     [weak](const Notification&) {
+                                                         if (auto self = weak.lock()) self->showFavourite();
+                                                     });
+}
+
+void ArticleToolbarController::showFavourite() {
     isFav_ = !index_.empty() && AppServices::of(*calls_.context).favorites().hasFavoriteID(index_);
     toolBar_->favoritesView()->setSelected(isFav_);
 }
@@ -92,28 +105,29 @@ void ArticleToolbarController::sendFavourite() {
         calls_.wait("取消收藏中...");
     }
     favouriteRunning_ = true;
+    const bool adding = !isFav_;
     // The favourites hear the answer whether or not the page is still open; the page only while it is.
     SyncAnswers answers;
-    answers.succeeded = [this](const Json& reply) {
-        favouriteFinished(jsonInt(jsonObject(reply, "resultObj"), "result") == 1);
+    answers.succeeded = [this, adding](const Json& reply) {
+        favouriteFinished(adding, jsonInt(jsonObject(reply, "resultObj"), "result") == 1);
     };
-    answers.failed = [this](const NetError&) {
+    answers.failed = [this, adding](const NetError&) {
         favouriteRunning_ = false;
-        calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
+        calls_.say(adding ? "收藏失败" : "取消收藏失败");
     };
-    AppServices::of(*calls_.context)
-        .favorites()
-        .submitFavorite(index_, !isFav_, shared_from_this(), std::move(answers));
+    AppServices::of(*calls_.context).favorites().submitFavorite(index_, adding, shared_from_this(), std::move(answers));
 }
 
-void ArticleToolbarController::favouriteFinished(bool success) {
+void ArticleToolbarController::favouriteFinished(bool adding, bool success) {
     favouriteRunning_ = false;
     if (!success) {
-        calls_.say(isFav_ ? "取消收藏失败" : "收藏失败");
+        calls_.say(adding ? "收藏失败" : "取消收藏失败");
         return;
     }
-    calls_.say(isFav_ ? "取消收藏成功" : "收藏成功");
-    isFav_ = !isFav_;
+    calls_.say(adding ? "收藏成功" : "取消收藏成功");
+    // What was asked is done (the favourites may have told the star already, or tell it when their list
+    // comes).
+    isFav_ = adding;
     toolBar_->favoritesView()->setSelected(isFav_);
 }
 

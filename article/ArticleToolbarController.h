@@ -59,7 +59,9 @@ private:
     // The favourite's change sent, once the writing gate let it through.
     void sendFavourite();
     // The page's part of the favourite's answer (the favourites took theirs): the button and the words.
-    void favouriteFinished(bool success);
+    void favouriteFinished(bool adding, bool success);
+    // The star as the favourites have the item now.
+    void showFavourite();
 
     ArticleItem item_;
     std::string uid_;

@@ -305,7 +305,6 @@ void CommentList::listChanged(ListSource::Change change) {
     // With nothing to show, the empty page tells why instead of claiming there are no comments (the
     // binding shows the failure's short message).
     emptyText_->setText(source_->failure());
-    if (calls_.failed) calls_.failed();
     commentTableView_->reloadData();
 }
 

@@ -42,8 +42,6 @@ public:
         std::function<void()> dragStarted;
         // A page came: the comments' total count, when the reply gave one.
         std::function<void(std::optional<long long> total)> loaded;
-        // A load failed: the count is what the opener said.
-        std::function<void()> failed;
     };
 
     static std::shared_ptr<CommentList> create(Calls calls);

@@ -55,13 +55,6 @@ void CommentViewController::makeParts() {
                 if (!me) return;
                 // Without a total the title names no number.
                 me->setTitle(total ? "已有" + std::to_string(*total) + "条评论" : std::string(kLoadingTitle));
-                me->rowsTitled_ = true;
-            },
-        .failed =
-            [weak] {
-                // The title of the rows still shown stays; before any, the opener's.
-                if (auto me = weak.lock(); me && !me->rowsTitled_ && me->title() == kLoadingTitle)
-                    me->setTitle(me->openerTitle_);
             },
     });
     bar_ = CommentInputBar::create(
@@ -102,9 +95,9 @@ void CommentViewController::viewDidLoad() {
     // The page's view is the screen below the navigation bar: the list over it, the bottom bar along its
     // last 44 points with the input bar over that, and the vote panel.
     list_->build(self(), std::static_pointer_cast<RefreshViewDelegate>(self<CommentViewController>()));
-    // The count the opener had may be out of date: the title gives one once the list has told it.
+    // The opener's count stays until a reply of the list gives one (or none), also while the first page
+    // waits for its key and on every later opening.
     openerTitle_ = title();
-    setTitle(kLoadingTitle);
     bar_->build(view());
     votes_.build(view(), self<Responder>(), ViewDisplay::of(*context()).screenSize().width);
     list_->start(self());

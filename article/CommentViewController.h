@@ -26,7 +26,7 @@ class CommentViewController : public ScreenBase, public RefreshViewDelegate, pub
 public:
     PAPERLARK_SCREEN(CommentViewController)
     static constexpr const char* kPageName = "22-评论列表";
-    // The title until the list has told how many comments there are.
+    // The title of a list reply that gives no count.
     static constexpr const char* kLoadingTitle = "评论";
 
     static std::shared_ptr<CommentViewController> init(AppContext& context);
@@ -87,7 +87,6 @@ private:
 
     std::string UID_;
     std::string openerTitle_;  // the title the opener gave, the count it knew
-    bool rowsTitled_ = false;  // the title is that of rows a load showed
     std::shared_ptr<CommentList> list_;
     std::shared_ptr<CommentInputBar> bar_;
     CommentVotes votes_;

@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "account/JsonRequest.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -86,31 +87,32 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
     auto& slot = kind == Kind::Comment   ? commentConnection_
                  : kind == Kind::Support ? supportConnection_
                                          : opposeConnection_;
-    auto request = RequestForm::request(url, "POST");
-    request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<CommentWrites> weak = shared_from_this();
-    slot = URLConnection::sendAsynchronous(
-        request, [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
-                                              const std::optional<NetError>& error) {
-            auto me = weak.lock();
-            if (!me) return;
-            if (error || response.statusCode >= 400) {
-                const auto code = error ? error->code : NetError::BadServerResponse;
-                return me->calls_.failed(code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦"
-                                                                                  : "亲，网络连接不畅");
-            }
-            me->finished(kind, commentId, body, key);
-        });
+    slot = JsonRequest::send(RequestForm::request(url, "POST"),
+                             [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
+                                                          const std::optional<NetError>& error) {
+                                 auto me = weak.lock();
+                                 if (!me) return;
+                                 if (error || response.statusCode >= 400) {
+                                     const auto code = error ? error->code : NetError::BadServerResponse;
+                                     return me->calls_.failed(code == NetError::NotConnectedToInternet
+                                                                  ? "亲，好像未连接网络哦"
+                                                                  : "亲，网络连接不畅");
+                                 }
+                                 me->finished(kind, commentId, body, key);
+                             });
 }
 
 void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {
     const Json reply = RequestForm::parseReply(body);
-    // A refusal of the key as no user's is the session's to hear.
-    Session::heardReply(reply, key);
-    // Only the server's yes is a success; otherwise its reason is shown and nothing changes.
+    // Only the server's yes is a success; otherwise its reason is shown and nothing changes. A refusal of
+    // the user's key is the session's to tell.
     if (!RequestForm::succeeded(reply)) {
+        if (Session::tellsOfReply(reply, key)) return;
         const char* fallback = kind == Kind::Comment ? "评论失败" : kind == Kind::Support ? "支持失败" : "反对失败";
-        calls_.refused(RequestForm::reason(reply).value_or(fallback));
+        const auto reason = RequestForm::reason(reply);
+        if (!reason) return calls_.refused(fallback);
+        calls_.refused(trim(*reason).empty() ? NTDataService::kFailureMessage : *reason);
         return;
     }
     calls_.done(kind, commentId);

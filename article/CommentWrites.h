@@ -6,11 +6,9 @@
 
 #include "core/data/AppContext.h"
 
-namespace platform {
-class URLConnection;
-}
-
 namespace paperlark {
+
+class JsonRequest;
 
 // The comment page's writing requests: a new comment on an article, and a vote up or down on a comment.
 // Each is a POST to the review servlet with its values, percent-encoded, in the address; a newer
@@ -25,7 +23,9 @@ public:
         std::shared_ptr<AppContext> context;
         // The server said yes (commentId: the comment voted on; empty for a new comment).
         std::function<void(Kind kind, const std::string& commentId)> done;
-        // The server said no: its reason, or the kind's own words.
+        // The server said no: its reason, the request kit's failure words for a blank one, or the kind's own
+        // words without any. Not called for a refusal the session tells the reader of (the login key found
+        // dead): that is said once, by the session.
         std::function<void(const std::string& reason)> refused;
         // The request did not get through: what to tell the reader.
         std::function<void(const std::string& text)> failed;
@@ -50,7 +50,7 @@ private:
     void finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key);
 
     Calls calls_;
-    std::shared_ptr<platform::URLConnection> commentConnection_, supportConnection_, opposeConnection_;
+    std::shared_ptr<JsonRequest> commentConnection_, supportConnection_, opposeConnection_;
     // A kind's request while it waits for the key.
     std::shared_ptr<int> waiting_[3];
 };

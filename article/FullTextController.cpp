@@ -44,7 +44,9 @@ FullTextController::~FullTextController() {
 
 std::optional<std::string> FullTextController::userID() const {
     const auto context = context_.lock();
-    return context ? context->session().getUserID() : std::nullopt;
+    // A user record left behind by a log-out is nobody's reader: no folder of full texts.
+    if (!context || !context->session().isLoggedIn()) return std::nullopt;
+    return context->session().getUserID();
 }
 
 std::string FullTextController::firstId() const {
@@ -75,8 +77,13 @@ std::shared_ptr<platform::Button> FullTextController::makeButton(const platform:
 }
 
 void FullTextController::refreshAfterLogin() {
+    auto keep = shared_from_this();
+    // The former reader's downloads and address request are no longer this page's to show: the buttons
+    // let go of them first, then speak of the reader's own files.
+    downLoadSetNull();
+    if (sheet_) sheet_->showFilesOf(userID());
     if (!single() || !button_) return;
-    // Whose files the button speaks of: the reader's now.
+    button_->setEnabled(true);
     FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
     if (FullTextFiles::isHaveDownPDFWithID(userID(), firstId()))
         FullTextFiles::applyLook(*button_, FullTextFiles::Look::Open);

@@ -146,12 +146,8 @@ void ImageScrollViewController::settle() {
     lastPage_ = page;
 }
 
-void ImageScrollViewController::scrollViewDidEndDecelerating(ScrollView& s) {
+void ImageScrollViewController::scrollViewDidSettle(ScrollView& s) {
     if (&s == scrollView_.get()) settle();
-}
-
-void ImageScrollViewController::scrollViewDidEndDragging(ScrollView& s, bool willDecelerate) {
-    if (&s == scrollView_.get() && !willDecelerate) settle();
 }
 
 void ImageScrollViewController::scrollViewWillBeginDragging(ScrollView& s) {

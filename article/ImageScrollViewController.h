@@ -45,9 +45,9 @@ public:
     void settle();
 
     // ScrollViewDelegate (the pager)
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    // Wherever the pictures came to rest, however they were moved.
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
     // ActionSheetDelegate
     void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
 

@@ -69,11 +69,13 @@ void NTDownLoadService::attach(const std::optional<std::string>& userID, const s
                                const std::weak_ptr<platform::DownloadDelegate>& receiver) {
     auto queue = netWorkQueue();
     if (!queue) return;
-    // Only this user's downloads: another user's file of the same attachment is not ours to follow.
+    // Only this user's downloads: another user's file of the same attachment is not ours to follow, and
+    // nobody logged in has none.
     auto path = FullTextFiles::TheUsetPDFPath(userID, attachId);
+    if (!path) return;
     for (const auto& request : queue->operations()) {
         if (!FullTextFiles::sameId(request->label(), attachId)) continue;
-        if (path && request->destinationPath() != *path) continue;
+        if (request->destinationPath() != *path) continue;
         request->setDelegate(receiver);
         request->setProgressDelegate(receiver);
     }

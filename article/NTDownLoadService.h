@@ -27,8 +27,8 @@ public:
     using QueueStore = std::function<std::shared_ptr<platform::DownloadQueue>&()>;
     static void setQueueStore(QueueStore store);
 
-    // Every queued or running request whose label is this attachment id gets the receiver (only those
-    // into the folder of userID when there is one).
+    // Every queued or running request of this attachment into the folder of userID gets the receiver;
+    // without a user (nobody logged in) none does.
     static void attach(const std::optional<std::string>& userID, const std::string& attachId,
                        const std::weak_ptr<platform::DownloadDelegate>& receiver);
     // Requests reporting to this receiver report to nobody from now on; their downloads go on.

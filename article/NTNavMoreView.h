@@ -24,6 +24,11 @@ public:
     void showTheNavMoreView();
     void showTheToolBarMoreView() { showTheNavMoreView(); }
     void closeTheNav();
+    // Escape closes the panel as a tap on its veil does.
+    bool accessibilityPerformEscape() override {
+        closeTheNav();
+        return true;
+    }
 
     void fontAction(long tag);
     void ChangeValue(float value);

@@ -73,6 +73,17 @@ void NTPDFDowwnloadView::showTheDownLoadView(const std::shared_ptr<platform::Vie
     if (window && superview() != window) window->addSubview(sharedView());
 }
 
+void NTPDFDowwnloadView::showFilesOf(const std::optional<std::string>& userID) {
+    for (const auto& button : buttons_) {
+        button->setEnabled(true);
+        FullTextFiles::applyLook(*button, FullTextFiles::Look::Download);
+        if (FullTextFiles::isHaveDownPDFWithID(userID, button->theID()))
+            FullTextFiles::applyLook(*button, FullTextFiles::Look::Open);
+        else
+            CheckUPHaveDownloadingwithID(userID, button->theID(), button);
+    }
+}
+
 void NTPDFDowwnloadView::CheckUPHaveDownloadingwithID(const std::optional<std::string>& userID,
                                                       const std::string& attachId,
                                                       const std::shared_ptr<NTDownButton>& button) {

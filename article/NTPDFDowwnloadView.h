@@ -28,7 +28,15 @@ public:
 
     void showTheDownLoadView(const std::shared_ptr<platform::View>& window);
     void closeTheDownLoadView() { setHidden(true); }
+    // Escape closes the list as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTheDownLoadView();
+        return true;
+    }
     void dropTheDownLoadView() { removeFromSuperview(); }
+    // After a change of reader: each button in the look of the reader's own file, following only the
+    // reader's own download of it (the buttons were let go of the former reader's).
+    void showFilesOf(const std::optional<std::string>& userID);
     // Running downloads of that id report to the given button.
     void CheckUPHaveDownloadingwithID(const std::optional<std::string>& userID, const std::string& attachId,
                                       const std::shared_ptr<NTDownButton>& button);

@@ -265,6 +265,16 @@ void PdfMainPagebar::trackViewValueChanged() {
 void PdfMainPagebar::trackViewTouchUp() {
     if (trackTimer_) trackTimer_->invalidate();
     trackTimer_.reset();
+    // A quick drag may leave the strip before its last move inside reaches the end: the finger's
+    // place when lifted, held to the strip, is the page.
+    if (trackControl_->tag() != 0) {
+        const int lifted = trackViewPageNumber(trackControl_->value());
+        if (lifted != trackControl_->tag()) {
+            updatePageNumberText(lifted);
+            updatePageThumbView(lifted);
+            trackControl_->setTag(lifted);
+        }
+    }
     const int page = static_cast<int>(trackControl_->tag());
     if (page != document_->pageNumber() && page != 0) {
         trackControl_->setUserInteractionEnabled(false);

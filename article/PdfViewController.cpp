@@ -247,7 +247,10 @@ void PdfViewController::updateScrollViewContentViews() {
     if (theScrollView_->contentOffset() != offset) theScrollView_->setContentOffset(offset, false);
 }
 
-void PdfViewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+void PdfViewController::scrollViewDidSettle(ScrollView& scrollView) {
+    // However the pages were moved (a finger, a fling, the wheel, the keys, an edge tap's animated
+    // turn), the page view where they came to rest names the page.
+    scrollView.setTag(0);
     const float x = scrollView.contentOffset().x;
     for (auto& [number, content] : contentViews_) {
         if (content->frame().x() == x) {
@@ -257,10 +260,10 @@ void PdfViewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {
     }
 }
 
-void PdfViewController::scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {
-    const int page = static_cast<int>(scrollView.tag());
-    scrollView.setTag(0);
-    showDocumentPage(page);
+bool PdfViewController::scrollViewShowsEndPage(ScrollView&, bool last) {
+    // The scroller holds three pages at most: the document's ends lie beyond its own.
+    showDocumentPage(last ? document_->pageCount() : 1);
+    return true;
 }
 
 void PdfViewController::incrementPageNumber() {

@@ -70,8 +70,8 @@ public:
     void tappedInToolbarEmailButton(PdfMainToolbar& toolbar, platform::Button& button) override;
     void pagebarGotoPage(PdfMainPagebar& pagebar, int page) override;
     void contentViewTouchesBegan(platform::PdfContentView& view, const platform::TouchSet& touches) override;
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override;
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
+    bool scrollViewShowsEndPage(platform::ScrollView& scrollView, bool last) override;
     bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
     void mailComposeControllerDidFinish(platform::MailComposeViewController& controller,
                                         platform::MailComposeResult result) override;

@@ -1,5 +1,6 @@
 #include "article/SendEmailViewController.h"
 
+#include "account/JsonRequest.h"
 #include "article/TextField.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
@@ -157,18 +158,16 @@ void SendEmailViewController::sendEmailWithUrl(const std::string& url, const std
                               "&receiverEmail=" + percentEscape(withoutBlanks(receiverEmail)) +
                               "&uid=" + percentEscape(withoutBlanks(itemUID)) +
                               "&senderEmail=" + percentEscape(withoutBlanks(senderEmail));
-    URLRequest request = URLRequest::requestWithURL(url + "?" + query, 15);
-    request.method = "POST";
-    request.cachePolicy = URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     if (connection_) connection_->cancel();
     std::weak_ptr<SendEmailViewController> weak = self<SendEmailViewController>();
-    connection_ = URLConnection::sendAsynchronous(
-        request, [weak](const URLResponse&, const std::string& body, const std::optional<NetError>& error) {
-            if (auto self = weak.lock()) self->replied(body, error.has_value());
+    connection_ = JsonRequest::send(
+        JsonRequest::form(url + "?" + query, "POST", 15),
+        [weak, sessionKey](const URLResponse&, const std::string& body, const std::optional<NetError>& error) {
+            if (auto self = weak.lock()) self->replied(body, error.has_value(), sessionKey);
         });
 }
 
-void SendEmailViewController::replied(const std::string& body, bool failed) {
+void SendEmailViewController::replied(const std::string& body, bool failed, const std::string& sentWith) {
     auto keep = self();
     connection_.reset();
     if (failed) {
@@ -180,7 +179,9 @@ void SendEmailViewController::replied(const std::string& body, bool failed) {
     if (RequestForm::succeeded(reply)) {
         showEndText("请求已发送,请稍后查收");
     } else {
-        const std::string reason = RequestForm::reason(reply).value_or("");
+        // A refusal of the user's key is the session's to tell.
+        const std::string reason =
+            Session::tellsOfReply(reply, sentWith) ? "" : RequestForm::reason(reply).value_or("");
         if (reason.empty())
             hideWaitView();
         else

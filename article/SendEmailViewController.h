@@ -5,12 +5,13 @@
 
 #include "article/DropDownEmailList.h"
 #include "core/screens/ScreenBase.h"
-#include "platform/net/URLConnection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 namespace paperlark {
+
+class JsonRequest;
 
 // Asks the service to mail an article's full text to an address the user types, with completions
 // of common mail domains under the field. The opener sets itemID (the article's itemUID) and pushes it.
@@ -49,14 +50,15 @@ protected:
     std::shared_ptr<platform::View> overlayHost() override { return nullptr; }
 
 private:
-    void replied(const std::string& body, bool failed);
+    // sentWith: the login key the request went with.
+    void replied(const std::string& body, bool failed, const std::string& sentWith);
 
     std::string itemID_;
     std::shared_ptr<platform::TextField> mailContent_;
     std::shared_ptr<DropDownEmailList> emailPicker_;
     std::shared_ptr<platform::ScrollView> scrollView_;
     std::shared_ptr<platform::Button> submitButton_;
-    std::shared_ptr<platform::URLConnection> connection_;
+    std::shared_ptr<JsonRequest> connection_;
 };
 
 }  // namespace paperlark

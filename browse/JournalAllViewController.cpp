@@ -155,6 +155,9 @@ void JournalAllViewController::showSpeciality(const std::string& speciality) {
     // the failure words take their place.
     if (speciality != specialityAry_ && !journals_->rows().empty()) journals_->replaceRows(Json::array());
     specialityAry_ = speciality;
+    // A specialty that holds no journal says so instead of a blank page; the open filter stays above.
+    list_->overlay().emptyText(speciality == "0" ? kNoRecommendedJournals : kNoJournalsInSpecialty);
+    view()->bringSubviewToFront(dropView_);
     requestFirstPage();
 }
 

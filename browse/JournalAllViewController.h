@@ -38,6 +38,9 @@ public:
     static constexpr const char* kReadListName = "期刊订阅已读";
     static constexpr const char* kNewReadListName = "new期刊已阅读";
     static constexpr long kPageSize = 20;
+    // What an empty list says, of the recommended journals or of one specialty.
+    static constexpr const char* kNoRecommendedJournals = "暂无推荐期刊";
+    static constexpr const char* kNoJournalsInSpecialty = "该专科暂无期刊";
     // Screen kinds this page opens through the registry.
     static constexpr const char* kSearchScreen = ScreenKind::kSearch;
     static constexpr const char* kIdentityScreen = LoginFlows::kIdentityScreen;

@@ -239,7 +239,7 @@ void NTJournalViewController::unsubscribeAnswered(const NTDataService::Outcome& 
     delectConn_.reset();
     hideWaitView();
     if (!outcome.succeeded()) {
-        showEndText("退订失败");
+        if (!outcome.toldBySession) showEndText("退订失败");
         return;
     }
     Json& list = gridList();

@@ -176,7 +176,7 @@ float NTScrollAnyView::pageWidth() const {
     return tableScrollView_->frame().width();
 }
 
-void NTScrollAnyView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+void NTScrollAnyView::scrollViewDidSettle(ScrollView& scrollView) {
     if (&scrollView != tableScrollView_.get() || titles_.empty()) return;
     auto keep = sharedView();
     const float width = pageWidth();

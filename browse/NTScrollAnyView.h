@@ -38,7 +38,7 @@ public:
                                                              const std::shared_ptr<NTScrollAnyViewDelegate>& delegate);
     std::string className() const override { return "NTScrollAnyView"; }
 
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
 
     const std::vector<std::string>& viewTitleArray() const { return titles_; }
     const std::vector<std::string>& viewClassArray() const { return viewClassArray_; }

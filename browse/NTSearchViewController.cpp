@@ -334,7 +334,8 @@ void NTSearchViewController::followUser() {
     // of them this reader subscribes.
     const auto& journals = results_[Journals];
     if (!journals || journals->keyword().empty()) return;
-    showWaitViewWithText("");
+    // Only the journals' rows are asked again: the wait shows over them, not over another scope.
+    if (currentScope() == Journals) showWaitViewWithText("");
     journals->searchAgain();
 }
 

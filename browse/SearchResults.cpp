@@ -118,7 +118,7 @@ void SearchResults::search(const std::string& text, bool fromStart) {
 }
 
 void SearchResults::searchAgain() {
-    list_->source()->reload();
+    list_->source()->reloadShownPages();
 }
 
 void SearchResults::stop() {

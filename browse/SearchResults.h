@@ -65,7 +65,8 @@ public:
     // Searches text: the next page when the table last searched the same text and a start is not asked
     // for, else from the start.
     void search(const std::string& text, bool fromStart);
-    // The last search again from the start (the rows may have changed for the reader).
+    // The last search again, every page shown (the rows may have changed for the reader): the rows stay
+    // until the pages came.
     void searchAgain();
     // Stops the running search (its answer is never told).
     void stop();

@@ -84,6 +84,9 @@ void oneOfJournal::buildJournal(std::weak_ptr<DeviceState> device, const std::st
     deleBtn_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
     deleBtn_->setFrame({-4, -4, 50, 50});
     deleBtn_->setImage(ViewEnvironment::imageNamed("icon_float_delete_n.png"), platform::StateNormal);
+    // A finger's room to tap, the disc on the tile's corner: the cover (and the name printed on it) shows.
+    deleBtn_->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
+    deleBtn_->setContentVerticalAlignment(platform::ContentVerticalAlignment::Top);
     deleBtn_->setHidden(true);
     deleBtn_->addHandler(
         weak_from_this(), [this](platform::Control&) { dele(); }, platform::TouchUpInside);

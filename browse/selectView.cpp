@@ -193,7 +193,7 @@ void selectView::scrollViewDidScroll(ScrollView& scrollView) {
     paint(next, fade->next, fade->bothStates);
 }
 
-void selectView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+void selectView::scrollViewDidSettle(ScrollView& scrollView) {
     if (&scrollView != tableScrollView_.get()) return;
     auto keep = sharedView();
     for (const auto& button : stripButtons()) {

@@ -65,7 +65,7 @@ public:
     std::shared_ptr<UNewTableView> table(long index) const;
 
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
 
 protected:
     explicit selectView(const platform::Rect& frame) : View(frame) {}

@@ -31,6 +31,11 @@ public:
 
     void handleSwipeFrom();
     void closeAction();
+    // Escape is the close button.
+    bool accessibilityPerformEscape() override {
+        closeAction();
+        return true;
+    }
     void setAction();
     void evaluateAction();
     void neverShow();

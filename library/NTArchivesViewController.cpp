@@ -58,7 +58,12 @@ void NTArchivesViewController::viewDidLoad() {
     scrollTable()->selectTheOne(0);
 
     Session::onLoginChanged(me, [weak] {
-        if (auto screen = weak.lock()) screen->NeedReloadLeft();
+        auto screen = weak.lock();
+        if (!screen) return;
+        // What the service recommends depends on who reads: the former reader's collections go at once
+        // (a request for them goes too), and the new reader's come with the reload.
+        screen->setSource(true, screen->makeSource(true));
+        screen->NeedReloadLeft();
     });
 }
 

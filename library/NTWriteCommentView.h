@@ -22,6 +22,11 @@ public:
     // The later button.
     void next();
     void closeTheView();
+    // Escape is the later button.
+    bool accessibilityPerformEscape() override {
+        next();
+        return true;
+    }
 
 protected:
     using platform::View::View;

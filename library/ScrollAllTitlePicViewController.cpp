@@ -99,7 +99,7 @@ int ScrollAllTitlePicViewController::shownPage() const {
     return std::clamp(static_cast<int>(scrollView_->contentOffset().x / width), 0, std::max(itemCount() - 1, 0));
 }
 
-void ScrollAllTitlePicViewController::scrollViewDidEndDecelerating(platform::ScrollView&) {
+void ScrollAllTitlePicViewController::scrollViewDidSettle(platform::ScrollView&) {
     page_ = shownPage();
     setTitle(std::to_string(page_ + 1) + "/" + std::to_string(itemCount()));
 }
@@ -130,10 +130,6 @@ void ScrollAllTitlePicViewController::savePicture(int shown) {
         if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child)) pictures.push_back(picture);
     if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size())
         image = pictures[static_cast<std::size_t>(shown)]->image();
-    if (!image) {
-        showEndText("图片保存失败");
-        return;
-    }
     savePictureToAlbum(self(), image);
 }
 

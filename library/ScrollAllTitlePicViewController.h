@@ -24,7 +24,8 @@ public:
     // The pages take the height the view has once it is on screen.
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    // Wherever the pictures came to rest, however they were moved.
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
     void hiddenOrshow();
     void shareAction();
     void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;

@@ -89,6 +89,10 @@ bool writeDocument(const fs::path& target, int pages, const std::string& linkBas
     cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     for (int page = 1; page <= pages; ++page) {
+        // Each page is a named destination: a link to a page not written yet can name it (an explicit
+        // destination must point at a page already written, so links forward would lead nowhere).
+        cairo_tag_begin(cr, CAIRO_TAG_DEST, ("name='page-" + std::to_string(page) + "'").c_str());
+        cairo_tag_end(cr, CAIRO_TAG_DEST);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         text(cr, "全文样例：临床研究报告", 60, 50, kWidth - 120, 22);
         text(cr, "第 " + std::to_string(page) + " 页，共 " + std::to_string(pages) + " 页", 60, 90, kWidth - 120, 14);
@@ -103,7 +107,7 @@ bool writeDocument(const fs::path& target, int pages, const std::string& linkBas
         text(cr, "www.example.org", 60, 450, 200, 16);
         cairo_tag_end(cr, CAIRO_TAG_LINK);
         const int next = page == pages ? 1 : page + 1;
-        cairo_tag_begin(cr, CAIRO_TAG_LINK, ("page=" + std::to_string(next) + " pos=[0 0]").c_str());
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, ("dest='page-" + std::to_string(next) + "'").c_str());
         text(cr, "转到第 " + std::to_string(next) + " 页", 60, 500, 200, 16);
         cairo_tag_end(cr, CAIRO_TAG_LINK);
         // A thumb index at the right edge, high on odd pages and low on even ones, as printed journals

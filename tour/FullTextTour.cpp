@@ -30,6 +30,7 @@
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
 #include "platform/services/MailComposeViewController.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -112,6 +113,51 @@ ArticleItem shownItem(const std::shared_ptr<CycleContentViewController>& page) {
     return {};
 }
 
+// Opens, from the top of the home list, the first article whose one full text this user has not
+// downloaded yet: its page, its 下载PDF button and the file's path on the stand-in. False (and said) when
+// there is none.
+bool articleToDownload(TourDriver& driver, std::shared_ptr<CycleContentViewController>& page,
+                       std::shared_ptr<platform::Button>& button, std::string& filePath) {
+    auto home = driver.visibleScreen();
+    if (!home) {
+        driver.missing("the home list");
+        return false;
+    }
+    // The list shows the service's answer for the key there is now (a change of user reloads it).
+    driver.settle();
+    homeListsToTop(driver, home->view());
+    for (std::size_t row = 0; row < 8 && !button; ++row) {
+        std::shared_ptr<platform::TableView> table;
+        firstShownTable(home->view(), table);
+        if (!table || row >= table->visibleCells().size()) break;
+        driver.tap(table->visibleCells()[row]);
+        driver.advance(1);
+        auto nav = driver.tabNavigation();
+        page = nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
+        if (!page) continue;  // a section's header opens nothing
+        auto offered = labelledView<platform::Button>(page, "全文");
+        if (offered && offered->tag() == FullTextController::kSingleTag &&
+            offered->titleForState(platform::StateNormal) == "下载PDF") {
+            button = offered;
+            break;
+        }
+        driver.tapBack();
+        driver.advance(1);
+    }
+    if (!button) {
+        driver.missing("a home-list article with a full text to download");
+        return false;
+    }
+    for (const auto& a : shownItem(page).PDFAttachNameArray) {
+        const std::string address = platform::jsonText(a, "attachpath").value_or("");
+        // The path on the stand-in, after its scheme and host.
+        const auto scheme = address.find("://");
+        const auto slash = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
+        if (slash != std::string::npos) filePath = address.substr(slash);
+    }
+    return true;
+}
+
 // The home list's first article with a full text, with a second full text beside it (the same file
 // under another id and name) and without its long texts: a row as a search would find it.
 Json rowWithTwoFullTexts() {
@@ -145,40 +191,10 @@ void addFullTextTour(ScreenTour& tour) {
     tour.add("pdf-viewer", [](TourDriver& driver) {
         // The first article of the home list, from the top, whose one full text this user has not
         // downloaded yet: its 下载PDF counts the download up on a slow line, then 打开PDF opens the viewer.
-        auto home = driver.visibleScreen();
-        if (!home) return driver.missing("the home list");
-        // The list shows the service's answer for the key there is now (a change of user reloads it).
-        driver.settle();
-        homeListsToTop(driver, home->view());
         std::shared_ptr<CycleContentViewController> page;
         std::shared_ptr<platform::Button> button;
-        for (std::size_t row = 0; row < 8 && !button; ++row) {
-            std::shared_ptr<platform::TableView> table;
-            firstShownTable(home->view(), table);
-            if (!table || row >= table->visibleCells().size()) break;
-            driver.tap(table->visibleCells()[row]);
-            driver.advance(1);
-            auto nav = driver.tabNavigation();
-            page = nav ? std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController()) : nullptr;
-            if (!page) continue;  // a section's header opens nothing
-            auto offered = labelledView<platform::Button>(page, "全文");
-            if (offered && offered->tag() == FullTextController::kSingleTag &&
-                offered->titleForState(platform::StateNormal) == "下载PDF") {
-                button = offered;
-                break;
-            }
-            driver.tapBack();
-            driver.advance(1);
-        }
-        if (!button) return driver.missing("a home-list article with a full text to download");
         std::string filePath;
-        for (const auto& a : shownItem(page).PDFAttachNameArray) {
-            const std::string address = platform::jsonText(a, "attachpath").value_or("");
-            // The path on the stand-in, after its scheme and host.
-            const auto scheme = address.find("://");
-            const auto slash = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
-            if (slash != std::string::npos) filePath = address.substr(slash);
-        }
+        if (!articleToDownload(driver, page, button, filePath)) return;
         const auto title = [&] { return button->titleForState(platform::StateNormal); };
         // The file's address is held at the service a moment; the window goes on drawing while the page
         // waits for it, and the button says it is getting ready.
@@ -299,6 +315,34 @@ void addFullTextTour(ScreenTour& tour) {
     tour.move("pdf-back", [](TourDriver& driver) {
         auto nav = driver.tabNavigation();
         if (nav && std::dynamic_pointer_cast<CycleContentViewController>(nav->topViewController())) driver.tapBack();
+        driver.advance(1);
+    });
+    tour.add("pdf-download-failed", [](TourDriver& driver) {
+        // The next article with a full text to download, whose file the service answers with its reason
+        // instead of the file: the reason shows and the button offers the download again.
+        std::shared_ptr<CycleContentViewController> page;
+        std::shared_ptr<platform::Button> button;
+        std::string filePath;
+        if (!articleToDownload(driver, page, button, filePath)) return;
+        if (filePath.empty()) return driver.missing("the full text's file on the service");
+        const std::string reason = "全文暂不可用，请稍后再试";
+        const Json refusal = {{"resultObj", {{"result", false}, {"reason", reason}}}};
+        const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+        SyncJsonRequest::send(control + "setFailure&mode=body&targetPath=" + platform::percentEscape(filePath) +
+                                  "&targetM=&body=" + platform::percentEscape(refusal.dump()),
+                              "POST", 10);
+        driver.tap(button);
+        const bool said = driver.waitUntil(
+            [&] {
+                return button->titleForState(platform::StateNormal) == "下载PDF" && button->isEnabled() &&
+                       platform::ViewQuery::findTextContaining(reason) != nullptr;
+            },
+            30);
+        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
+        if (!said) return driver.missing("the service's reason for the failed download");
+        driver.snap("pdf-download-failed", "全文下载失败：服务器说明原因，可重新下载");
+        driver.advance(3);  // the message fades
+        driver.tapBack();
         driver.advance(1);
     });
     tour.add("pdf-choice", [](TourDriver& driver) {

@@ -40,6 +40,11 @@ void snapFailed(TourDriver& d, const std::string& name, const std::string& capti
 void addListFailureTour(ScreenTour& tour) {
     tour.add("failure-lists", [](TourDriver& d) {
         d.backToTabs();
+        // The Collections tab shows this reader's collections before the service fails (a change of reader
+        // since its last visit took the former reader's away).
+        if (!d.tapTab(NTArchivesViewController::kTitle)) return;
+        d.waitForReplies();
+        d.settle();
         if (!d.tapTab("期刊")) return;
         d.settle();
         auto tab = std::dynamic_pointer_cast<NTJournalViewController>(d.tabTopScreen());

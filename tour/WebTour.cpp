@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/SyncJsonRequest.h"
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/SysWebViewController.h"
@@ -11,6 +12,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/AlertView.h"
@@ -140,6 +142,22 @@ void addWebTour(ScreenTour& tour) {
         d.advance(1);
         d.snap("comment-written", "评论成功");
         dismissAlert(d);
+        // The next comment comes soon after: the service refuses it, and the page shows its reason.
+        const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+        SyncJsonRequest::send(control + "setFailure&mode=refuse&targetPath=" + std::string(ServletAddress::kReview) +
+                                  "&targetM=CreateReview&reason=" + platform::percentEscape("评论太频繁，请稍后再试"),
+                              "POST", 10);
+        d.tapText("写评论...");
+        d.advance(1);
+        if (!comments->textBgView()->isHidden()) {
+            d.typeText("补充一点：样本量偏小。");
+            d.tapText("发表");
+            d.waitUntil([&] { return alertShown(d) && !comments->isRequest(); });
+            d.advance(1);
+            d.snap("comment-refused", "评论被拒：服务的理由");
+            dismissAlert(d);
+        }
+        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
     });
     tour.add("comment-vote", [](TourDriver& d) {
         auto comments = top<CommentViewController>(d);

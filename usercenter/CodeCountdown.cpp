@@ -19,6 +19,7 @@ void CodeCountdown::hold() {
 
 void CodeCountdown::start(std::shared_ptr<void> keepAlive) {
     stop();
+    if (auto code = codeField_.lock(); code && code->isEnabled() && code->window()) code->becomeFirstResponder();
     std::weak_ptr<CodeCountdown> weak = shared_from_this();
     timer_ = Timer::scheduledTimer(1.0, true, [weak, keepAlive = std::move(keepAlive)] {
         if (auto self = weak.lock()) self->timerFired();

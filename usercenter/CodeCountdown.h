@@ -23,6 +23,8 @@ public:
     const std::shared_ptr<platform::Button>& button() const { return button_; }
     // The field disabled while counting; its touches stay as they are.
     void setNumberField(std::weak_ptr<platform::TextField> field) { field_ = std::move(field); }
+    // The field the code is typed into: it takes the focus once the code is on its way.
+    void setCodeField(std::weak_ptr<platform::TextField> field) { codeField_ = std::move(field); }
     // While a code is asked for, the button is disabled as well as deaf to taps.
     void setDisablesButton(bool disables) { disablesButton_ = disables; }
     // The seconds a countdown starts from (the screens set it when a code is asked for).
@@ -30,8 +32,9 @@ public:
     int lastTime() const { return lastTime_; }
     // A code was asked for: the button takes no taps until the reply.
     void hold();
-    // The code was sent: one tick a second. keepAlive, when given, lives until the count ends (a screen
-    // whose countdown goes on after it was left).
+    // The code was sent: what is typed next goes into the code field, and the count runs one tick a
+    // second. keepAlive, when given, lives until the count ends (a screen whose countdown goes on
+    // after it was left).
     void start(std::shared_ptr<void> keepAlive = {});
     void timerFired();
     bool isRunning() const;
@@ -45,6 +48,7 @@ private:
 
     std::shared_ptr<platform::Button> button_;
     std::weak_ptr<platform::TextField> field_;
+    std::weak_ptr<platform::TextField> codeField_;
     std::string format_;
     std::weak_ptr<platform::Timer> timer_;  // the loop keeps it while it runs
     int lastTime_ = 0;

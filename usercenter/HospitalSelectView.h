@@ -39,6 +39,11 @@ public:
     void show();
     // Fades out and removes itself.
     void overAction();
+    // Escape closes the panel without a choice.
+    bool accessibilityPerformEscape() override {
+        overAction();
+        return true;
+    }
     void hospitalBack();
     void searchAction();
     void textChanged();

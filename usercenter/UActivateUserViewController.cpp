@@ -23,6 +23,7 @@ void UActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = views.addCodeButton(*box, "剩余%d秒", &UActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
+    countdown_->setCodeField(fieldView("code"));
     submitButton_ = views.addSendButton(*box, {15, 60, width - 30, 40}, "激活", kMessageSeconds);
 }
 

@@ -29,6 +29,7 @@ void UBingTelViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = views.addCodeButton(*box, "剩余%d秒", &UBingTelViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
+    countdown_->setCodeField(fieldView("code"));
     countdown_->setDisablesButton(!forLogin());
     submitButton_ = views.addSendButton(*box, {15, 60, width - 30, 40}, "绑定", kMessageSeconds);
 }

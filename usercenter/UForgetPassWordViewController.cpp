@@ -77,6 +77,7 @@ void UForgetPassWordViewController::showForm(long index) {
                         .checkedBy(AccountFields::passwordRule(true))});
         auto tel = fieldView(kPhoneKeys[0]);
         countdown_->setNumberField(tel);
+        countdown_->setCodeField(fieldView(kPhoneKeys[1]));
         if (countdown_->isRunning()) tel->setEnabled(false);
     } else {
         AccountFields::swapForm(

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/AccountFields.h"
@@ -63,6 +64,23 @@ void UMyViewController::leave() {
     }
 }
 
+void UMyViewController::leaveFlow() {
+    closePanels();
+    cancelRequests();
+    if (isPresent_) {
+        closeFlow(true);
+        return;
+    }
+    auto nav = navigationController();
+    if (!nav) return;
+    // The screen below the first of the user centre's screens on top of the stack.
+    const auto stack = nav->viewControllers();
+    std::size_t first = stack.size();
+    while (first > 0 && std::dynamic_pointer_cast<UMyViewController>(stack[first - 1])) --first;
+    if (first == 0 || first == stack.size()) return;
+    nav->popToViewController(stack[first - 1], true);
+}
+
 void UMyViewController::showFailure(const OptionalText& message, double seconds) {
     if (message && !message->empty())
         showDialog(*message);
@@ -80,19 +98,42 @@ bool UMyViewController::isOnline(double seconds) {
     return false;
 }
 
-void UMyViewController::closeFlow(bool popOne) {
+std::shared_ptr<ViewController> UMyViewController::closeFlow(bool popOne) {
     auto me = std::static_pointer_cast<ViewController>(shared_from_this());
     if (isPresent_) {
         auto nav = navigationController();
-        navigator()->dismiss(nav ? std::static_pointer_cast<ViewController>(nav) : me, true);
-        return;
+        auto flow = nav ? std::static_pointer_cast<ViewController>(nav) : me;
+        auto below = flow->presentingViewController();
+        navigator()->dismiss(flow, true);
+        return below;
     }
     auto nav = navigationController();
-    if (!nav) return;
+    if (!nav) return nullptr;
+    const auto& stack = nav->viewControllers();
+    std::shared_ptr<ViewController> below;
+    if (stack.size() > 1) below = popOne ? stack[stack.size() - 2] : stack.front();
     if (popOne)
         nav->popViewController(true);
     else
         nav->popToRootViewController(true);
+    return below;
+}
+
+void UMyViewController::closeFlowSaying(const std::string& text, double seconds, bool popOne) {
+    sayOn(closeFlow(popOne), text, seconds);
+}
+
+void UMyViewController::sayOn(std::shared_ptr<ViewController> screen, const std::string& text, double seconds) {
+    // The screen the reader sees there: a tab's or a navigation's top screen.
+    for (int depth = 0; screen && depth < 4; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen))
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<NavigationController>(screen))
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    if (auto page = std::dynamic_pointer_cast<ScreenBase>(screen)) page->showEndText(text, seconds);
 }
 
 void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
@@ -100,20 +141,25 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 }
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
-    showMessage(kWelcome, messageSeconds);
     // The status may need the user centre: the form waits for it without holding the window, and a form
-    // left meanwhile drops the answer.
+    // left meanwhile drops the answer. The welcome is said where the reader lands once it is known (never
+    // on a screen closing in the same turn, nor under the wait's own words).
     std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
-    LoginFlows::whenUserStatusKnown(std::static_pointer_cast<ScreenBase>(shared_from_this()), [weak, popOneWhenDone](
-                                                                                                  long long status) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (status == -1) {
-            self->push(UserCentreScreens::selectIdentity(*self->context(), self->delegate_, true, self->isPresent_));
-        } else if (status == 1) {
-            self->closeFlow(popOneWhenDone);
-        }
-    });
+    LoginFlows::whenUserStatusKnown(std::static_pointer_cast<ScreenBase>(shared_from_this()),
+                                    [weak, popOneWhenDone, messageSeconds](long long status) {
+                                        auto self = weak.lock();
+                                        if (!self) return;
+                                        if (status == -1) {
+                                            auto choice = UserCentreScreens::selectIdentity(
+                                                *self->context(), self->delegate_, true, self->isPresent_);
+                                            self->push(choice);
+                                            sayOn(choice, kWelcome, messageSeconds);
+                                        } else if (status == 1) {
+                                            self->closeFlowSaying(kWelcome, messageSeconds, popOneWhenDone);
+                                        } else {
+                                            self->showMessage(kWelcome, messageSeconds);
+                                        }
+                                    });
 }
 
 }  // namespace paperlark

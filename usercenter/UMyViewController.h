@@ -50,6 +50,10 @@ public:
     // Cancels every request of the screen and stops hearing from them.
     void cancelRequests() { requests_.cancelAll(); }
 
+    // Leaves the user centre's screens altogether (a presented flow is dismissed, a pushed one popped to
+    // the screen below its first), its requests cancelled: the reader was logged out meanwhile.
+    void leaveFlow();
+
 protected:
     explicit UMyViewController(AppContext& context) : FormScreen(context) { setHidesBottomBarWhenPushed(true); }
     // Takes away the panels the screen opened over itself (it is being left).
@@ -60,11 +64,16 @@ protected:
     // The return key only puts the keyboard away.
     bool textFieldShouldReturn(platform::TextField& field) override;
 
-    // After a log-in: the welcome message, the status query, then identity selection (-1) or
-    // closing the flow (1); other statuses leave the screen as it is.
+    // After a log-in: the status query, then identity selection (-1) or closing the flow (1); other
+    // statuses leave the screen as it is. The welcome message is said on the screen the reader lands on.
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
-    // Dismisses a presented flow, else pops one screen or to the root.
-    void closeFlow(bool popOne);
+    // Dismisses a presented flow, else pops one screen or to the root; the screen the reader lands on
+    // (null when none).
+    std::shared_ptr<platform::ViewController> closeFlow(bool popOne);
+    // The same, then text said on the screen the reader lands on for seconds.
+    void closeFlowSaying(const std::string& text, double seconds, bool popOne);
+    // text said on screen (a tab bar's or a navigation's: the top screen it shows) for seconds.
+    static void sayOn(std::shared_ptr<platform::ViewController> screen, const std::string& text, double seconds);
     // Closes the screen without saving: its panels go (closePanels), the requests are cancelled, a presented
     // flow is dismissed, else the screen goes back.
     void leave();

@@ -30,6 +30,7 @@ void URegisterViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = views.addCodeButton(*box, "还剩%d秒", &URegisterViewController::SendMessage);
     countdown_->setNumberField(fieldView("mobile"));
+    countdown_->setCodeField(fieldView("code"));
     submitButton_ = views.addSendButton(*box, {15, 56, width - 30, 40}, "注册", kMessageSeconds, ButtonHold::Select);
     views.addTextButton(*box, {15, 106, 120, 30}, "发短信注册", &URegisterViewController::GoSMSRegister);
     views.addTextButton(*box, {width - 135, 106, 120, 30}, "服务条款", &URegisterViewController::SeeTheServiceMessgae);
@@ -49,8 +50,6 @@ void URegisterViewController::SendMessage() {
             const bool forNumber = answer.type == "mobile" || answer.type == "authenticatemobile";
             if (answer.accepted() || forNumber) context()->session().setAccountName(value("mobile"));
             if (answer.accepted()) {
-                // The code is on its way: what is typed next is the code.
-                if (auto code = fieldView("code"); code && code->isEnabled()) code->becomeFirstResponder();
                 // Leaving the screen does not stop the countdown: the screen lives until it ends.
                 return countdown_->start(self());
             }

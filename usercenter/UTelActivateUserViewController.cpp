@@ -26,6 +26,7 @@ void UTelActivateUserViewController::viewDidLoad() {
     const float width = box->bounds().width();
     countdown_ = views.addCodeButton(*box, "剩余%d秒", &UTelActivateUserViewController::getSMSWordAction);
     countdown_->setNumberField(fieldView("mobile"));
+    countdown_->setCodeField(fieldView("code"));
     submitButton_ = views.addSendButton(*box, {15, 56, width - 30, 40}, "激活", kMessageSeconds);
     // The password is checked before the code.
     setSending({.button = submitButton_,

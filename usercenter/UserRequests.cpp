@@ -56,6 +56,9 @@ NUserDataService::Completion UserRequests::formAnswer(double seconds,
     return [this, seconds, onAccepted = std::move(onAccepted)](const UserDataAnswer& answer) {
         if (answer.accepted()) return onAccepted(answer);
         screen_.sendFinished();
+        // The user's key found dead: the session says so and logs out; the form, which needs a log-in,
+        // takes the reader back to where the user centre was opened from.
+        if (answer.toldBySession) return screen_.leaveFlow();
         if (answer.refused()) return UMyViewController::showReason(answer.message);
         screen_.showFailure(answer.message, seconds);
     };

@@ -35,7 +35,8 @@ public:
     // one), before done hears the answer.
     void requestUser(std::shared_ptr<NUserDataService>& slot, platform::Json params, NUserDataService::Completion done);
     // The answer to the form's request: accepted goes to onAccepted; a refusal or a failure frees the form
-    // (sendFinished) and shows the reason, or the failure (the transport text for seconds).
+    // (sendFinished) and shows the reason, or the failure (the transport text for seconds); a refusal the
+    // session tells of (the user's key found dead, which logs out) leaves the user centre's screens.
     NUserDataService::Completion formAnswer(double seconds, std::function<void(const UserDataAnswer&)> onAccepted);
 
     // Asks for an SMS code for the number in the field of mobileKey (params hold the method and the

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
+#include "article/CommentViewController.h"
 #include "article/ToolBarView.h"
 #include "article/UserContentViewController.h"
 #include "browse/JournalAllViewController.h"
@@ -32,8 +34,12 @@
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/ViewQuery.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -373,15 +379,25 @@ public:
     }
     // The catalogue's 免费订阅 for its first journal (logged in: the subscription goes out).
     void subscribeInTheCatalogue() {
+        ASSERT_NO_FATAL_FAILURE(openTheCatalogue());
+        ASSERT_NO_FATAL_FAILURE(tapFreeSubscription());
+    }
+    void openTheCatalogue() {
         auto nav = showTab(kJournalsTab);
         auto journals = std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController());
         ASSERT_TRUE(journals);
-        ASSERT_TRUE(runUntil([&] { return !journals->JournalView()->itemViews().empty(); }));
+        // The grid lays its tiles out as it is drawn.
+        ASSERT_TRUE(runUntil([&] {
+            app->window()->layoutIfNeeded();
+            return !journals->JournalView()->itemViews().empty();
+        }));
         drag(journals->JournalView(), 200);  // the catalogue tile comes into view
         advance(1);
         ASSERT_TRUE(tap(journals->JournalView()->itemViews().back()->Btn()));
         ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(std::dynamic_pointer_cast<JournalAllViewController>(nav->topViewController()));
+    }
+    void tapFreeSubscription() {
         ASSERT_TRUE(tapText("免费订阅"));
         advance(1);
         ASSERT_TRUE(settleButHeld());
@@ -421,6 +437,182 @@ public:
         advance(1);
         ASSERT_FALSE(topAs<ULoginViewController>()) << "Back left the log-in screen";
         ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "LoginV2"));
+        advance(2);
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    }
+
+    // The Journals tab in edit mode, its first journal's ×.
+    void unsubscribeTheFirstJournal() {
+        auto journals = std::dynamic_pointer_cast<NTJournalViewController>(tab(kJournalsTab)->topViewController());
+        ASSERT_TRUE(journals);
+        app->window()->layoutIfNeeded();
+        ASSERT_FALSE(journals->JournalView()->itemViews().empty());
+        ASSERT_TRUE(tap(journals->editButton()->BarBtn()));
+        advance(1);
+        ASSERT_TRUE(tap(journals->JournalView()->itemViews().front()->deleBtn()));
+        ASSERT_TRUE(settleButHeld());
+    }
+    // An article from the home tab, then its comments through the toolbar.
+    void openTheComments() {
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        auto bar = findFirst<ToolBarView>();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(tap(bar->commentView()));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(topAs<CommentViewController>()) << top()->className();
+    }
+    // The My-literature tab's followed keywords, and their management through the bar's button.
+    void manageTheKeywords() {
+        showTab(kMyTab);
+        ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(topAs<SetKeywordViewController>()) << top()->className();
+    }
+    void addAKeyword() {
+        auto screen = topAs<SetKeywordViewController>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(typeText(screen->textField(), "脓毒症"));
+        ASSERT_TRUE(tapText("添加"));
+        ASSERT_TRUE(settleButHeld());
+    }
+    // The second comment's vote button, then 支持+1.
+    void voteForTheSecondComment() {
+        auto comments = topAs<CommentViewController>();
+        ASSERT_TRUE(comments);
+        auto cell = comments->commentTableView()->cellForRowAtIndexPath({0, 1});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(tap(cell->contentView()->viewWithTag(3006)));
+        advance(1);
+        ASSERT_TRUE(tapText("支持+1"));
+        ASSERT_TRUE(settleButHeld());
+    }
+    // On the identity choice: 我是医生, and its form filled.
+    void fillTheDoctorsIdentity() {
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "我是医生"))) << top()->className();
+        advance(1);
+        auto form = topAs<FormScreen>();
+        ASSERT_TRUE(form);
+        ASSERT_NO_FATAL_FAILURE(fillTheDoctorForm(form, "张三"));
+    }
+    void submitTheForm() {
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
+        ASSERT_TRUE(settleButHeld());
+    }
+
+    // --- The open article's favourite and full text.
+
+    // The opened article's id as favourites know it (from the service's catalogue, by its title).
+    std::string openedUid() const {
+        for (const auto& article : services.catalog->articles())
+            if (jsonText(article, "itemName").value_or("") == openedTitle)
+                return jsonText(article, "itemUID").value_or("");
+        return {};
+    }
+    // The user's favourite of uid, on or off, set from another device of the user's.
+    void favouriteElsewhere(long long user, const std::string& uid, bool on) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        request.params = {{"m", "SubmitUserFavData"},
+                          {"groupName", "literature"},
+                          {"uid", uid},
+                          {"sessionKey", services.accounts->issueKey(user)}};
+        if (!on) request.params["type"] = "cancel";
+        services.server->respond(request);
+    }
+    // Whether the service keeps uid among the user's favourites.
+    bool serviceFavours(long long user, const std::string& uid) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        request.params = {{"m", "GetLiteratureListByUserFav"}, {"sessionKey", services.accounts->issueKey(user)}};
+        const Json list = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+        if (list.is_array())
+            for (const auto& item : list)
+                if (jsonText(item, "itemUID").value_or("") == uid) return true;
+        return false;
+    }
+    // The star on the open article's bar.
+    std::shared_ptr<Button> star() const {
+        auto bar = findFirst<ToolBarView>();
+        return bar ? bar->favoritesView() : nullptr;
+    }
+    // The full texts' files wait at the service, once their addresses were asked for, until
+    // releaseFullTexts().
+    void holdFullTexts() {
+        auto original = services.server->handler(paths::kLiterature, "DownloadPDF");
+        std::weak_ptr<standin::Server> server = services.server;
+        services.server->handle(paths::kLiterature, "DownloadPDF", [original, server](const standin::Request& request) {
+            auto reply = original(request);
+            const std::string address = jsonText(Json::parse(reply.body, nullptr, false), "obj").value_or("");
+            const auto path = address.find('/', address.find("://") + 3);
+            if (auto files = server.lock(); files && path != std::string::npos)
+                files->setFailure(address.substr(path), "", Failure::hang());
+            return reply;
+        });
+    }
+    void releaseFullTexts() {
+        services.server->clearFailures();
+        services.server->releaseHung();
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 0; }));
+        ASSERT_TRUE(settleButHeld());
+        advance(1);
+    }
+    // On the open article: the translation page's sign-in, then back to the article.
+    void signInFromTheOpenArticle() {
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_NO_FATAL_FAILURE(signInOnTheTranslationPage());
+        for (int i = 0; i < 3 && tab(kHomeTab)->topViewController() != article; ++i) {
+            ASSERT_TRUE(tapBackOf(tab(kHomeTab)->topViewController()));
+            advance(1);
+        }
+        ASSERT_EQ(tab(kHomeTab)->topViewController(), article);
+    }
+    // On the open article, whose key the service retired: the star's tap finds the key dead; the next
+    // tap's log-in prompt, and the student logs in.
+    void aDeadKeyThenTheStudentsLogIn() {
+        retireTheStoredKey();
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        ASSERT_FALSE(session().isLoggedIn()) << "the dead key was not found";
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        auto prompt = findFirst<NTPopLoginWarn>();
+        ASSERT_TRUE(prompt) << "the log-in prompt";
+        ASSERT_TRUE(tap(findLabelIn<Button>(prompt, "登录")));
+        advance(1);
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000002"));
+    }
+    // The doctor took the open article off his favourites on another device; he signs in again on the
+    // translation page, and his favourites come without it.
+    void theReadersFavouritesComeWithoutIt() {
+        favouriteElsewhere(UserAccounts::kDoctorId, openedUid(), false);
+        ASSERT_NO_FATAL_FAILURE(signInFromTheOpenArticle());
+    }
+    // The article left, the reader logs out on the Journals tab's me page and opens the article again.
+    void aLogOutThenTheArticleAgain() {
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        ASSERT_NO_FATAL_FAILURE(logOutFromTheJournalsTab());
+        ASSERT_NO_FATAL_FAILURE(openArticle(openedTitle));
+    }
+    // The open article's full-text button.
+    std::shared_ptr<Button> fullTextButton() const {
+        return findLabelIn<Button>(tab(kHomeTab)->topViewController(), "全文");
+    }
+    // The me page from the Journals tab (the home tab keeps the article), 退出登录.
+    void logOutFromTheJournalsTab() {
+        auto nav = showTab(kJournalsTab);
+        ASSERT_TRUE(tapMeButton(nav));
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(settleButHeld());
         advance(2);
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
     }
@@ -596,6 +788,13 @@ TEST_F(ChangeOfUserAppTest, ALogInRefusedForADeadDeviceKeyRegistersAgainAndTheNe
 TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWaits) {
     launchOnTheTabs();
     logInFromMePage("13800000001");
+    // The collections the service recommends to the doctor.
+    const Json firstPage = {{"pageSize", "10"}, {"rtype", "2"}, {"pageIndex", "0"}};
+    const auto doctors = serverIds("getLiteraturegroupByLoginStatus", storedKey(), firstPage);
+    auto archivesNav = showTab(kArchivesTab);
+    auto archives = std::dynamic_pointer_cast<NTArchivesViewController>(archivesNav->topViewController());
+    ASSERT_TRUE(archives);
+    ASSERT_EQ(idsOf(archives->list(true)->rows()), doctors);
     showTab(kMyTab);
     ASSERT_FALSE(isShowing("登 录"));
     announced = 0;
@@ -618,6 +817,11 @@ TEST_F(ChangeOfUserAppTest, ALogOutShowsNobodyEverywhereWhileItsRegistrationWait
     EXPECT_TRUE(isShowing("登 录")) << "the My-literature tab still shows the user";
     EXPECT_TRUE(my->list(true)->rows().empty()) << "the former user's favourites";
     EXPECT_TRUE(app->appServices().favorites().favoriteArray().empty()) << "the former user's marks";
+    showTab(kArchivesTab);
+    const auto shown = idsOf(archives->list(true)->rows());
+    EXPECT_NE(shown, doctors) << "the former user's collections";
+    EXPECT_TRUE(shown.empty() ||
+                shown == serverIds("getLiteraturegroupByLoginStatus", services.accounts->issueKey(0), firstPage));
 
     ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
     advance(1);
@@ -731,6 +935,81 @@ TEST_F(ChangeOfUserAppTest, TheArticlesFullTextButtonFollowsEveryKindOfLogIn) {
     }
 }
 
+// --- The open article speaks for whoever reads now.
+
+TEST_F(ChangeOfUserAppTest, TheOpenArticlesFavouriteAndFullTextFollowEveryChangeOfReader) {
+    struct Case {
+        const char* name;
+        const char* account;            // who stars the article and starts its full text's download
+        long long reader;               // his id
+        std::optional<long long> then;  // who reads after the change (none: nobody)
+        std::function<void(ChangeOfUserAppTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a log-out, the article opened again", "13800000001", UserAccounts::kDoctorId, std::nullopt,
+         [](auto& t) { t.aLogOutThenTheArticleAgain(); }},
+        {"the translation page's sign-in as another user", "13800000002", UserAccounts::kStudentId,
+         UserAccounts::kDoctorId, [](auto& t) { t.signInFromTheOpenArticle(); }},
+        {"a key found dead, then another log-in", "13800000001", UserAccounts::kDoctorId, UserAccounts::kStudentId,
+         [](auto& t) { t.aDeadKeyThenTheStudentsLogIn(); }},
+        {"a favourites list that no longer holds it", "13800000001", UserAccounts::kDoctorId, UserAccounts::kDoctorId,
+         [](auto& t) { t.theReadersFavouritesComeWithoutIt(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        holdFullTexts();
+        launchOnTheTabs();
+        ASSERT_NO_FATAL_FAILURE(logInFromMePage(c.account));
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        const std::string uid = openedUid();
+        ASSERT_FALSE(uid.empty());
+        if (c.then && *c.then != c.reader) favouriteElsewhere(*c.then, uid, false);
+        // The reader stars the article (taking it off first when he had it) and starts its download.
+        ASSERT_TRUE(star());
+        for (int taps = star()->isSelected() ? 2 : 1; taps > 0; --taps) {
+            ASSERT_TRUE(tap(star()));
+            advance(1);
+            ASSERT_TRUE(settleButHeld());
+            advance(2);
+        }
+        ASSERT_TRUE(star()->isSelected());
+        ASSERT_TRUE(serviceFavours(c.reader, uid));
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_TRUE(fullTextButton()) << dumpScreen();
+        ASSERT_TRUE(tap(fullTextButton()));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the download went out";
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_EQ(tab(kHomeTab)->topViewController(), article) << dumpScreen();
+
+        ASSERT_NO_FATAL_FAILURE(c.change(*this));
+        ASSERT_TRUE(settleButHeld());
+        advance(1);
+        ASSERT_EQ(session().isLoggedIn(), c.then.has_value());
+        const bool favoured = c.then && serviceFavours(*c.then, uid);
+        ASSERT_TRUE(star());
+        EXPECT_EQ(star()->isSelected(), favoured) << "the star speaks for the reader now";
+        // The former reader's download ends: only the reader's own file opens here.
+        const bool same = c.then == c.reader;
+        ASSERT_TRUE(fullTextButton());
+        if (!same) {
+            EXPECT_EQ(fullTextButton()->titleForState(StateNormal), "下载PDF") << "while the download runs";
+        }
+        ASSERT_NO_FATAL_FAILURE(releaseFullTexts());
+        ASSERT_TRUE(fullTextButton());
+        EXPECT_EQ(fullTextButton()->titleForState(StateNormal), same ? "打开PDF" : "下载PDF") << dumpScreen();
+        if (!c.then) continue;
+        // The first tap stars it for the reader.
+        ASSERT_TRUE(tap(star()));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        EXPECT_TRUE(serviceFavours(*c.then, uid)) << "the tap took off what the reader never had";
+        EXPECT_TRUE(star()->isSelected());
+    }
+}
+
 // --- A reply for another key.
 
 TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUser) {
@@ -752,6 +1031,123 @@ TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUse
     EXPECT_EQ(session().getUserTrueName().value_or(""), "张医生") << "the student's reply was applied";
     EXPECT_EQ(session().getUserID().value_or(""), std::to_string(UserAccounts::kDoctorId));
     expectEveryTabShows(UserAccounts::kDoctorId, "张医生");
+}
+
+// --- A key the service retired is found by whatever request goes with it first, and said once.
+
+namespace {
+// Every view that showed the words while the watch ran (the session's message, a dialog, a list's notice,
+// a page's message), sampled on each tenth of a second of the loop's clock.
+class Tellers {
+public:
+    explicit Tellers(std::string words) : words_(std::move(words)) {
+        timer_ = Timer::scheduledTimer(0.1, true, [this] { look(); });
+    }
+    ~Tellers() { timer_->invalidate(); }
+    void look() {
+        for (const auto& view : ViewQuery::collect(
+                 [&](const View& v) {
+                     const auto says = [&](const std::string& text) { return text.find(words_) != std::string::npos; };
+                     if (const auto* dialog = dynamic_cast<const AlertView*>(&v))
+                         return says(dialog->title()) || says(dialog->message());
+                     const auto* label = dynamic_cast<const Label*>(&v);
+                     return label && says(label->text());
+                 },
+                 true))
+            seen_.insert(view);
+    }
+    std::size_t count() {
+        look();
+        return seen_.size();
+    }
+
+private:
+    std::string words_;
+    std::shared_ptr<Timer> timer_;
+    std::set<std::shared_ptr<View>> seen_;
+};
+}  // namespace
+
+TEST_F(ChangeOfUserAppTest, AKeyRetiredElsewhereIsFoundByARequestOfEachKindLogsOutAndIsSaidOnce) {
+    struct Case {
+        const char* name;
+        const char* account;  // who logs in on the me page
+        const char* path;     // the request the service refuses for the retired key
+        const char* m;
+        std::function<void(ChangeOfUserAppTest&)> beforeRetiring;  // the reader's way up to the request
+        std::function<void(ChangeOfUserAppTest&)> reach;           // the act that sends it
+    };
+    const auto nothing = [](ChangeOfUserAppTest&) {};
+    const std::vector<Case> cases = {
+        {"the Journals tab's list", "13800000001", paths::kLiterature, "getJournalByDefineSpecialty2", nothing,
+         [](auto& t) {
+             t.showTab(kHomeTab);
+             t.showTab(kJournalsTab);
+         }},
+        {"the Journals tab's unsubscription", "13800000001", paths::kLiterature, "subscibeJournal",
+         [](auto& t) { t.showTab(kJournalsTab); }, [](auto& t) { t.unsubscribeTheFirstJournal(); }},
+        {"我的文献's keyword added", "13800000001", paths::kLiterature, "AddKeyword",
+         [](auto& t) { t.manageTheKeywords(); }, [](auto& t) { t.addAKeyword(); }},
+        {"the catalogue's subscription", "13800000002", paths::kLiterature, "subscibeJournal",
+         [](auto& t) { t.openTheCatalogue(); }, [](auto& t) { t.tapFreeSubscription(); }},
+        {"a comment's vote", "13800000001", paths::kReview, "CommentAttitude", [](auto& t) { t.openTheComments(); },
+         [](auto& t) { t.voteForTheSecondComment(); }},
+        {"the identity form", "13800000003", paths::kUserNew, "UpdateUserInfoOneV2",
+         [](auto& t) { t.fillTheDoctorsIdentity(); }, [](auto& t) { t.submitTheForm(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+        ASSERT_NO_FATAL_FAILURE(logInOnTheScreen(c.account));
+        if (c.account != std::string("13800000003")) {
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        }
+        c.beforeRetiring(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(session().isLoggedIn());
+        const std::string dead = storedKey();
+        ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+        MessageBridge::reset();
+        announced = 0;
+        Tellers tellers(AppDelegate::kLoginLost);
+        const auto sentWithDead = [&] {
+            std::size_t count = 0;
+            for (const auto& request : services.server->requests())
+                if (request.param("sessionKey") == dead) ++count;
+            return count;
+        };
+        const std::size_t before = sentWithDead();
+        const std::size_t sentBefore = sent(c.path, c.m);
+
+        c.reach(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(settleButHeld());
+        advance(3);
+        ASSERT_TRUE(settleButHeld());
+        const auto refused = services.server->requestsFor(c.path, c.m);
+        ASSERT_GT(refused.size(), sentBefore) << "the request went out";
+        EXPECT_EQ(refused.back().param("sessionKey"), dead);
+
+        EXPECT_FALSE(session().isLoggedIn()) << "still logged in with a dead key";
+        EXPECT_EQ(announced, 1) << "the log-out is announced once";
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), 1u) << "the session says it";
+        EXPECT_EQ(tellers.count(), 1u) << "the words are said once, by the session";
+        EXPECT_LE(sentWithDead() - before, 3u) << "requests went on with the dead key";
+        // Nothing is left on a form that needs the log-in just lost.
+        EXPECT_FALSE(topAs<FormScreen>()) << top()->className();
+        auto nav = std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+        ASSERT_TRUE(nav);
+        for (int i = 0; i < 6 && nav->viewControllers().size() > 1; ++i) {
+            ASSERT_TRUE(tapBackOf(nav->topViewController()));
+            advance(1);
+        }
+        ASSERT_TRUE(tapMeButton(nav));
+        EXPECT_TRUE(isShowing(kLoggedOutHint)) << "the me page\n" << dumpScreen();
+        EXPECT_FALSE(isShowing("张医生") || isShowing("李同学"));
+    }
 }
 
 }  // namespace change_of_user

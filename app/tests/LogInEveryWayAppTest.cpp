@@ -21,6 +21,7 @@
 #include "core/views/UNewTableView.h"
 #include "library/NTMyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -36,6 +37,7 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 
@@ -394,6 +396,83 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"WebSignInOverAnother", "13800000001", "张医生", false, true,
               &LogInEveryWayAppTest::fromTheTranslationPage}),
     [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.name); });
+
+// --- The greeting of a complete account is said on the screen the reader lands on.
+
+class GreetingAppTest : public LogInEveryWayAppTest {
+public:
+    // 登录 > 忘记密码？ on the me page: the account's phone, its code and a new password, then 提交.
+    void resetThePasswordByPhone() {
+        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+        ASSERT_TRUE(tapText("忘记密码？"));
+        advance(1);
+        auto form = topAs<FormScreen>();
+        ASSERT_TRUE(form) << top()->className();
+        ASSERT_TRUE(typeText(form->fieldView("telTextField"), "13800000001"));
+        ASSERT_TRUE(tapText("获取验证码"));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(typeText(form->fieldView("SMSPassWordTextField"), lastCode("13800000001")));
+        ASSERT_TRUE(typeText(form->fieldView("passWord"), UserAccounts::kPassword));
+        ASSERT_TRUE(tap(findLabelIn<Button>(form, "提交")));
+    }
+    void logInOnTheMePage() {
+        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+        auto login = topAs<ULoginViewController>();
+        ASSERT_TRUE(login) << top()->className();
+        ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
+        ASSERT_TRUE(retype(login->fieldView("password"), UserAccounts::kPassword));
+        ASSERT_TRUE(tap(findLabelIn<Button>(login, "提交")));
+    }
+};
+
+TEST_F(GreetingAppTest, TheGreetingShowsOnTheScreenTheReaderLandsOn) {
+    struct Case {
+        const char* name;
+        void (GreetingAppTest::*logIn)();
+    };
+    const Case cases[] = {
+        {"the me page's 登录", &GreetingAppTest::logInOnTheMePage},
+        {"找回密码 by phone", &GreetingAppTest::resetThePasswordByPhone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        Application::shared().removeWindow(window());
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        (this->*c.logIn)();
+        ASSERT_FALSE(HasFatalFailure());
+        // Sampled on every tenth of a second of the loop's clock until the flow has closed: the screens
+        // the greeting was drawn on.
+        std::vector<std::string> greetedOn;
+        auto look = [&] {
+            const auto greeting = findText(UMyViewController::kWelcome);
+            if (!greeting) return;
+            std::string on = "another screen";
+            if (top()->isViewLoaded() && greeting->isDescendantOfView(top()->view())) on = top()->className();
+            greetedOn.push_back(on);
+        };
+        for (int step = 0; step < 40; ++step) {
+            ASSERT_TRUE(runUntil([] { return TransferThreads::running() == 0; }));
+            settle();
+            look();
+            advance(0.1);
+        }
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_FALSE(topAs<FormScreen>()) << "the flow closed";
+        ASSERT_FALSE(greetedOn.empty()) << "the greeting was never drawn";
+        EXPECT_EQ(greetedOn.back(), top()->className()) << "drawn on a screen the reader left";
+        EXPECT_FALSE(isShowing("请稍候..."));
+    }
+}
 
 }  // namespace
 }  // namespace paperlark::testing

@@ -1,6 +1,7 @@
 // Logging in from the pages that open the user centre, with the whole application and the user
 // centre itself: what each page does once the log-in finished, and that a new account's user data or a
 // log-in given up changes nothing there.
+#include <algorithm>
 #include <memory>
 
 #include "app/Bexo_UITabBar.h"
@@ -17,6 +18,7 @@
 #include "core/views/UNewTableView.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -141,6 +143,27 @@ protected:
         request.params = {{"m", "sms"}, {"mobile", mobile}};
         const Json sms = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
         return sms.is_array() && !sms.empty() ? jsonText(sms.back(), "code").value_or("") : std::string();
+    }
+
+    // From the home tab's search button to the search page, text searched in the scope titled scope.
+    std::shared_ptr<NTSearchViewController> searchIn(const std::string& scope, const std::string& text) {
+        auto nav = selectedTab();
+        std::shared_ptr<Button> searchButton;
+        for (const auto& item : nav->topViewController()->navigationItem()->rightBarButtonItems())
+            if (!searchButton) searchButton = firstButton(item->customView());
+        EXPECT_TRUE(tap(searchButton));
+        advance(1);
+        auto search = std::dynamic_pointer_cast<NTSearchViewController>(nav->topViewController());
+        if (!search) return nullptr;
+        EXPECT_TRUE(tapText(scope));
+        advance(1);
+        EXPECT_TRUE(typeText(search->searchBar(), text));
+        EXPECT_TRUE(pressKey(HostKey::Return));
+        EXPECT_TRUE(waitIdle());
+        return search;
+    }
+    std::size_t journalSearches() const {
+        return services.server->requestsFor(standin::paths::kLiterature, "searchJournal").size();
     }
 
     int announced = 0;
@@ -396,6 +419,102 @@ TEST_F(LogInFromPagesAppTest, LoggingInFromTheSearchsSubscribeButtonShowsTheRead
     ASSERT_TRUE(button);
     EXPECT_EQ(button->titleForState(StateNormal), "已订阅");
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "subscibeJournal").empty());
+}
+
+TEST_F(LogInFromPagesAppTest, ALogInFromTheSearchKeepsEveryJournalRowThePageShowed) {
+    launchOnTheTabs();
+    ASSERT_TRUE(waitIdle());
+    auto search = searchIn("期刊", "中华");
+    ASSERT_TRUE(search);
+    auto table = search->tableOfScope(NTSearchViewController::Journals);
+    ASSERT_EQ(table->TableData().size(), 20u);
+    // The reader pulls on past the first page.
+    for (int i = 0; i < 12 && journalSearches() < 2; ++i) {
+        drag(table, 400);
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_EQ(journalSearches(), 2u) << "the second page was asked for";
+    const std::size_t shown = table->TableData().size();
+    ASSERT_GT(shown, 20u);
+    std::vector<std::string> ids;
+    for (const auto& row : table->TableData()) ids.push_back(jsonText(row, "itemID").value_or(""));
+
+    ASSERT_TRUE(tapText("免费订阅"));
+    advance(1);
+    answerThePrompt(false);
+    logInOnTheScreen("13800000001");
+    ASSERT_EQ(selectedTab()->topViewController(), search);
+    ASSERT_TRUE(waitIdle());
+    // Both pages were asked again with the doctor's key, and every row is still there.
+    EXPECT_EQ(journalSearches(), 4u);
+    std::vector<std::string> after;
+    for (const auto& row : table->TableData()) after.push_back(jsonText(row, "itemID").value_or(""));
+    EXPECT_EQ(after, ids) << "rows the reader had paged past vanished";
+    EXPECT_TRUE(std::any_of(table->TableData().begin(), table->TableData().end(), [](const Json& row) {
+        return jsonInt(row, "isSubscibe") == 1;
+    })) << "the doctor's journals say so";
+    EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText));
+}
+
+TEST_F(LogInFromPagesAppTest, ALogInWhileAnotherScopeShowsAsksTheJournalsAgainWithoutWaitingOverIt) {
+    launchOnTheTabs();
+    ASSERT_TRUE(waitIdle());
+    auto search = searchIn("期刊", "中华");
+    ASSERT_TRUE(search);
+    ASSERT_FALSE(search->tableOfScope(NTSearchViewController::Journals)->TableData().empty());
+    // The site scope, another text; its first row's article, whose star asks for a log-in.
+    ASSERT_TRUE(tapText("站内文献"));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    if (topAlert()) {
+        ASSERT_TRUE(tapAlertButton("关闭"));
+    }
+    advance(1);
+    ASSERT_TRUE(retype(search->searchBar(), "患者"));
+    ASSERT_TRUE(pressKey(HostKey::Return));
+    ASSERT_TRUE(waitIdle());
+    auto site = search->tableOfScope(NTSearchViewController::Site);
+    ASSERT_FALSE(site->visibleCells().empty());
+    ASSERT_TRUE(tap(site->visibleCells().front()));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    auto nav = selectedTab();
+    ASSERT_NE(nav->topViewController(), search) << "the article page";
+    auto bar = findFirst<Toolbar>();
+    ASSERT_TRUE(bar);
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectButtons(bar, buttons);
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(tap(buttons.front()));  // the star
+    advance(1);
+    answerThePrompt(false);
+    // The journals' search asked again for the doctor waits at the service.
+    services.server->setFailure(standin::paths::kLiterature, "searchJournal", standin::Failure::hang());
+    auto login = flowTopAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
+    ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the journals were asked again";
+    ASSERT_TRUE(runUntil([&] { return TransferThreads::running() <= 1; }));
+    settle();
+    advance(2);
+    for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) tap(item->customView());
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), search);
+    settle();
+    EXPECT_EQ(search->currentScope(), NTSearchViewController::Site);
+    EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText)) << "the wait over the site's rows";
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(tapText("期刊"));
+    advance(1);
+    auto journals = search->tableOfScope(NTSearchViewController::Journals);
+    EXPECT_TRUE(std::any_of(journals->TableData().begin(), journals->TableData().end(), [](const Json& row) {
+        return jsonInt(row, "isSubscibe") == 1;
+    })) << "the doctor's journals say so";
 }
 
 }  // namespace

@@ -259,6 +259,7 @@ TEST_F(SlowServicePathsTest, ALogOutWhoseRegistrationGetsNoAnswerAsksItOnce) {
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
     ASSERT_TRUE(nav);
     ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    advance(5);  // the greeting on the me page is read and gone
     ASSERT_TRUE(tapText("退出登录"));
     const std::size_t before = registrations();
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());

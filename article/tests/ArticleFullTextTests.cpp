@@ -231,7 +231,11 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
     // The sheet leaves the window with the page.
     std::weak_ptr<NTPDFDowwnloadView> weakSheet = sheet;
     sheet.reset();
-    // The sheet covers the bar; the window's Escape key still leaves the page.
+    // Escape closes the sheet on top first, then leaves the page the sheet covered the bar of.
+    EXPECT_TRUE(pressKey(HostKey::Escape));
+    advance(1);
+    EXPECT_TRUE(weakSheet.expired() || weakSheet.lock()->isHidden());
+    EXPECT_TRUE(nav->topViewController() == page);
     EXPECT_TRUE(pressKey(HostKey::Escape));
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);
@@ -243,6 +247,39 @@ TEST_F(ArticleFullText, SeveralFullTextsOpenTheChoiceSheetOverTheWindow) {
 // A button of the several-PDF sheet answers its tap at once while the address request waits, as the
 // page's own button does: "准备中…", greyed and taking no second tap; its download then counts up in
 // the download's colours and ends in 打开PDF. A refused request gives the button back as it was.
+// After a log-out the sheet speaks for nobody: no button opens the former reader's file nor follows his
+// download, which goes on into his folder.
+TEST_F(ArticleFullText, TheSheetSpeaksForWhoeverReadsAfterALogOut) {
+    Json item = withOneFullText();
+    Json& list = item["attachList"];
+    list.push_back({{"id", "590003"}, {"attachtype", "pdf"}, {"attachname", "补充材料.pdf"}});
+    list.push_back({{"id", "590010"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});
+    writeItemFile(item);
+    open(item["itemID"]);
+    tap(findLabelIn<platform::Button>(page, "全文"));
+    advance(1);
+    auto sheet = findLabel<NTPDFDowwnloadView>("选择全文");
+    ASSERT_NE(sheet, nullptr);
+    const auto look = [&](std::size_t i) { return sheet->buttons()[i]->titleForState(StateNormal); };
+    // The reader's second full text came; his third is on its way.
+    tap(sheet->buttons()[1]);
+    ASSERT_TRUE(runUntil([&] { return look(1) == "打开PDF"; }, 30));
+    holdReplies("/files/fulltext/pages-10.pdf");
+    tap(sheet->buttons()[2]);
+    ASSERT_TRUE(waitHeld());
+    settle();
+    ASSERT_EQ(look(2), "0%");
+
+    user->finishLogOut();  // the me page's 退出
+    settle();
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(look(i), "下载PDF") << i;
+    releaseReplies();
+    ASSERT_TRUE(runUntil([&] { return Sandbox::fileExists(userFile("7", "590010")); }, 30)) << "his download goes on";
+    TransferThreads::waitUntilIdle();
+    settle();
+    EXPECT_EQ(look(2), "下载PDF");
+}
+
 TEST_F(ArticleFullText, ASheetButtonShowsThePreparationAtOnce) {
     Json item = withOneFullText();
     item["attachList"].push_back({{"id", "987650001"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "article/ArticleAddresses.h"
 #include "article/ArticleHeaderPart.h"
+#include "article/NTNavMoreView.h"
 #include "article/UserContentViewController.h"
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
@@ -294,6 +297,54 @@ TEST_F(ArticlePage, AHandedRowWinsOverTheItemFile) {
     EXPECT_TRUE(findLabelIn<platform::Button>(page, "切换语言")->isHidden());
 }
 
+// Escape closes what lies on top: a pop-up over the article goes first, the article after it.
+TEST_F(ArticlePage, EscapeClosesThePopUpOnTopBeforeThePage) {
+    Json item = typed(1);
+    writeItemFile(item);
+    open(item["itemID"]);
+    const auto shownPanel = [this](const char* label) {
+        return [this, label] {
+            auto panel = findLabel<NTNavMoreView>(label, false);
+            return panel && !panel->isHidden() && panel->window();
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"the reading settings",
+         [this] {
+             for (const auto& barItem : page->navigationItem()->rightBarButtonItems())
+                 if (barItem->customView()) tap(barItem->customView());  // "Aa"
+         },
+         shownPanel("更多选项")},
+        {"the toolbar's more panel", [this] { tap(findLabelIn<platform::Button>(articleBar(), "更多")); },
+         shownPanel("工具栏更多")},
+        {"the log-in prompt",
+         [this] {
+             user->loggedIn = false;
+             tap(articleBar()->favoritesView());
+         },
+         [this] { return isShowing("免费注册"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        advance(1);
+        ASSERT_TRUE(c.shown());
+        EXPECT_TRUE(pressKey(platform::HostKey::Escape));
+        advance(1);
+        EXPECT_FALSE(c.shown());
+        EXPECT_TRUE(nav->topViewController() == page);
+    }
+    // With nothing over it, the article goes.
+    EXPECT_TRUE(pressKey(platform::HostKey::Escape));
+    advance(1);
+    EXPECT_TRUE(nav->topViewController() == root);
+}
+
 TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     Json item = typed(1);
     writeItemFile(item);
@@ -363,10 +414,16 @@ TEST_F(ArticlePage, TheFavouriteGateTakesEachPath) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(share->favorites().favoriteArray(), Json::array({"other-1"}));
     EXPECT_EQ(notices, 2) << "the favourites changed: the lists hear of it";
-    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
-    share->favorites().favoriteArray(before);
+    EXPECT_FALSE(articleBar()->favoritesView()->isSelected()) << "the star speaks for the list, which lacks it";
 
+    // The next tap adds it again, the one after takes it off.
     services.server->clearFailures();
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(articleBar()->favoritesView()->isSelected());
+    EXPECT_TRUE(share->favorites().hasFavoriteID(jsonText(item, "itemUID").value()));
+    EXPECT_NE(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").back().param("type"),
+              "cancel");
     tap(articleBar()->favoritesView());
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(articleBar()->favoritesView()->isSelected());

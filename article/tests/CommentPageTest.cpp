@@ -7,6 +7,7 @@
 #include "article/WebScreens.h"
 #include "article/tests/ArticlePageTest.h"
 #include "core/data/testing/FakeUserCentre.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/foundation/CacheFiles.h"
@@ -589,27 +590,94 @@ TEST_F(CommentPageTest, LeavingWhileTheListLoadsLetsTheNextVisitLoadWithoutClaim
     EXPECT_FALSE(isShowing("还没有评论，快来说两句吧"));
 }
 
-// The first load as drawn while its reply is held: a spinner over the list and a title without the
-// opener's count; then the count the list tells.
-TEST_F(CommentPageTest, TheFirstLoadShowsASpinnerAndTheCountOnceTheListTellsIt) {
-    holdReplies(standin::paths::kReview);
-    auto screen = ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
-    comments = std::dynamic_pointer_cast<CommentViewController>(screen);
-    Navigator::of(*context)->push(root, screen, false);
-    ASSERT_TRUE(waitHeld());
-    window()->layoutIfNeeded();
-    auto spinning = [&] {
-        for (const auto& spinner : findAll<platform::ActivityIndicator>())
-            if (spinner->isAnimating() && spinner->isDescendantOfView(comments->view())) return true;
-        return false;
+// The first page as drawn while its reply, or the device's key it waits for, is held: a spinner over the
+// list and the opener's count as the title, at every opening; then the count the list tells.
+TEST_F(CommentPageTest, WhileTheFirstPageLoadsTheTitleKeepsTheOpenersCount) {
+    struct Case {
+        const char* name;
+        bool openedBefore;  // the page was opened and left once already
+        bool keyWait;       // no key stored: the list waits for the device's registration
     };
-    EXPECT_TRUE(spinning()) << dumpScreen();
-    EXPECT_FALSE(isShowing("已有1条评论"));
-    EXPECT_TRUE(isShowing(CommentViewController::kLoadingTitle));
-    releaseReplies();
-    ASSERT_TRUE(waitIdle());
-    EXPECT_FALSE(spinning());
-    EXPECT_TRUE(isShowing("已有45条评论"));
+    const Case cases[] = {
+        {"the first opening", false, false},
+        {"a later opening", true, false},
+        {"waiting for the device's key", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.openedBefore) {
+            openComments(busiest());
+            Navigator::of(*context)->pop(comments, false);
+            advance(1);
+        }
+        if (c.keyWait) {
+            // The user centre's own session, on a device that holds no key yet.
+            Session::install(nullptr);
+            holdReplies(standin::paths::kUser);
+        } else {
+            holdReplies(standin::paths::kReview);
+        }
+        auto screen =
+            ScreenTable::of(*context).make(ScreenKind::kComments, {{"uid", busiest()}, {"title", "已有1条评论"}});
+        comments = std::dynamic_pointer_cast<CommentViewController>(screen);
+        Navigator::of(*context)->push(root, screen, false);
+        ASSERT_TRUE(waitHeld());
+        advance(1);
+        window()->layoutIfNeeded();
+        auto spinning = [&] {
+            for (const auto& spinner : findAll<platform::ActivityIndicator>())
+                if (spinner->isAnimating() && spinner->isDescendantOfView(comments->view())) return true;
+            return false;
+        };
+        EXPECT_TRUE(spinning()) << dumpScreen();
+        EXPECT_TRUE(isShowing("已有1条评论")) << dumpScreen();
+        EXPECT_FALSE(isShowing(CommentViewController::kLoadingTitle));
+        releaseReplies();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(spinning());
+        EXPECT_TRUE(isShowing("已有45条评论")) << dumpScreen();
+        Navigator::of(*context)->pop(comments, false);
+        advance(1);
+    }
+}
+
+// A comment or a vote refused without words says the request kit's failure words, as the lists do; a
+// refusal with no reason at all says the kind's own words.
+TEST_F(CommentPageTest, ARefusalWithoutWordsSaysTheFailureWordsOfTheRequests) {
+    struct Case {
+        const char* name;
+        const char* m;
+        const char* body;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a comment, an empty reason", "CreateReview", R"({"resultObj":{"result":false,"reason":""}})",
+         NTDataService::kFailureMessage},
+        {"a comment, a blank reason", "CreateReview", R"({"resultObj":{"result":false,"reason":"  "}})",
+         NTDataService::kFailureMessage},
+        {"a comment, no reason", "CreateReview", R"({"resultObj":{"result":false}})", "评论失败"},
+        {"a vote, an empty reason", "CommentAttitude", R"({"resultObj":{"result":false,"reason":""}})",
+         NTDataService::kFailureMessage},
+        {"a vote, no reason", "CommentAttitude", R"({"resultObj":{"result":false}})", "支持失败"},
+    };
+    openComments(busiest());
+    long row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.server->setFailure(standin::paths::kReview, c.m, standin::Failure::body(c.body));
+        if (c.m == std::string("CreateReview")) {
+            writeComment("一条评论");
+        } else {
+            ASSERT_TRUE(voteButton(row));
+            tap(voteButton(row++));
+            advance(1);
+            ASSERT_TRUE(tapText("支持+1"));
+            ASSERT_TRUE(waitIdle());
+        }
+        EXPECT_EQ(alertTitle(), c.shown);
+        dismissAlert();
+        services.server->clearFailures();
+    }
 }
 
 }  // namespace

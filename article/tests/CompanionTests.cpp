@@ -1,6 +1,8 @@
 // The article page's companions: the picture viewer with its zoom and taps, the audio player strip
 // against the stand-in's sound, the movie player from a video button.
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "article/ImageScrollViewController.h"
@@ -181,6 +183,59 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "MorvenleafPaperlark分享");
     EXPECT_EQ(shown[0].url, viewer->shareURL());
+}
+
+// A save that cannot be done says what happened: the picture has not come yet, or the album cannot
+// be written. Neither speaks of a permission setting this desktop does not have.
+TEST_F(Companions, ASaveThatCannotBeDoneSaysWhatHappened) {
+    struct Case {
+        const char* name;
+        bool pictureHeld;
+        bool albumIsAFile;
+        std::string said;
+    } cases[] = {
+        {"the picture has not come", true, false, kPictureNotArrivedText},
+        {"the album cannot be made", false, true, kPictureNotSavedTitle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.server->clearFailures();
+        if (c.pictureHeld) services.server->setFailure("/files/pictures/figure-1.png", "", standin::Failure::hang());
+        if (c.albumIsAFile) {
+            const std::string file = sandboxRoot() + "/album-is-a-file";
+            std::FILE* made = std::fopen(file.c_str(), "w");
+            ASSERT_TRUE(made);
+            std::fclose(made);
+            PhotoAlbum::shared().setFolder(file);
+        }
+        auto viewer = openViewer(1);
+        ASSERT_NE(viewer, nullptr);
+        auto picture = viewer->pageAt(0)->remoteImageView();
+        if (c.pictureHeld) {
+            ASSERT_TRUE(waitHeld());
+        } else {
+            ASSERT_TRUE(runUntil([&] { return picture->image() != nullptr; }));
+        }
+        tapShareButton(viewer);
+        ASSERT_TRUE(tapText("保存到相册"));
+        EXPECT_TRUE(runUntil([&] { return isShowing(c.said); })) << dumpScreen();
+        EXPECT_FALSE(findTextContaining("设置—隐私")) << dumpScreen();
+        EXPECT_FALSE(isShowing("您还未开启照片权限"));
+        EXPECT_TRUE(PhotoAlbum::shared().saved().empty());
+        if (c.albumIsAFile) {
+            // The dialog tells what the album said, and where the album is.
+            EXPECT_TRUE(findTextContaining("无法打开相册")) << dumpScreen();
+            EXPECT_TRUE(findTextContaining("album-is-a-file")) << dumpScreen();
+            ASSERT_TRUE(tapAlertButton("确定"));
+        } else {
+            EXPECT_FALSE(isShowing(kPictureNotSavedTitle)) << "a picture on its way is no failure of the album";
+        }
+        if (topAlert()) tapAlertButton("确定");
+        advance(3);
+        releaseReplies();
+        PhotoAlbum::shared().reset();
+        ASSERT_TRUE(waitIdle());
+    }
 }
 
 TEST_F(Companions, TheAudioPlayerPlaysPausesSeeksStopsAndEnds) {

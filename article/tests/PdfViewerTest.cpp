@@ -219,6 +219,38 @@ protected:
             EXPECT_GE(distanceFromReference(*neighbour, thumbnail), kSamePage) << "page " << page << " like " << other;
         }
     }
+    // Taps the first link of the shown page that leads to another page; false when it has none.
+    bool tapPageLink(const std::shared_ptr<PdfViewController>& viewer, const std::string& path) {
+        auto content = pageView(viewer, viewer->currentPage());
+        auto pdf = platform::PdfFile::open(path);
+        if (!content || !pdf) return false;
+        const auto pageRect = content->contentPage()->pageRect();
+        const float scale = pageRect.width() / pdf->pageSize(viewer->currentPage()).width;
+        for (const auto& link : pdf->links(viewer->currentPage())) {
+            if (link.page <= 0) continue;
+            const Point p{pageRect.x() + link.area.midX() * scale, pageRect.y() + link.area.midY() * scale};
+            singleTap(content->convertPointToView(p, nullptr));
+            return true;
+        }
+        return false;
+    }
+    // The page drawn in the middle of the window.
+    int pageInTheMiddle() const {
+        auto hit = window()->hitTest(window()->bounds().center());
+        for (auto v = hit; v; v = v->superview())
+            if (auto page = std::dynamic_pointer_cast<platform::PdfContentView>(v))
+                return static_cast<int>(page->tag());
+        return 0;
+    }
+    // The page bar's number as a reader sees it: the bars are brought back by a tap in the middle.
+    std::string shownPageNumber(const std::shared_ptr<PdfViewController>& viewer) {
+        if (pageBar(viewer)->isHidden()) {
+            advance(1);
+            singleTap({width() / 2, 150});
+            advance(0.5);
+        }
+        return pageBar(viewer)->isHidden() ? "(bars hidden)" : pageNumberText(pageBar(viewer));
+    }
     std::shared_ptr<Closer> closer = std::make_shared<Closer>();
 };
 
@@ -253,6 +285,107 @@ TEST_F(PdfViewerTest, KeepsTheShownPageAndItsNeighboursOnly) {
     EXPECT_EQ(six->frame().x(), width());
     EXPECT_FALSE(pageScroller(viewer)->viewWithTag(4));
     EXPECT_EQ(dumpScreen().find("[PDF page 6]") != std::string::npos, true);
+}
+
+// However the page was turned, the viewer is on it: the page bar shows its number, a double-click
+// zooms it, and the file opened again starts on it.
+TEST_F(PdfViewerTest, EveryWayOfTurningThePageLeadsToTheSameShownPage) {
+    using platform::HostKey;
+    file(10);  // the download folder
+    const float h = window()->bounds().height();
+    using Viewer = std::shared_ptr<PdfViewController>;
+    const auto keys = [this](std::vector<HostKey> pressed) {
+        return [this, pressed](const Viewer&, const std::string&) {
+            for (const auto key : pressed) {
+                EXPECT_TRUE(pressKey(key));
+                advance(0.5);
+            }
+        };
+    };
+    struct Case {
+        const char* how;
+        std::function<void(const Viewer&, const std::string&)> turn;
+        int page;
+    };
+    const Case cases[] = {
+        {"a drag let go on the next page",
+         [&](const Viewer& v, const std::string&) {
+             drag(pageScroller(v), 0, width());
+             advance(1);
+         },
+         2},
+        {"a quick swipe",
+         [&](const Viewer& v, const std::string&) {
+             drag(pageScroller(v), 0, width() / 3, 1000);
+             advance(1);
+         },
+         2},
+        {"Right four times", keys({HostKey::Right, HostKey::Right, HostKey::Right, HostKey::Right}), 5},
+        {"Page Down three times and Page Up",
+         keys({HostKey::PageDown, HostKey::PageDown, HostKey::PageDown, HostKey::PageUp}), 3},
+        {"End", keys({HostKey::End}), 10},
+        {"End and Left", keys({HostKey::End, HostKey::Left}), 9},
+        {"End, Home and Right", keys({HostKey::End, HostKey::Home, HostKey::Right}), 2},
+        {"a burst of the wheel",
+         [&](const Viewer& v, const std::string&) {
+             wheel(pageView(v, 1), -1);
+             advance(1);
+         },
+         2},
+        {"the wheel sideways by a page",
+         [&](const Viewer& v, const std::string&) {
+             wheel(pageScroller(v), 0, -width() / platform::HostPointer::kWheelStep);
+             advance(1);
+         },
+         2},
+        {"a tap at the right edge",
+         [&](const Viewer&, const std::string&) {
+             singleTap({width() - 10, h / 2});
+             advance(0.5);
+         },
+         2},
+        {"a drag along the page bar",
+         [&](const Viewer& v, const std::string&) {
+             auto track = findLabelIn<platform::Control>(pageBar(v), "翻页");
+             ASSERT_TRUE(track);
+             const float perPage = track->bounds().width() / 10;
+             dragAt(track->convertPointToView({perPage * 0.5f, 20}, nullptr), 0, -perPage * 6, 2000);
+             advance(0.5);
+         },
+         7},
+        {"a link to the next page",
+         [&](const Viewer& v, const std::string& path) {
+             ASSERT_TRUE(tapPageLink(v, path)) << "no page link on the page";
+             advance(0.5);
+         },
+         2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string path = userFile("7", "turns-" + std::to_string(++n));
+        ASSERT_TRUE(standin::SampleFullTexts::writeDocument(path, 10, server->baseUrl()));
+        auto viewer = open(path);
+        ASSERT_EQ(pageInTheMiddle(), 1);
+        c.turn(viewer, path);
+        const std::string number = std::to_string(c.page) + " / 10 页";
+        EXPECT_EQ(pageInTheMiddle(), c.page);
+        EXPECT_EQ(shownPageNumber(viewer), number);
+        // A double-click zooms the page on show.
+        platform::DriverTest::doubleTap(pageScroller(viewer));
+        advance(0.5);
+        auto shown = pageView(viewer, c.page);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->zoomScale(), 2);
+        EXPECT_EQ(pageInTheMiddle(), c.page);
+        // Left and opened again, the file starts on that page.
+        const int closed = closer->closed;
+        EXPECT_TRUE(pressKey(platform::HostKey::Escape));
+        ASSERT_EQ(closer->closed, closed + 1);
+        auto again = open(path);
+        EXPECT_EQ(pageInTheMiddle(), c.page);
+        EXPECT_EQ(shownPageNumber(again), number);
+    }
 }
 
 TEST_F(PdfViewerTest, EdgeTapsTurnPagesAndMiddleTapsHideAndShowTheBars) {
@@ -440,14 +573,17 @@ TEST_F(PdfViewerTest, LinksOpenAddressesOrShowPages) {
     auto pdf = platform::PdfFile::open(path);
     const auto pageRect = content->contentPage()->pageRect();
     const float scale = pageRect.width() / pdf->pageSize(1).width;
-    std::vector<std::string> opened;
+    int pageLinks = 0;
     for (const auto& link : pdf->links(1)) {
         const Point p{pageRect.x() + link.area.midX() * scale, pageRect.y() + link.area.midY() * scale};
         singleTap(content->convertPointToView(p, nullptr));
         if (!link.uri.empty()) continue;
+        ++pageLinks;
+        EXPECT_EQ(link.page, 2);
         EXPECT_EQ(viewer->currentPage(), 2);
         ASSERT_TRUE(turnTo(viewer, 1));
     }
+    EXPECT_EQ(pageLinks, 1) << "the page has no link to another page";
     auto urls = openedURLs();
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls,
@@ -859,6 +995,27 @@ TEST_F(PdfViewerTest, ScreensShowTheirPagesGolden) {
 
 namespace paperlark::testing {
 namespace {
+
+// A quick drag along the page bar that goes on past its end lands on the end, as a slow one does.
+TEST_F(PdfViewerTest, AQuickDragPastAnEndOfThePageBarReachesThatEnd) {
+    auto viewer = open(file(4000));
+    auto bar = pageBar(viewer);
+    auto track = findLabelIn<platform::Control>(bar, "翻页");
+    ASSERT_TRUE(track);
+    const float w = track->bounds().width();
+    const struct {
+        float by;  // how far the finger moves right
+        int page;
+    } cases[] = {{w, 4000}, {-w, 1}, {w * 0.6f, 4000}, {-w * 0.6f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        dragAt(track->convertPointToView({w / 2, 20}, nullptr), 0, -c.by, 4 * w);
+        advance(0.5);
+        EXPECT_EQ(pageNumberText(bar), std::to_string(c.page) + " / 4000 页");
+        EXPECT_EQ(viewer->currentPage(), c.page);
+        EXPECT_EQ(pageInTheMiddle(), c.page);
+    }
+}
 
 // However many pages, the ends of the page bar are the first and the last page.
 TEST_F(PdfViewerTest, TheEndsOfThePageBarAreTheFirstAndTheLastPage) {

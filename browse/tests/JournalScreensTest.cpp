@@ -289,6 +289,41 @@ TEST_F(JournalScreensTest, TheCataloguePagesAndFiltersBySpecialty) {
     EXPECT_EQ(catalogue->specialityAry(), "309");
 }
 
+// A specialty that holds no journal says so (a blank page says nothing); the next one's journals take the
+// words' place.
+TEST_F(JournalScreensTest, ASpecialtyWithoutJournalsSaysSo) {
+    // The service files no journal under 肾内科.
+    auto original = services.server->handler(literature, "getJournalBySpecialtyID");
+    services.server->handle(literature, "getJournalBySpecialtyID", [original](const standin::Request& request) {
+        if (request.param("specialtyid") == "306") return standin::Reply::success(Json::array(), 0);
+        return original(request);
+    });
+    auto catalogue = JournalAllViewController::init(*context);
+    showInNavigation(catalogue);
+    ASSERT_TRUE(idle());
+    auto strip = catalogue->dropView();
+    struct Case {
+        std::vector<const char*> path;  // the entries tapped on the filter's panel
+        const char* specialty;
+        bool filed;  // the service files journals under it
+    };
+    const Case cases[] = {{{"内科", "肾内科"}, "306", false}, {{"妇产科"}, "309", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.back());
+        tapAt(strip->convertRectToView(strip->bounds(), nullptr).center());
+        advance(1);
+        for (const char* entry : c.path) {
+            ASSERT_TRUE(tapText(entry));
+            advance(1);
+        }
+        ASSERT_TRUE(idle());
+        ASSERT_FALSE(sent("getJournalBySpecialtyID").empty());
+        ASSERT_EQ(sent("getJournalBySpecialtyID").back().param("specialtyid"), c.specialty);
+        EXPECT_EQ(catalogue->resultData().empty(), !c.filed);
+        EXPECT_EQ(isShowing(JournalAllViewController::kNoJournalsInSpecialty), !c.filed) << dumpScreen();
+    }
+}
+
 TEST_F(JournalScreensTest, SubscribingPassesTheGates) {
     auto catalogue = JournalAllViewController::init(*context);
     auto nav = showInNavigation(catalogue);
@@ -573,6 +608,34 @@ TEST_F(JournalScreensTest, ARefusedOrUnreadableArticleListFallsBackToTheCopy) {
         EXPECT_EQ(OfflineCopy::rows(OfflineCopy::read("中华医学杂志")).size(), 20u) << "the copy is not overwritten";
         advance(1);
     }
+}
+
+// In edit mode each journal's delete disc sits on its tile's corner, a finger's room to tap around it: the
+// cover, with the name printed on it, shows but for its corner.
+TEST_F(JournalScreensTest, EditModesDeleteDiscsLeaveTheCoversShowing) {
+    paperlark::testing::testSession().loggedIn = true;
+    serveSubscriptions();
+    auto tab = NTJournalViewController::init(*context);
+    showInNavigation(tab);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(tab->isEditButtonShown());
+    ASSERT_TRUE(tap(tab->editButton()->BarBtn()));
+    window()->layoutIfNeeded();
+    int journals = 0;
+    for (const auto& tile : tab->JournalView()->itemViews()) {
+        if (tile->isHidden() || !tile->deleBtn()) continue;
+        ++journals;
+        const auto& disc = tile->deleBtn();
+        ASSERT_FALSE(disc->isHidden());
+        EXPECT_EQ(disc->frame().size, Size(50, 50)) << "a finger's room";
+        const Rect picture = disc->convertRectToView(disc->imageRect(), tile);
+        const Rect cover = tile->Btn()->convertRectToView(tile->Btn()->bounds(), tile);
+        const Rect covered = picture.intersection(cover);
+        EXPECT_EQ(covered.origin, cover.origin) << "the disc sits on the corner";
+        EXPECT_LE(covered.width(), 12) << "the disc covers the cover's top";
+        EXPECT_LE(covered.height(), 12);
+    }
+    EXPECT_EQ(journals, 2);
 }
 
 // The edit button as drawn on the red bar: a bin to start editing, a check to end it.

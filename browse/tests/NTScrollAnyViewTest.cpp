@@ -1,5 +1,6 @@
 // The paged view strip on the window, driven as a reader does: taps on its titles, swipes of its
 // pages and of its title strip, and what it then shows.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,48 @@ TEST_F(NTScrollAnyViewTest, SwipingThePagesSelectsTheTitleWhereTheyComeToRest) {
     EXPECT_EQ(strip->selectIndex(), 1);
     ASSERT_FALSE(owner->changes.empty());
     EXPECT_EQ(owner->changes.back(), std::optional<std::string>(longTitle));
+}
+
+// However the pages were moved (the keys, a drag let go right on the next page), the title where
+// they come to rest is selected and the owner hears of it.
+TEST_F(NTScrollAnyViewTest, EveryWayOfTurningThePagesSelectsTheTitleWhereTheyRest) {
+    struct Case {
+        const char* how;
+        std::function<void(const std::shared_ptr<NTScrollAnyView>&)> turn;
+        long index;
+        const char* title;
+    };
+    const auto keys = [this](std::vector<HostKey> pressed) {
+        return [this, pressed](const std::shared_ptr<NTScrollAnyView>& strip) {
+            for (const auto key : pressed) {
+                EXPECT_TRUE(pressKeyOver(strip->tableScrollView(), key));
+                advance(1);
+            }
+        };
+    };
+    const Case cases[] = {
+        {"a drag let go on the next page",
+         [this](const std::shared_ptr<NTScrollAnyView>& strip) {
+             drag(strip->tableScrollView(), 0, 320, 0);
+             advance(1);
+         },
+         1, "期刊"},
+        {"Right", keys({HostKey::Right}), 1, "期刊"},
+        {"Right twice", keys({HostKey::Right, HostKey::Right}), 2, "订阅"},
+        {"Right twice and Left", keys({HostKey::Right, HostKey::Right, HostKey::Left}), 1, "期刊"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const auto& view : std::vector<std::shared_ptr<View>>(window()->subviews())) view->removeFromSuperview();
+        auto strip = show({"推荐", "期刊", "订阅"}, {"UNewTableView", "UNewTableView", "UNewTableView"});
+        owner->changes.clear();
+        c.turn(strip);
+        EXPECT_EQ(strip->tableScrollView()->contentOffset().x, 320.f * float(c.index));
+        EXPECT_TRUE(titleButton(c.title)->isSelected());
+        EXPECT_EQ(strip->selectIndex(), c.index);
+        ASSERT_FALSE(owner->changes.empty());
+        EXPECT_EQ(owner->changes.back(), std::optional<std::string>(c.title));
+    }
 }
 
 TEST_F(NTScrollAnyViewTest, AClassOfNeitherKindLeavesAnEmptyPageThatItsTitleStillSelects) {

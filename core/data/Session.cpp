@@ -238,8 +238,8 @@ void Session::onLoginKeyFoundDead(std::function<void()> listener) {
     NewShare::setKeyFoundDeadListener(std::move(listener));
 }
 
-void Session::heardReply(const platform::Json& reply, const std::string& sentWith) {
-    NewShare::heardReply(reply, sentWith);
+bool Session::tellsOfReply(const platform::Json& reply, const std::string& sentWith) {
+    return NewShare::tellsOfReply(reply, sentWith);
 }
 
 std::string Session::userDatabasePath() {

@@ -103,16 +103,18 @@ public:
     // done runs once no renewal of the login key is under way (at once when none is): a request sent
     // beside one would carry the key it replaces, which the service then no longer knows. Main thread.
     void afterLoginKeyRenewal(std::function<void()> done);
-    // Who hears that the service no longer knows the logged-in user's key (the user centre's refresh of
-    // the user's data was refused for it); none: nobody. Main loop.
+    // Who hears that the service no longer knows the logged-in user's key. Every reply of a request sent
+    // with a key is heard where every request to the services ends (JsonRequest, which hands it to
+    // NewShare::heardReply), whatever sent it: a refusal of the key as no user's while the record says
+    // logged in with that key still stored reaches this listener, once; logged out, a refusal of the key
+    // as unknown drops the dead device key and the device registers again in the background. Any other
+    // refusal (a busy service), an error or a failed transfer says nothing about the key. None: nobody.
+    // Main loop.
     static void onLoginKeyFoundDead(std::function<void()> listener);
-    // The reply of a request sent with sentWith (a user's or the device's key), heard whatever the request
-    // was (a write, a list, the refresh): a refusal of the key as no user's while the record says logged
-    // in with that key still stored reaches onLoginKeyFoundDead's listener, once; logged out, a refusal
-    // of the key as unknown drops the dead device key and the device registers again in the background.
-    // Any other refusal (a busy service), an error or a failed transfer says nothing about the key (see
-    // NewShare::heardReply). Main thread.
-    static void heardReply(const platform::Json& reply, const std::string& sentWith);
+    // Whether the session tells the reader of that reply itself (a refusal of the logged-in user's key,
+    // see NewShare::tellsOfReply): the screen that sent the request then says nothing of the refusal,
+    // so that "登录已失效，请重新登录" is said once. Main thread.
+    static bool tellsOfReply(const platform::Json& reply, const std::string& sentWith);
     // Where the user centre installs its reference database ("userInfo.db" in Documents).
     static std::string userDatabasePath();
 

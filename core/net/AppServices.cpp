@@ -1,5 +1,8 @@
 #include "core/net/AppServices.h"
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "account/SSORequest.h"
@@ -26,15 +29,21 @@ void AppServices::leaveContext(const AppContext& context) {
 void AppServices::hearChangesOfUser() {
     if (std::exchange(hearsChangesOfUser_, true)) return;
     std::weak_ptr<FavoriteStore> weak = favorites_;
-    Session::onLoginChanged(weak, [weak, membership = membership_] {
+    // Whose favourites the store holds, as the last announcement left them.
+    auto heldFor = std::make_shared<std::optional<std::string>>();
+    if (const auto context = membership_->context.lock()) *heldFor = context->session().loggedInUserID();
+    Session::onLoginChanged(weak, [weak, membership = membership_, heldFor] {
         // Services their context let go (a test's, replaced) stay still.
         auto favorites = weak.lock();
         const auto context = membership->context.lock();
         if (!favorites || !membership->current || !context) return;
-        // Nobody logged in has no favourites: the former user's marks go at once, whatever the reload
-        // (waiting for the device's fresh key) brings later.
-        if (!context->session().isLoggedIn() && !favorites->favoriteArray().empty())
-            favorites->changeFavorites(platform::Json::array());
+        // Nobody logged in has no favourites, and another reader not the former one's: the former user's
+        // marks go at once, whatever the reload (waiting for the device's fresh key or the new user's list)
+        // brings later.
+        const std::string reader = context->session().loggedInUserID();
+        const bool another = reader.empty() || (heldFor->has_value() && **heldFor != reader);
+        *heldFor = reader;
+        if (another && !favorites->favoriteArray().empty()) favorites->changeFavorites(platform::Json::array());
         favorites->loadFavoriteData();
     });
 }

@@ -9,7 +9,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -68,7 +67,7 @@ std::shared_ptr<DeviceSync> DeviceSync::initWithSynParams(const Json&, std::weak
 void DeviceSync::connect() {
     const std::string url = getURL();
     if (url.empty()) return;
-    const auto result = platform::URLConnection::sendSynchronous(request(url));
+    const auto result = JsonRequest::sendSynchronous(request(url));
     if (result.error) {
         if (auto target = delegate_.lock()) target->didFailWithError(*result.error);
         return;

@@ -19,7 +19,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/TransferThreads.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -160,9 +159,11 @@ void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connec
     });
 }
 
-void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>&,
+void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>& connection,
                                                                     const Json& reply) {
     auto keep = shared_from_this();
+    const std::string sentWith =
+        connection ? platform::jsonText(connection->params(), RequestForm::kSessionKey).value_or("") : "";
     dropRequest();
     // Nobody listening: nothing is stored either.
     if (!done_ && delegate_.expired()) return;
@@ -178,6 +179,8 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
             finish({reply, std::nullopt});
             return;
         }
+        // A refusal of the user's key is the session's to tell: the list says no more than that it failed.
+        if (Session::tellsOfReply(reply, sentWith)) return finish({Json(), std::string(), true});
         fail(refusalMessage(reply));
         return;
     }
@@ -297,7 +300,7 @@ struct BackgroundSave {
     std::uint64_t loop = 0;
     std::shared_ptr<int> token;  // while it waits for the key
     std::shared_ptr<void> kept;  // what the caller asked to keep until the answer
-    std::shared_ptr<platform::URLConnection> connection;
+    std::shared_ptr<JsonRequest> connection;
 };
 BackgroundSave& backgroundSave() {
     static BackgroundSave save;
@@ -348,19 +351,19 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_pt
     auto keep = shared_from_this();
     const std::uint64_t loop = platform::RunLoop::main().serial();
     RequestForm::requestSession().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
-        platform::URLConnection::sendAsynchronous(
-            *specialtyRequest(ids, key),
-            [keep, ids, delegate, loop](const platform::URLResponse&, const std::string& body,
-                                        const std::optional<platform::NetError>& error) {
-                // What the answer leaves on the device (the flag, the waiting list: file writes) is written
-                // on a worker of the network layer; the delegate hears it on the main loop after.
-                platform::TransferThreads::detach([keep, ids, delegate, error, body, loop] {
-                    auto failure = recordSpecialtySave(ids, error, body);
-                    platform::RunLoop::main().post([keep, delegate, failure = std::move(failure), loop] {
-                        if (platform::RunLoop::main().serial() == loop) tellSpecialtySave(delegate, failure);
-                    });
-                });
-            });
+        JsonRequest::send(*specialtyRequest(ids, key),
+                          [keep, ids, delegate, loop](const platform::URLResponse&, const std::string& body,
+                                                      const std::optional<platform::NetError>& error) {
+                              // What the answer leaves on the device (the flag, the waiting list: file writes) is
+                              // written on a worker of the network layer; the delegate hears it on the main loop after.
+                              platform::TransferThreads::detach([keep, ids, delegate, error, body, loop] {
+                                  auto failure = recordSpecialtySave(ids, error, body);
+                                  platform::RunLoop::main().post([keep, delegate, failure = std::move(failure), loop] {
+                                      if (platform::RunLoop::main().serial() == loop)
+                                          tellSpecialtySave(delegate, failure);
+                                  });
+                              });
+                          });
     });
 }
 
@@ -376,7 +379,7 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
     RequestForm::requestSession().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
         auto& waiting = backgroundSave();
         waiting.token.reset();
-        waiting.connection = platform::URLConnection::sendAsynchronous(
+        waiting.connection = JsonRequest::send(
             *specialtyRequest(ids, key), [ids, delegate](const platform::URLResponse&, const std::string& body,
                                                          const std::optional<platform::NetError>& error) {
                 // What the answer leaves on the device (file writes) is written on a worker of the network

@@ -34,6 +34,8 @@ public:
     struct Outcome {
         platform::Json reply;
         std::optional<std::string> failure;
+        // A refusal of the user's key: the session says so (the failure is ""), the screen says nothing.
+        bool toldBySession = false;
         bool succeeded() const { return !failure.has_value(); }
     };
     using Completion = std::function<void(const Outcome&)>;

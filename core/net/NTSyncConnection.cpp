@@ -2,7 +2,6 @@
 
 #include "core/net/RequestForm.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/net/URLConnection.h"
 
 namespace paperlark {
 
@@ -38,8 +37,7 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(
     std::shared_ptr<NTSyncConnection> request(new NTSyncConnection());
     request->params_ = params;
     request->delegate_ = std::move(delegate);
-    const auto result =
-        platform::URLConnection::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
+    const auto result = JsonRequest::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
     auto target = request->delegate_.lock();
     if (!target) return request;
     if (result.error || result.body.empty())

@@ -147,8 +147,6 @@ void SyncConnection::finished(const std::string& body) {
     const std::string key = cacheKey_;
     const bool stored = isStored(method_);
     const Json reply = resultsDataFromJson(body);
-    // A refusal of the key it went with as no user's is the session's to hear, whoever asked.
-    if (!sentKey_.empty()) Session::heardReply(reply, sentKey_);
     // The answer may start a new request on this object, which replaces these answers.
     if (auto owner = owner_.lock(); owner && answers_.succeeded) {
         auto succeeded = answers_.succeeded;

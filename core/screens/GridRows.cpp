@@ -21,7 +21,17 @@ std::shared_ptr<GridRows> GridRows::create(const std::shared_ptr<ScreenBase>& sc
                                            std::shared_ptr<ScrollView> grid) {
     assertMainThread(kGridRowsThread);
     if (!grid->superview()) screen->view()->addSubview(grid);
-    return std::shared_ptr<GridRows>(new GridRows(std::move(grid)));
+    auto rows = std::shared_ptr<GridRows>(new GridRows(grid));
+    if (!grid->delegate()) grid->setDelegate(std::shared_ptr<ScrollViewDelegate>(rows, rows.get()));
+    return rows;
+}
+
+void GridRows::scrollViewDidScroll(ScrollView& grid) {
+    if (auto list = binding()) list->scrolled(grid);
+}
+
+void GridRows::scrollViewDidEndDragging(ScrollView& grid, bool) {
+    if (auto list = binding()) list->endedDragging(grid);
 }
 
 void GridRows::scrolled(ScrollView& grid) {

@@ -12,6 +12,11 @@ namespace paperlark {
 using namespace platform;
 
 void ListOverlay::emptyText(const std::string& text) {
+    // A list whose words change with what it lists keeps its one label.
+    if (empty_) {
+        empty_->setText(text);
+        return;
+    }
     auto screen = screen_.lock();
     if (!screen) return;
     auto view = screen->view();

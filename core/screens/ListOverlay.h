@@ -25,7 +25,7 @@ public:
     ListOverlay(const ListOverlay&) = delete;
     ListOverlay& operator=(const ListOverlay&) = delete;
 
-    // Words in the middle of the view while an answer left the list without rows.
+    // Words in the middle of the view while an answer left the list without rows (again: other words).
     void emptyText(const std::string& text);
     // A spinner near the view's top while a load asked for by ListBinding::load() runs.
     void spinner();

@@ -78,6 +78,14 @@ void ListSource::reload() {
     request(0);
 }
 
+void ListSource::reloadShownPages() {
+    platform::assertMainThread(kListSourceThread);
+    // The pages shown (a next page under way is asked for again by the reader's next pull).
+    const long pages = std::max<long>(1, nextPage_);
+    request(0);
+    if (pages > 1 && loading_ && !rowsOfReply_) refill_ = Refill{generation_, pages, Json::array()};
+}
+
 void ListSource::startOver() {
     platform::assertMainThread(kListSourceThread);
     request(0, std::nullopt, true);
@@ -132,20 +140,24 @@ void ListSource::resume() {
 
 void ListSource::request(long pageIndex, std::optional<std::size_t> keep, bool otherQuery) {
     stop();
+    refill_.reset();
     rowsOfOtherQuery_ = otherQuery;
     requestedPage_ = pageIndex;
     keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
     loading_ = true;
-    const unsigned long id = ++generation_;
+    send(++generation_, pageIndex, true);
+}
+
+void ListSource::send(unsigned long id, long pageIndex, bool withStoredReply) {
     std::weak_ptr<ListSource> weak = weak_from_this();
     // Answers of a request that was stopped or replaced are dropped.
     auto done = [weak, id](const NTDataService::Outcome& outcome) {
         auto source = weak.lock();
         if (source && source->generation_ == id && source->loading_) source->answered(outcome);
     };
-    auto cached = [weak, id](const Json& reply) {
+    auto cached = [weak, id, withStoredReply](const Json& reply) {
         auto source = weak.lock();
-        if (source && source->generation_ == id && source->loading_) source->cached(reply);
+        if (withStoredReply && source && source->generation_ == id && source->loading_) source->cached(reply);
     };
     const Json params = parameters_ ? parameters_(pageIndex) : Json::object();
     std::function<void()> cancel;
@@ -172,12 +184,25 @@ void ListSource::cached(const Json& reply) {
     if (storedReplyAlwaysShows_ || (pageRows.is_array() && !pageRows.empty())) setRows(std::move(pageRows));
 }
 
-void ListSource::answered(const NTDataService::Outcome& outcome) {
+void ListSource::answered(const NTDataService::Outcome& answer) {
     auto keep = shared_from_this();
     loading_ = false;
     // The request's closure goes after this call: it may be what is answering.
     auto finished = std::move(cancel_);
     cancel_ = nullptr;
+    std::optional<NTDataService::Outcome> pages;
+    if (refill_ && refill_->generation == generation_) {
+        if (answer.failure) {
+            // The pages shown stay shown: a failure of any of them fails the reload as a whole.
+            refill_.reset();
+            requestedPage_ = 0;
+        } else {
+            auto all = refilled(answer.reply);
+            if (!all) return;  // the next page is on its way
+            pages = NTDataService::Outcome{std::move(*all), std::nullopt};
+        }
+    }
+    const NTDataService::Outcome& outcome = pages ? *pages : answer;
     if (outcome.failure) {
         failure_ = *outcome.failure;
         answeredEmpty_ = false;
@@ -237,6 +262,30 @@ void ListSource::answered(const NTDataService::Outcome& outcome) {
         OfflineCopy::write(offlineCopyName_, rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt);
     if (keptWrite_) keptWrite_({rows_, hasTotal ? std::optional<long long>(total_) : std::nullopt});
     tell(Change::Loaded);
+}
+
+std::optional<Json> ListSource::refilled(const Json& reply) {
+    Json pageRows = pageRowsOf(reply);
+    const bool pageHasRows = pageRows.is_array() && !pageRows.empty();
+    auto& collected = refill_->rows.get_ref<Json::array_t&>();
+    if (pageHasRows)
+        for (auto& row : pageRows) collected.push_back(std::move(row));
+    const long next = requestedPage_ + 1;
+    const long long total = platform::jsonInt(reply, "numRows");
+    if (pageHasRows && next < refill_->pages && static_cast<long long>(collected.size()) < total) {
+        requestedPage_ = next;
+        loading_ = true;
+        send(generation_, next, false);
+        return std::nullopt;
+    }
+    // All the pages came: they answer as one, the rows shown replaced at once (the next page is the one
+    // after the last that came). A page 0 without a list is told as it came.
+    Json rows = std::move(refill_->rows);
+    refill_.reset();
+    if (!reply.is_object() || (requestedPage_ == 0 && !pageRows.is_array())) return reply;
+    Json all = reply;
+    all["obj"] = std::move(rows);
+    return all;
 }
 
 void ListSource::showKeptRows() {

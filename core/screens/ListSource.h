@@ -120,6 +120,10 @@ public:
     void refresh();
     // Page 0 again, replacing a running request (the parameters changed).
     void reload();
+    // The pages shown, again from page 0 (the rows may have changed for another reader), replacing a running
+    // request: the rows stay as they are until every page came, then are replaced at once; a failure of
+    // any page fails the whole and leaves them.
+    void reloadShownPages();
     // Page 0 of another query, replacing a running request: the rows shown answered the last one, so an
     // answer without a list leaves no rows (a failure keeps them as reload() does).
     void startOver();
@@ -145,8 +149,14 @@ private:
     // keep: how many rows stay before the page (default: none for page 0, all otherwise); otherQuery: the
     // rows shown answered other parameters.
     void request(long pageIndex, std::optional<std::size_t> keep = std::nullopt, bool otherQuery = false);
+    // Sends the request of page pageIndex for the request numbered id (its stored reply shown only
+    // withStoredReply).
+    void send(unsigned long id, long pageIndex, bool withStoredReply);
     void cached(const platform::Json& reply);
-    void answered(const NTDataService::Outcome& outcome);
+    void answered(const NTDataService::Outcome& answer);
+    // A page of reloadShownPages came: the next is asked for (nothing returned), or the pages that came
+    // answer as one reply.
+    std::optional<platform::Json> refilled(const platform::Json& reply);
     // The kept rows, then pageRows.
     void setRows(platform::Json pageRows);
     // The offline copy of any day, or the kept list, in place of the rows.
@@ -191,6 +201,13 @@ private:
     bool interrupted_ = false;
     unsigned long generation_ = 0;
     std::function<void()> cancel_;
+    // The pages reloadShownPages asks for, for the request numbered generation, and their rows so far.
+    struct Refill {
+        unsigned long generation = 0;
+        long pages = 0;
+        platform::Json rows;
+    };
+    std::optional<Refill> refill_;
     std::optional<double> lastUpdated_;
 };
 

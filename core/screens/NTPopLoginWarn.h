@@ -27,6 +27,11 @@ public:
 
     void showTheLoginWarn();
     void closeTheLoginWarn();
+    // Escape closes the prompt as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTheLoginWarn();
+        return true;
+    }
     void loginAutor();
     void registerAutor();
     // Any log-in: the session's finish (announced once, the favourites reloaded, the log-in recorded).

@@ -8,21 +8,43 @@
 
 namespace paperlark {
 
-std::string pictureSavedText() {
+namespace {
+
+// The album's folder with the home folder written "~".
+std::string albumFolder() {
     std::string folder = platform::PhotoAlbum::shared().folder();
     const char* home = std::getenv("HOME");
     const std::string homeFolder = home ? home : "";
     if (homeFolder.size() > 1 && folder.compare(0, homeFolder.size(), homeFolder) == 0 &&
         (folder.size() == homeFolder.size() || folder[homeFolder.size()] == '/'))
         folder = "~" + folder.substr(homeFolder.size());
+    return folder;
+}
+
+}  // namespace
+
+std::string pictureSavedText() {
+    const std::string folder = albumFolder();
     std::string text = "图片保存成功";
     if (!folder.empty()) text += "\n已存入" + folder;
+    return text;
+}
+
+std::string pictureNotSavedText(const std::string& reason) {
+    const std::string folder = albumFolder();
+    std::string text = reason;
+    if (!folder.empty()) text += "\n相册：" + folder;
     return text;
 }
 
 void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
                         const std::shared_ptr<const platform::Image>& image) {
     if (!screen) return;
+    // A picture still on its way: there is nothing to write yet, and the reader can try again.
+    if (!image) {
+        screen->showEndText(kPictureNotArrivedText);
+        return;
+    }
     screen->showWaitViewWith("正在保存图片");
     std::weak_ptr<ScreenBase> weak = screen;
     platform::PhotoAlbum::shared().saveImage(image, [weak](const std::string& error) {
@@ -32,10 +54,9 @@ void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
             self->showEndText(pictureSavedText(), kPictureSavedSeconds);
             return;
         }
+        // The desktop has no album permission to grant: the dialog says what went wrong and where.
         self->hideWaitView();
-        platform::AlertView::create(
-            "您还未开启照片权限", "要将照片保存到相册，请您在系统的设置—隐私—相册中开启「Paperlark」选项。", {}, "确定")
-            ->show();
+        platform::AlertView::create(kPictureNotSavedTitle, pictureNotSavedText(error), {}, "确定")->show();
     });
 }
 

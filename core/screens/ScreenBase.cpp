@@ -35,6 +35,8 @@ void ScreenBase::hideWaitView() {
 }
 
 void ScreenBase::showEndText(const std::string& text, double seconds) {
+    // Nothing to say (a refusal the session tells of): no empty box, and the wait is over.
+    if (text.empty()) return hideWaitView();
     // A message already shown or waiting keeps its turn: the new one gets an overlay of its own.
     const bool holdsMessage = waitingView_ && waitingView_->mode() == platform::ProgressOverlay::Mode::Text &&
                               (waitingView_->isShowing() || platform::ShortMessageSlot::isWaiting(waitingView_.get()));

@@ -77,6 +77,7 @@ void PullRefreshTableHeaderView::setState(int state) {
 
 void PullRefreshTableHeaderView::pullRefreshScrollViewDidScroll(ScrollView& scrollView) {
     auto keep = sharedView();
+    if (scrollView.isDragging()) dragSeen_ = true;
     float y = scrollView.contentOffset().y;
     if (state_ == Loading) {
         float top = std::min(std::max(-y, 0.f), kLoadingInset);
@@ -94,9 +95,13 @@ void PullRefreshTableHeaderView::pullRefreshScrollViewDidScroll(ScrollView& scro
 
 void PullRefreshTableHeaderView::pullRefreshScrollViewDidEndDragging(ScrollView& scrollView) {
     auto keep = sharedView();
+    // Only a release of a drag counts, once: a list laid out again and again (or moving back after its
+    // load) reports ends of dragging that no finger made.
+    const bool released = dragSeen_ && !scrollView.isDragging();
+    if (released) dragSeen_ = false;
     bool loading = delegateIsLoading();
     // Only where the finger let go counts, so a fast fling past the threshold refreshes too.
-    if (scrollView.contentOffset().y <= -kPullThreshold && !loading) {
+    if (released && scrollView.contentOffset().y <= -kPullThreshold && !loading) {
         if (auto d = delegate()) d->pullRefreshTableHeaderDidTriggerRefresh(*this);
         setState(Loading);
         Animation::animate(kIntoLoadingDuration, [&] { scrollView.setContentInset({kLoadingInset, 0, 0, 0}); });

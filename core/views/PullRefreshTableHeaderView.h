@@ -10,6 +10,9 @@ namespace paperlark {
 
 // The strip above a list's first row that the user pulls down to reload the list. The page places it
 // at y = -(table height) inside the table, forwards its scroll callbacks and reports finished loads.
+// A refresh starts only when the reader lets go of a pull: an end of dragging reported while the
+// finger is still down, or without a drag since the last release (a list that reports its scrolling
+// from its layout passes, an animation, a load that ended), starts nothing.
 class PullRefreshTableHeaderView : public platform::View {
 public:
     using State = pullparts::PullState;
@@ -47,6 +50,9 @@ private:
 
     std::weak_ptr<PullRefreshTableHeaderDelegate> delegate_;
     int state_ = Normal;
+    // A scroll event saw the reader drag the list, and the drag has not been let go yet: only its
+    // release may start a refresh.
+    bool dragSeen_ = false;
     std::shared_ptr<platform::Label> lastUpdatedLabel_;
     std::shared_ptr<platform::Label> statusLabel_;
     std::shared_ptr<platform::ImageView> arrowImage_;

@@ -164,7 +164,7 @@ double scrollTableView::markerSeconds() const {
     return kHighlightMoveDuration;
 }
 
-void scrollTableView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+void scrollTableView::scrollViewDidSettle(ScrollView& scrollView) {
     if (&scrollView != tableScrollView_.get()) return;
     auto keep = sharedView();
     float screenWidth = screenWidth_;

@@ -36,7 +36,7 @@ public:
     static std::shared_ptr<scrollTableView> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "scrollTableView"; }
 
-    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    void scrollViewDidSettle(platform::ScrollView& scrollView) override;
 
     std::shared_ptr<scrollTableViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<scrollTableViewDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -2,6 +2,9 @@
 // The wallpaper grid, its full-screen pager and the single picture page, against the stand-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "core/data/ReadPlist.h"
 #include "core/screens/PictureSaving.h"
 #include "core/screens/testing/ScreenTest.h"
@@ -198,22 +201,116 @@ TEST_F(WallpaperTest, ThePagerStartsAtTheTappedWallpaperAndSavesTheOneShown) {
     ASSERT_TRUE(runUntil([&] { return isShowing("分享成功"); }));
 }
 
-TEST_F(WallpaperTest, TheSaveTakesThePictureOnScreenAndRefusesOneNotYetLoaded) {
+// However the wallpapers were turned, the counter names the one on show.
+TEST_F(WallpaperTest, TheCounterFollowsEveryWayOfTurning) {
+    using platform::HostKey;
     openGrid(22);
-    const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
-    services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
-    auto pager = openPager(6);
-    ASSERT_TRUE(pager);
-    ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
-    // Dragged on to the eighth wallpaper, which has not come yet.
-    drag(pager->scrollView(), 0, pager->scrollView()->bounds().size.width);
-    advance(1);
-    ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, pager->scrollView()->bounds().size.width * 7);
-    ASSERT_TRUE(tap(drawnBarButton(true)));
-    ASSERT_TRUE(tapText("保存到相册"));
-    EXPECT_TRUE(isShowing("图片保存失败"));
-    EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
-    releaseReplies();
+    using Pager = std::shared_ptr<ScrollAllTitlePicViewController>;
+    const auto keys = [this](std::vector<HostKey> pressed) {
+        return [this, pressed](const Pager&) {
+            for (const auto key : pressed) {
+                EXPECT_TRUE(pressKey(key));
+                advance(0.5);
+            }
+        };
+    };
+    struct Case {
+        const char* how;
+        std::function<void(const Pager&)> turn;
+        const char* counter;
+    };
+    const Case cases[] = {
+        {"a drag let go on the next one",
+         [this](const Pager& p) {
+             drag(p->scrollView(), 0, p->scrollView()->bounds().size.width);
+             advance(1);
+         },
+         "6/21"},
+        {"a quick swipe",
+         [this](const Pager& p) {
+             drag(p->scrollView(), 0, p->scrollView()->bounds().size.width / 3, 1000);
+             advance(1);
+         },
+         "6/21"},
+        {"Right twice", keys({HostKey::Right, HostKey::Right}), "7/21"},
+        {"Left", keys({HostKey::Left}), "4/21"},
+        {"Page Down", keys({HostKey::PageDown}), "6/21"},
+        {"End", keys({HostKey::End}), "21/21"},
+        {"Home", keys({HostKey::Home}), "1/21"},
+        {"the wheel sideways by one",
+         [this](const Pager& p) {
+             wheel(p->scrollView(), 0, -p->scrollView()->bounds().size.width / platform::HostPointer::kWheelStep);
+             advance(1);
+         },
+         "6/21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        nav->popToRootViewController(false);
+        settle();
+        auto pager = openPager(4);
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(isShowing("5/21"));
+        c.turn(pager);
+        EXPECT_TRUE(isShowing(c.counter));
+        EXPECT_EQ(pager->title(), c.counter);
+    }
+}
+
+// A save that cannot be done says what happened: the wallpaper on screen has not come yet, or the
+// album cannot be written. Neither speaks of a permission setting this desktop does not have.
+TEST_F(WallpaperTest, ASaveThatCannotBeDoneSaysWhatHappened) {
+    struct Case {
+        const char* name;
+        bool pictureHeld;
+        bool albumIsAFile;
+        std::string said;
+    } cases[] = {
+        {"the picture has not come", true, false, kPictureNotArrivedText},
+        {"the album cannot be made", false, true, kPictureNotSavedTitle},
+    };
+    openGrid(22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewController(false);
+        settle();
+        const std::string full = Wallpapers::fullURL(baseUrl() + "/" + standin::WallpaperServlet::picturePath(8));
+        if (c.pictureHeld) services.server->setFailure(full.substr(baseUrl().size()), "", standin::Failure::hang());
+        if (c.albumIsAFile) {
+            const std::string file = sandboxRoot() + "/album-is-a-file";
+            std::FILE* made = std::fopen(file.c_str(), "w");
+            ASSERT_TRUE(made);
+            std::fclose(made);
+            platform::PhotoAlbum::shared().setFolder(file);
+        }
+        auto pager = openPager(6);
+        ASSERT_TRUE(pager);
+        ASSERT_TRUE(runUntil([&] { return pageView(pager, 6)->image() != nullptr; }));
+        // Dragged on to the eighth wallpaper.
+        drag(pager->scrollView(), 0, pager->scrollView()->bounds().size.width);
+        advance(1);
+        ASSERT_FLOAT_EQ(pager->scrollView()->contentOffset().x, pager->scrollView()->bounds().size.width * 7);
+        if (!c.pictureHeld) {
+            ASSERT_TRUE(runUntil([&] { return pageView(pager, 7)->image() != nullptr; }));
+        }
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        ASSERT_TRUE(tapText("保存到相册"));
+        EXPECT_TRUE(runUntil([&] { return isShowing(c.said); })) << dumpScreen();
+        EXPECT_FALSE(findTextContaining("设置—隐私")) << dumpScreen();
+        EXPECT_TRUE(platform::PhotoAlbum::shared().saved().empty());
+        if (c.albumIsAFile) {
+            // The dialog tells what the album said, and where the album is.
+            EXPECT_TRUE(findTextContaining("无法打开相册")) << dumpScreen();
+            EXPECT_TRUE(findTextContaining("album-is-a-file")) << dumpScreen();
+            ASSERT_TRUE(tapAlertButton("确定"));
+        } else {
+            EXPECT_FALSE(isShowing(kPictureNotSavedTitle)) << "a picture on its way is no failure of the album";
+        }
+        if (topAlert()) tapAlertButton("确定");
+        advance(3);
+        releaseReplies();
+        platform::PhotoAlbum::shared().reset();
+    }
 }
 
 TEST_F(WallpaperTest, TheSinglePicturePageSavesItsPicture) {

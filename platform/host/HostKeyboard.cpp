@@ -106,6 +106,21 @@ bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
     return false;
 }
 
+// The frontmost pop-up that closes on Escape, if any: views drawn over the front screen (on the
+// window or inside the screen's own view) are asked front first; those of screens behind it are not.
+bool popUpTakesEscape(const std::shared_ptr<View>& window, const std::shared_ptr<ViewController>& front) {
+    const auto views = shownViews<View>(window);
+    std::size_t from = 0;
+    if (auto screen = front ? front->viewIfLoaded() : nullptr)
+        if (auto at = std::find(views.begin(), views.end(), screen); at != views.end())
+            from = std::size_t(at - views.begin());
+    for (std::size_t i = views.size(); i > from; --i) {
+        const auto& view = views[i - 1];
+        if (view != window && view->accessibilityPerformEscape()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<ButtonPanel> HostKeyboard::shownDialog() const {
@@ -172,6 +187,7 @@ bool HostKeyboard::escape() {
         return true;
     }
     auto front = frontController(window);
+    if (popUpTakesEscape(window, front)) return true;
     if (!front) return false;
     auto nav = navigationOf(front);
     auto top = nav ? nav->topViewController() : front;
@@ -309,6 +325,9 @@ bool HostKeyboard::scrollKey(HostKey key) {
     }
     if (!scroll) return false;
     const auto keep = scroll;
+    // A row of pages that holds only some of its pages shows its first or last page its own way.
+    if (ends && sideways && isRowOfPages(*scroll))
+        if (auto d = scroll->delegate(); d && d->scrollViewShowsEndPage(*scroll, !back)) return true;
     const Point from = scroll->contentOffset(), lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
     const Size seen = scroll->bounds().size;
     Point to = from;

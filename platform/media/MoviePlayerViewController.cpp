@@ -256,6 +256,7 @@ void MoviePlayerViewController::viewDidLoad() {
     auto bar = View::create({0, H - 50, W, 50});
     bar->setBackgroundColor(Color::white(0.2f, 0.6f));
     root->addSubview(bar);
+    controlBar_ = bar;
     playButton_ = Button::create({6, 9, 44, 32});
     playButton_->setTitle(kPauseTitle, StateNormal);
     playButton_->setTitleColor(Color::white(), StateNormal);
@@ -364,7 +365,8 @@ void MoviePlayerViewController::updateControls() {
     if (failureNotice_ && failureNotice_->isHidden() && !haveFrames_ && failed()) {
         failureNotice_->setHidden(false);
         playing_ = false;
-        // Nothing to play, seek or time: the bar offers none of it, only 完成 stays.
+        // Nothing to play, seek or time: the bar goes with all it holds, only 完成 stays.
+        if (controlBar_) controlBar_->setHidden(true);
         for (const std::shared_ptr<View>& control :
              {std::static_pointer_cast<View>(playButton_), std::static_pointer_cast<View>(positionBar_),
               std::static_pointer_cast<View>(timeLabel_)}) {

@@ -76,6 +76,7 @@ private:
     std::shared_ptr<ImageView> movieView_;
     std::shared_ptr<Button> doneButton_;
     std::shared_ptr<MovieDecodeCore> core_;
+    std::shared_ptr<View> controlBar_;
     std::shared_ptr<Button> playButton_;
     std::shared_ptr<Slider> positionBar_;
     std::shared_ptr<Label> timeLabel_;

@@ -179,11 +179,19 @@ void ScrollView::stepAnimation() {
     if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
     if (toTop)
         if (auto d = delegate()) d->scrollViewDidScrollToTop(*this);
+    notifySettledIfAtRest();
 }
 
 void ScrollView::finishDeceleration() {
     decelerating_ = false;
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+    notifySettledIfAtRest();
+}
+
+void ScrollView::notifySettledIfAtRest() {
+    // A callback of the end may have started another move: its own end tells.
+    if (dragging_ || decelerating_ || animation_) return;
+    if (auto d = delegate()) d->scrollViewDidSettle(*this);
 }
 
 // ---- dragging
@@ -241,13 +249,14 @@ void ScrollView::endDrag(Point velocity) {
     bool delegateMoved = target != proposed;
     bool willDecelerate = target != contentOffset();
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
-    if (!willDecelerate || dragging_) return;  // a callback may have started a new drag
+    if (!willDecelerate) return notifySettledIfAtRest();  // let go where it rests: no deceleration follows
+    if (dragging_) return;                                // a callback may have started a new drag
     // didEndDragging may have changed the insets (a pull-to-refresh header), so the resting place
     // is worked out again unless the delegate chose it.
     target = delegateMoved ? clampedContentOffset(target) : restingTarget(velocity);
     decelerating_ = true;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-    if (!decelerating_ || dragging_) return;
+    if (!decelerating_ || dragging_) return notifySettledIfAtRest();
     bool glide = !pagingEnabled_ && (velocity.x != 0 || velocity.y != 0);
     startAnimation(ScrollAnimation::Kind::Deceleration, target,
                    glide ? kDecelerationDuration : kScrollAnimationDuration);

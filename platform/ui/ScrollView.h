@@ -128,6 +128,7 @@ private:
     void stepAnimation();
     void stopAnimation();
     void finishDeceleration();
+    void notifySettledIfAtRest();
     Point restingTarget(Point velocity) const;
     std::shared_ptr<View> zoomingView();
     void applyZoomScale(float scale);

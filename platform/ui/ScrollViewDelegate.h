@@ -24,6 +24,13 @@ public:
     virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
     // After an animated setContentOffset (or scrollRectToVisible) has arrived.
     virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
+    // The content came to rest, however it was moved: a drag let go where it stays (a finger held
+    // still, the keys, the wheel), a deceleration or a paging snap ended, an animated scroll arrived.
+    // Sent after the callback of that particular end. A pager reads the page it shows here, once.
+    virtual void scrollViewDidSettle(ScrollView& scrollView) {}
+    // Home or End on a row of pages that holds only some of its pages at a time: true when the
+    // delegate showed its first (or last) page itself; false lets the content go to its own end.
+    virtual bool scrollViewShowsEndPage(ScrollView& scrollView, bool last) { return false; }
 
     virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
     virtual void scrollViewWillBeginZooming(ScrollView& scrollView, const std::shared_ptr<View>& view) {}

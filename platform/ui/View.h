@@ -127,6 +127,10 @@ public:
     // the view. Never drawn and not in text dumps; tests find views by it.
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    // The dismiss gesture: a pop-up laid over the screen (a panel, a prompt, a sheet) closes itself
+    // the way its own close or cancel does and says so. The window's Escape asks the pop-ups on top
+    // before the screen under them.
+    virtual bool accessibilityPerformEscape() { return false; }
 
     // Layout pass.
     void setNeedsLayout() { needsLayout_ = true; }

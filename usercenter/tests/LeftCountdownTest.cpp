@@ -8,6 +8,7 @@
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/UTelActivateUserViewController.h"
+#include "usercenter/UserCentreScreens.h"
 
 using namespace paperlark;
 using namespace paperlark::screentest;
@@ -116,21 +117,54 @@ TEST_F(LeftCountdownTest, NumberPadsOfTheCodeScreensHaveTheBarThatPutsThemAway) 
 
 namespace {
 
-// 注册新用户: once the code is on its way, what is typed next goes into the code field.
-TEST_F(LeftCountdownTest, OnRegistrationTheCodeFieldTakesTheTypingOnceTheCodeIsSent) {
-    auto screen = RegistrationScreens::registration(*context, page, false, false);
-    nav->pushViewController(screen, false);
-    settle();
-    auto form = std::dynamic_pointer_cast<FormScreen>(screen);
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(retype(form->fieldView("mobile"), "13900000001"));
-    ASSERT_TRUE(tapText("获取验证码"));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_FALSE(isShowing("获取验证码")) << "the code was not sent";
-    ASSERT_TRUE(typeKeys("123456"));
-    EXPECT_EQ(form->fieldView("code")->text(), "123456");
-    EXPECT_EQ(form->fieldView("mobile")->text(), "13900000001");
-    advance(URegisterViewController::kCountdown + 1);
+// Every screen that sends a code: once the code is on its way, what is typed next goes into the code
+// field, whichever field had the focus (or none).
+TEST_F(LeftCountdownTest, OnceTheCodeIsSentTheCodeFieldTakesTheTyping) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<platform::ViewController>()> make;
+        const char* numberKey;  // empty: the number comes filled in
+        const char* number;
+        const char* codeKey;
+    };
+    const Case cases[] = {
+        {"注册新用户", [this] { return RegistrationScreens::registration(*context, page, false, false); }, "mobile",
+         "13900000001", "code"},
+        {"激活 with the number given",
+         [this] { return UserCentreScreens::activate(*context, page, "13800000004", false); }, "", "", "code"},
+        {"激活 with the number typed", [this] { return UserCentreScreens::activate(*context, page, "", false); },
+         "mobile", "13800000004", "code"},
+        {"激活 after registration",
+         [this] { return RegistrationScreens::telActivate(*context, page, "13800000004", false); }, "", "", "code"},
+        {"找回密码", [this] { return RegistrationScreens::forgetPassword(*context, page, false, false); },
+         "telTextField", "13800000001", "SMSPassWordTextField"},
+        {"绑定手机",
+         [this] { return std::static_pointer_cast<platform::ViewController>(UBingTelViewController::init(*context)); },
+         "mobile", "13900000002", "code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->popToRootViewController(false);
+        settle();
+        auto screen = c.make();
+        nav->pushViewController(screen, false);
+        settle();
+        auto form = std::dynamic_pointer_cast<FormScreen>(screen);
+        ASSERT_TRUE(form);
+        const std::string number = *c.numberKey ? c.number : form->fieldView("mobile")->text();
+        if (*c.numberKey) {
+            ASSERT_TRUE(retype(form->fieldView(c.numberKey), c.number));
+        }
+        ASSERT_TRUE(tapText("获取验证码"));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(isShowing("获取验证码")) << "the code was not sent";
+        while (topAlert()) ASSERT_TRUE(tapAlertButton(topAlert()->buttonTitleAtIndex(0)));
+        EXPECT_TRUE(typeKeys("123456"));
+        EXPECT_EQ(form->fieldView(c.codeKey)->text(), "123456");
+        EXPECT_EQ(form->fieldView(*c.numberKey ? c.numberKey : "mobile")->text(), number);
+        nav->popToRootViewController(false);
+        advance(URegisterViewController::kCountdown + 1);
+    }
 }
 
 }  // namespace

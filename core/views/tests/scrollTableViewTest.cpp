@@ -94,7 +94,7 @@ TEST_F(ScrollTableViewTest, APageIndexPastTheLastTitleIsClamped) {
     view->selectTheOne(1);
     // The paging area comes to rest beyond its last page (a bounce cut short).
     view->tableScrollView()->setContentOffset({700, 0});
-    view->scrollViewDidEndDecelerating(*view->tableScrollView());
+    view->scrollViewDidSettle(*view->tableScrollView());
     EXPECT_EQ(view->selectIndex(), 1);
     EXPECT_EQ(owner->changes.back(), "最新");
     view->selectTheOne(5);
@@ -104,7 +104,7 @@ TEST_F(ScrollTableViewTest, APageIndexPastTheLastTitleIsClamped) {
 TEST_F(ScrollTableViewTest, TheEndOfASwipeTruncatesThePage) {
     auto view = make({"a", "b", "c"});
     view->tableScrollView()->setContentOffset({1.6f * 320, 0});
-    view->scrollViewDidEndDecelerating(*view->tableScrollView());
+    view->scrollViewDidSettle(*view->tableScrollView());
     EXPECT_EQ(view->selectIndex(), 1);
 }
 

@@ -1,5 +1,9 @@
 // The movie player opening the stand-in's sample video over loopback and closing.
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
@@ -11,6 +15,18 @@ namespace {
 
 class MoviePlayerTest : public MediaTest {
 protected:
+    // The lines of a screen dump whose view's top lies at y or lower, one per line.
+    static std::string viewsDrawnBelow(const std::string& dump, float y) {
+        std::string out;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);) {
+            const auto open = line.find(" (");
+            float x = 0, top = 0;
+            if (open != std::string::npos && std::sscanf(line.c_str() + open, " (%f,%f", &x, &top) == 2 && top >= y)
+                out += line + "\n";
+        }
+        return out;
+    }
     void SetUp() override {
         MediaTest::SetUp();
         host_ = ViewController::create();
@@ -114,6 +130,9 @@ TEST_F(MoviePlayerTest, AnAddressThatIsNoVideoFailsAndStillCloses) {
         ASSERT_TRUE(runUntil([&] { return !player->failureNotice()->isHidden(); }));
         EXPECT_EQ(player->failureNotice()->text(), MoviePlayerViewController::kCannotPlay);
         EXPECT_FALSE(player->isPlaying());
+        // Nothing is drawn along the bottom, where the bar of controls was: no empty strip stays.
+        const std::string drawn = dumpScreen();
+        EXPECT_EQ(viewsDrawnBelow(drawn, player->view()->bounds().size.height - 50), "") << drawn;
         player->done();
         advance(1.0);
         EXPECT_EQ(host_->presentedViewController(), nullptr);

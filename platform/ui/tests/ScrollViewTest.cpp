@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,4 +383,87 @@ TEST_F(ScrollViewTest, ZoomClampsScaleAndGrowsContent) {
     recorder->zoomView.reset();
     scroll->setZoomScale(1);
     EXPECT_EQ(scroll->zoomScale(), 1.5f);
+}
+
+namespace {
+
+// Counts the moments the content came to rest, with the offset then.
+class SettleRecorder : public ScrollViewDelegate {
+public:
+    std::vector<std::string> settled;
+    void scrollViewDidSettle(ScrollView& s) override { settled.push_back(fmt(s.contentOffset())); }
+};
+
+}  // namespace
+
+// Whatever moved the content, its coming to rest is told once, where it rests; a set without
+// animation is no move that ends.
+TEST(ScrollViewSettleTest, EveryMoveThatEndsSettlesOnce) {
+    struct Case {
+        const char* how;
+        bool paging;
+        std::function<void(ScrollView&)> move;
+        std::vector<std::string> settled;
+    };
+    const Case cases[] = {
+        {"a drag let go on a page",
+         true,
+         [](ScrollView& s) {
+             s.beginDrag();
+             s.dragBy(320, 0);
+             s.endDrag();
+         },
+         {"320,0"}},
+        {"a drag let go between pages",
+         true,
+         [](ScrollView& s) {
+             s.beginDrag();
+             s.dragBy(200, 0);
+             s.endDrag();
+         },
+         {"320,0"}},
+        {"a fling",
+         false,
+         [](ScrollView& s) {
+             s.beginDrag();
+             s.dragBy(50, 0);
+             s.endDrag({500, 0});
+         },
+         {"250,0"}},
+        {"a fling caught by a second drag",
+         true,
+         [](ScrollView& s) {
+             s.beginDrag();
+             s.dragBy(100, 0);
+             s.endDrag({500, 0});
+             s.beginDrag();
+             s.dragBy(-100, 0);
+             s.endDrag();
+         },
+         {"0,0"}},
+        {"an animated scroll",
+         true,
+         [](ScrollView& s) {
+             s.setContentOffset({640, 0}, true);
+         },
+         {"640,0"}},
+        {"a set without animation",
+         true,
+         [](ScrollView& s) {
+             s.setContentOffset({640, 0});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RunLoop::reset(true);
+        auto scroll = ScrollView::create({0, 0, 320, 480});
+        scroll->setContentSize({320 * 4, 480});
+        scroll->setPagingEnabled(c.paging);
+        auto recorder = std::make_shared<SettleRecorder>();
+        scroll->setDelegate(recorder);
+        c.move(*scroll);
+        RunLoop::main().advance(2);
+        EXPECT_EQ(recorder->settled, c.settled);
+    }
 }
