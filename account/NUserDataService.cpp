@@ -5,6 +5,7 @@
 
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
+#include "account/ServiceWrite.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
 #include "account/UserReplyRules.h"
@@ -116,7 +117,10 @@ void NUserDataService::getMessageRequestWith(Json params) {
 
 void NUserDataService::send(Channel channel, Json params, Completion done) {
     auto& current = slot(channel);
-    if (current) current->requestCancel();
+    if (channel == Channel::User && userWrite_ && userWrite_->isUnderWay())
+        userWrite_->leave();
+    else if (current)
+        current->requestCancel();
     current.reset();
     // A request still waiting for the device's key is replaced too.
     const unsigned long ticket = ++tickets_[static_cast<std::size_t>(channel)];
@@ -149,26 +153,38 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         return;
     }
     params["sessionKey"] = *key;
-    // Each request answers for its own channel; a replaced one was cancelled and answers nothing.
+    // A request that delivers the user is one the service acts on (a log-in, a registration, a save): it
+    // is held as a write until its answer, with this object and the host listener, so that leaving the
+    // screen that sent it stops the screen listening and never cancels it.
+    std::shared_ptr<ServiceWrite> write;
+    if (channel == Channel::User && platform::RunLoop::main().isMainThread()) {
+        write = ServiceWrite::begin();
+        write->keep(shared_from_this());
+        write->keep(iOutDelegate_.lock());
+        userWrite_ = write;
+    }
+    // Each request answers for its own channel; a replaced one was cancelled (or, on the user channel,
+    // left) and answers nothing to its sender.
     NSyncAnswers answers;
-    answers.succeeded = [this, channel, params, done](const Json& reply) {
+    answers.succeeded = [this, channel, params, done, write](const Json& reply) {
         auto self = shared_from_this();
-        UserDataAnswer answer = read(channel, reply, params);
-        answer.toldBySession = NewShare::tellsOfReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
-        if (channel == Channel::User && std::exchange(finishingLeftLogIn_, nullptr)) {
-            // A log-in the screen left: written and told to the listener, the screen hears nothing.
-            heldListener_.reset();
-            return;
-        }
-        deliver(done, answer);
+        const auto readAnswer = [&] {
+            UserDataAnswer answer = read(channel, reply, params);
+            answer.toldBySession = NewShare::tellsOfReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
+            return answer;
+        };
+        if (!write) return deliver(done, readAnswer());
+        UserDataAnswer answer;
+        auto listener = iOutDelegate_.lock();
+        const bool left = !write->isListened();
+        write->answered([&] { answer = readAnswer(); }, [&] { deliver(done, answer); });
+        // The sender left: what it would have done with the answer is the host listener's.
+        if (left && listener) listener->LeftRequestAnswered(params, answer);
     };
-    answers.failed = [this, channel, done = std::move(done)](const platform::NetError&) {
+    answers.failed = [this, done = std::move(done), write](const platform::NetError&) {
         auto self = shared_from_this();
-        if (channel == Channel::User && std::exchange(finishingLeftLogIn_, nullptr)) {
-            heldListener_.reset();
-            return;
-        }
-        deliver(done, {.kind = UserDataAnswer::Kind::Failed});
+        if (!write) return deliver(done, {.kind = UserDataAnswer::Kind::Failed});
+        write->answered({}, [&] { deliver(done, {.kind = UserDataAnswer::Kind::Failed}); });
     };
     slot(channel) = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(),
                                                                weak_from_this(), std::move(answers));
@@ -183,18 +199,16 @@ void NUserDataService::deliver(const Completion& done, const UserDataAnswer& ans
 
 void NUserDataService::requestCancel() {
     for (auto& ticket : tickets_) ++ticket;
-    // A log-in already sent is the service's to finish: it retires the key the request went with and
-    // answers with the user's new one, so the answer is still written and told to the listener (the
-    // session finishes the log-in), though whoever sent it hears nothing.
-    const bool keepLogIn = userConnection_ && userConnection_->isRunning() &&
-                           isLoginMethod(platform::jsonText(userConnection_->params(), "m").value_or(""));
-    if (keepLogIn) {
-        finishingLeftLogIn_ = shared_from_this();
-        heldListener_ = iOutDelegate_.lock();
-    }
-    for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message})
-        if (auto& connection = slot(channel); connection && !(keepLogIn && channel == Channel::User))
+    // A request that delivers the user, once sent, is the service's to finish: its sender stops listening,
+    // and its answer is still written and told to the host listener.
+    for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message}) {
+        auto& connection = slot(channel);
+        if (!connection) continue;
+        if (channel == Channel::User && userWrite_ && userWrite_->isUnderWay())
+            userWrite_->leave();
+        else
             connection->requestCancel();
+    }
     delegate_.reset();
 }
 

@@ -53,6 +53,8 @@ struct UserDataAnswer {
 //
 // The requests without a completion answer through the delegate callbacks (NUserDataServiceDelegate)
 // instead: delegate() hears them, the same object idelegate() names.
+class ServiceWrite;
+
 class NUserDataService : public std::enable_shared_from_this<NUserDataService> {
 public:
     using Completion = std::function<void(const UserDataAnswer&)>;
@@ -75,10 +77,12 @@ public:
     void otherRequestWithData(platform::Json params);
     void getMessageRequestWith(platform::Json params);
 
-    // Cancels every channel's running request; no answer follows, and the delegate is cleared. A log-in
-    // (or a request that completes the account) already sent is the exception: the service has retired
-    // the key it went with, so its answer is still written and told to the host listener, the service
-    // living until then, but its completion hears nothing.
+    // Cancels every channel's running request; no answer follows, and the delegate is cleared. A request
+    // of the user channel already sent (a log-in, a registration, a save of the user's data) is the
+    // exception: the service acts on it whatever the screen does, so it runs on as a write the screen has
+    // left (ServiceWrite): its answer is still written and told to the host listener
+    // (UserInfoSucceedwithData, then LeftRequestAnswered), but its completion hears nothing. A newer
+    // request of the user channel leaves the running one the same way.
     void requestCancel();
 
     // Writes the user record from a user object and tells the host listener; params are those of the
@@ -134,10 +138,8 @@ private:
     std::array<unsigned long, 4> tickets_{};
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;
-    // While a log-in cancelled after it was sent finishes: the service and its listener, held until its
-    // answer.
-    std::shared_ptr<NUserDataService> finishingLeftLogIn_;
-    std::shared_ptr<NUserDataServiceOutDelegate> heldListener_;
+    // The user channel's latest request, a write the service acts on (held until its answer).
+    std::shared_ptr<ServiceWrite> userWrite_;
 };
 
 }  // namespace paperlark

@@ -4,12 +4,18 @@
 
 namespace paperlark {
 
+struct UserDataAnswer;
+
 // The host's listener for user records written from a reply: type 1024 after a log-in or a completed
 // account, 2046 for other user data (the single-sign-on screen sends 0 itself).
 class NUserDataServiceOutDelegate {
 public:
     virtual ~NUserDataServiceOutDelegate() = default;
     virtual void UserInfoSucceedwithData(const platform::Json& user, int type) {}
+    // A request of the user channel whose sender left before its answer (see NUserDataService::requestCancel)
+    // was answered: params are those it was sent with; the user it brought, if any, is written and was told
+    // above. What the sender would have done on the answer is the listener's.
+    virtual void LeftRequestAnswered(const platform::Json& params, const UserDataAnswer& answer) {}
 };
 
 }  // namespace paperlark

@@ -1,5 +1,6 @@
 #include "account/QDVDeviceSync.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,14 @@ struct BackgroundState {
     std::vector<std::function<void(bool)>> registered;
     int renewals = 0;
     std::vector<std::function<void()>> renewed;
+    // Whoever waits for a usable key, and the next try of a registration that brought none.
+    struct KeyWaiter {
+        std::weak_ptr<const void> owner;
+        std::function<void()> done;
+    };
+    std::vector<KeyWaiter> keyWaiters;
+    bool retryPending = false;
+    double nextPause = QDVDeviceSync::kFirstRetryPause;
 };
 
 BackgroundState& backgroundState() {
@@ -110,7 +119,69 @@ void registerInBackground(const std::optional<std::string>& sentWith, const std:
     });
 }
 
+// Those waiting for a key go on once one is stored; without one, the next try is scheduled.
+void keyWaitersAfterRegistration();
+
+void serveKeyWaiters() {
+    auto& state = backgroundState();
+    state.nextPause = QDVDeviceSync::kFirstRetryPause;
+    const auto waiting = std::exchange(state.keyWaiters, {});
+    for (const auto& waiter : waiting)
+        if (!waiter.owner.expired()) waiter.done();
+}
+
+void scheduleRetry() {
+    auto& state = backgroundState();
+    if (state.retryPending) return;
+    state.retryPending = true;
+    const double pause = state.nextPause;
+    state.nextPause = std::min(pause * 2, QDVDeviceSync::kLongestRetryPause);
+    const std::uint64_t loop = state.loop;
+    platform::RunLoop::main().schedule(pause, [loop] {
+        if (platform::RunLoop::main().serial() != loop) return;
+        auto& due = backgroundState();
+        due.retryPending = false;
+        if (storedKey()) {
+            serveKeyWaiters();
+            return;
+        }
+        std::erase_if(due.keyWaiters, [](const auto& waiter) { return waiter.owner.expired(); });
+        // Nobody waits any more: the next who needs the key starts the next try.
+        if ((due.keyWaiters.empty() && due.registered.empty()) || due.registering) return;
+        QDVDeviceSync::whenRegistered(nullptr);
+    });
+}
+
+void keyWaitersAfterRegistration() {
+    auto& state = backgroundState();
+    if (storedKey()) {
+        serveKeyWaiters();
+        return;
+    }
+    std::erase_if(state.keyWaiters, [](const auto& waiter) { return waiter.owner.expired(); });
+    if (!state.keyWaiters.empty()) scheduleRetry();
+}
+
 }  // namespace
+
+void QDVDeviceSync::whenKeyStored(const std::weak_ptr<const void>& owner, std::function<void()> done) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!done || owner.expired()) return;
+    if (storedKey()) {
+        done();
+        return;
+    }
+    auto& state = backgroundState();
+    state.keyWaiters.push_back({owner, std::move(done)});
+    // One try at a time: the one under way, or the next one after its pause.
+    if (state.registering || state.retryPending) return;
+    whenRegistered(nullptr);
+}
+
+bool QDVDeviceSync::isRetryPending() {
+    platform::assertMainThread(kDeviceSyncThread);
+    return backgroundState().retryPending;
+}
 
 void QDVDeviceSync::whenRegistered(std::function<void(bool answered)> done) {
     platform::assertMainThread(kDeviceSyncThread);
@@ -118,6 +189,8 @@ void QDVDeviceSync::whenRegistered(std::function<void(bool answered)> done) {
     if (done) state.registered.push_back(std::move(done));
     const auto sentWith = storedKey();
     if (state.registering && state.registrationSentWith == sentWith) return;
+    // A try that brought no key is followed by the next only after its pause.
+    if (!state.registering && state.retryPending) return;
     state.registering = true;
     state.registrationSentWith = sentWith;
     const std::uint64_t number = ++state.registration;
@@ -128,6 +201,9 @@ void QDVDeviceSync::whenRegistered(std::function<void(bool answered)> done) {
         ended.registrationSentWith.reset();
         // The steps that waited go on without a key rather than register again in this turn.
         if (!answered) noteUnansweredInThisTurn();
+        // Those waiting for a key first: a try that brought none has its next one scheduled before
+        // anyone who heard this asks again.
+        keyWaitersAfterRegistration();
         const auto waiting = std::exchange(ended.registered, {});
         for (const auto& heard : waiting) heard(answered);
     });

@@ -32,8 +32,18 @@ public:
     // main loop whether the service answered, once it ended (a usable key it brought is stored by then).
     // One runs at a time and all that wait meanwhile share it; one sent with another key than the one
     // stored now (a log-in or a log-out came since) could store nothing, so a new one takes its place
-    // and its waiters. Main thread.
+    // and its waiters. After a try that brought no key while some waited for one, the next starts only
+    // when its pause is over (see whenKeyStored). Main thread.
     static void whenRegistered(std::function<void(bool answered)> done);
+    // What needs the device's key waits here until one is stored: done runs once it is (at once when
+    // one is), while owner lives. A registration that brings none is tried again in the background after
+    // a pause that grows with each failure (kFirstRetryPause, doubled up to kLongestRetryPause); whoever
+    // comes meanwhile waits for that try rather than start one of its own. Main thread.
+    static void whenKeyStored(const std::weak_ptr<const void>& owner, std::function<void()> done);
+    // Whether a registration that brought no key is waiting for its next try (main thread).
+    static bool isRetryPending();
+    static constexpr double kFirstRetryPause = 5.0;
+    static constexpr double kLongestRetryPause = 300.0;
     // Whether the registration in the background is under way (main thread).
     static bool isRegisteringInBackground();
     // The renewal of the logged-in user's key (initWithSynRequestSK): whether one is under way, and done

@@ -147,9 +147,9 @@ void ArticleLinksPart::handleSingleTap() {
         reported = jsonText(ad, "itemID").value_or("");
     }
     const Json params = {{"m", "readOneBanner"}, {"idArr", reported}};
-    // The report's answers change nothing.
+    // The report's answers change nothing; it goes without a key when the device has none.
     sync_ = SyncConnection::initWithParams(params, ServletAddress::messagePush(), calls_.context->session(),
-                                           shared_from_this(), {});
+                                           shared_from_this(), {}, SyncConnection::KeyUse::IfAny);
     AnalyticsClient::shared().event("CycleContent", "页内链接");
 }
 

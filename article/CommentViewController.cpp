@@ -210,7 +210,6 @@ void CommentViewController::vote(bool up) {
 void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::string& commentId) {
     if (kind == CommentWrites::Kind::Comment) {
         bar_->clear();
-        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
         // The new first page, where the new comment is, shows from its top.
         list_->reloadFromTop();
         showDialog("评论成功");
@@ -218,7 +217,8 @@ void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::s
     }
     const bool up = kind == CommentWrites::Kind::Support;
     list_->countVote(commentId, up);
-    votes_.record(commentId);
+    // The device's vote list has it already (CommentWrites): the page reads it again.
+    votes_.read();
     list_->reloadData();
     showDialog(up ? "支持成功" : "反对成功");
 }

@@ -40,9 +40,16 @@ bool CommentVotes::hasVoted(const std::string& commentId) const {
 }
 
 void CommentVotes::record(const std::string& commentId) {
-    plistDic_[commentId] = "yes";
+    remember(commentId);
+    read();
+}
+
+void CommentVotes::remember(const std::string& commentId) {
     ReadPlist reader;
-    PropertyList::writeLater(reader.getPath("support"), plistDic_);
+    Json list = reader.getPlistContent("support");
+    if (!list.is_object()) list = Json::object();
+    list[commentId] = "yes";
+    PropertyList::writeLater(reader.getPath("support"), list);
 }
 
 }  // namespace paperlark

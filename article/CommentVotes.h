@@ -29,6 +29,9 @@ public:
     bool hasVoted(const std::string& commentId) const;
     // commentId joins the vote list, which is written whole.
     void record(const std::string& commentId);
+    // The same for the device's vote list on file, whatever page shows it: a vote the service counted
+    // is the device's even when its page was left before the answer.
+    static void remember(const std::string& commentId);
     const platform::Json& list() const { return plistDic_; }
 
     const std::shared_ptr<platform::View>& panel() const { return commentView_; }

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "account/JsonRequest.h"
+#include "account/ServiceWrite.h"
+#include "article/CommentVotes.h"
+#include "core/data/Notifications.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 
 namespace paperlark {
@@ -34,8 +38,9 @@ std::shared_ptr<CommentWrites> CommentWrites::create(Calls calls) {
 }
 
 CommentWrites::~CommentWrites() {
-    for (auto* c : {&commentConnection_, &supportConnection_, &opposeConnection_})
-        if (*c) (*c)->cancel();
+    // What was sent goes on: the page stops listening.
+    for (const auto& weak : sent_)
+        if (auto write = weak.lock()) write->leave();
 }
 
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
@@ -65,11 +70,6 @@ void CommentWrites::vote(const std::string& commentId, bool up) {
 }
 
 void CommentWrites::start(Kind kind, std::function<std::string(const std::string&)> url, const std::string& commentId) {
-    auto& slot = kind == Kind::Comment   ? commentConnection_
-                 : kind == Kind::Support ? supportConnection_
-                                         : opposeConnection_;
-    if (slot) slot->cancel();
-    slot.reset();
     // A newer request of the kind takes the place of one still waiting.
     auto& token = waiting_[static_cast<int>(kind)];
     token = std::make_shared<int>(0);
@@ -88,19 +88,39 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
                  : kind == Kind::Support ? supportConnection_
                                          : opposeConnection_;
     std::weak_ptr<CommentWrites> weak = shared_from_this();
+    auto write = ServiceWrite::begin();
+    std::erase_if(sent_, [](const std::weak_ptr<ServiceWrite>& w) { return w.expired(); });
+    sent_.push_back(write);
     slot = JsonRequest::send(RequestForm::request(url, "POST"),
-                             [weak, kind, commentId, key](const URLResponse& response, const std::string& body,
-                                                          const std::optional<NetError>& error) {
-                                 auto me = weak.lock();
-                                 if (!me) return;
-                                 if (error || response.statusCode >= 400) {
-                                     const auto code = error ? error->code : NetError::BadServerResponse;
-                                     return me->calls_.failed(code == NetError::NotConnectedToInternet
-                                                                  ? "亲，好像未连接网络哦"
-                                                                  : "亲，网络连接不畅");
-                                 }
-                                 me->finished(kind, commentId, body, key);
+                             [weak, write, kind, commentId, key](const URLResponse& response, const std::string& body,
+                                                                 const std::optional<NetError>& error) {
+                                 const bool transferred = !error && response.statusCode < 400;
+                                 write->answered(
+                                     [&] {
+                                         if (transferred) applied(kind, commentId, body);
+                                     },
+                                     [&] {
+                                         auto me = weak.lock();
+                                         if (!me) return;
+                                         if (!transferred) {
+                                             const auto code = error ? error->code : NetError::BadServerResponse;
+                                             return me->calls_.failed(code == NetError::NotConnectedToInternet
+                                                                          ? "亲，好像未连接网络哦"
+                                                                          : "亲，网络连接不畅");
+                                         }
+                                         me->finished(kind, commentId, body, key);
+                                     });
                              });
+    write->keep(slot);
+}
+
+void CommentWrites::applied(Kind kind, const std::string& commentId, const std::string& body) {
+    if (!RequestForm::succeeded(RequestForm::parseReply(body))) return;
+    if (kind == Kind::Comment) {
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
+        return;
+    }
+    CommentVotes::remember(commentId);
 }
 
 void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {

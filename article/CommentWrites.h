@@ -3,18 +3,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/AppContext.h"
 
 namespace paperlark {
 
 class JsonRequest;
+class ServiceWrite;
 
 // The comment page's writing requests: a new comment on an article, and a vote up or down on a comment.
-// Each is a POST to the review servlet with its values, percent-encoded, in the address; a newer
-// request of a kind takes the place of the running one (or of one still waiting for the login key: a
-// device without one has it wait for its registration in the background), and those still running end
-// with the part.
+// Each is a POST to the review servlet with its values, percent-encoded, in the address. Once sent, each
+// is a write the service acts on (ServiceWrite): the part going with its page stops the page listening
+// and never cancels it, and its yes reaches the device whatever became of the page (a vote joins the
+// device's vote list, a new comment changes the article's count). A newer request of a kind takes the
+// place of one still waiting for the login key (a device without one has it wait for its registration in
+// the background).
 class CommentWrites : public std::enable_shared_from_this<CommentWrites> {
 public:
     enum class Kind { Comment, Support, Oppose };
@@ -47,12 +51,16 @@ private:
     void start(Kind kind, std::function<std::string(const std::string& key)> url, const std::string& commentId);
     // key: the login key the request goes with.
     void send(Kind kind, const std::string& url, const std::string& commentId, const std::string& key);
+    // The service's yes applied to the device, heard or not: the vote list, the article's comment count.
+    static void applied(Kind kind, const std::string& commentId, const std::string& body);
     void finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key);
 
     Calls calls_;
     std::shared_ptr<JsonRequest> commentConnection_, supportConnection_, opposeConnection_;
     // A kind's request while it waits for the key.
     std::shared_ptr<int> waiting_[3];
+    // The writes sent, left when the part goes.
+    std::vector<std::weak_ptr<ServiceWrite>> sent_;
 };
 
 }  // namespace paperlark

@@ -153,10 +153,10 @@ void HomeBanner::pageViewClicked(long index) {
 
     // The click is reported whatever the kind; the answer is not used. The id is reply text: the
     // request form writes values as given, so it is escaped here, once.
-    // A device without a key has the report wait for its registration in the background; it goes then.
+    // It carries the device's key when there is one (after a registration under way), else no key.
     const Json params = {{"m", "readOneBanner"}, {"idArr", percentEscape(bannerText(banner, "itemGroupName"))}};
     SyncConnection::initWithParams(params, ServletAddress::messagePush(), context_->session(),
-                                   std::weak_ptr<void>(screen), SyncAnswers{});
+                                   std::weak_ptr<void>(screen), SyncAnswers{}, SyncConnection::KeyUse::IfAny);
 }
 
 }  // namespace paperlark

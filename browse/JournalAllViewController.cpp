@@ -270,17 +270,17 @@ void JournalAllViewController::subscribe(long row) {
     setNetworkActivity(false);
     showWaitViewWith("订阅中...");
     const Json id = item.is_object() && item.contains("itemID") ? item.at("itemID") : Json();
-    if (setSer_) setSer_->cancel();
-    subscribingId_ = id;
-    setSer_ = JournalSubscription::start(*context(), id, weakSelf<JournalAllViewController>(),
-                                         {.succeeded = [this](const Json& reply) { subscriptionAnswered(reply); },
-                                          .failed = [this](const NetError& error) { subscriptionFailed(error); }});
+    // One still waiting goes on (the service may have subscribed already): the page hears both.
+    setSer_ =
+        JournalSubscription::start(*context(), id, weakSelf<JournalAllViewController>(),
+                                   {.succeeded = [this, id](const Json& reply) { subscriptionAnswered(id, reply); },
+                                    .failed = [this](const NetError& error) { subscriptionFailed(error); }});
     if (auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
             rows_->table()->cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))))
         cell->subscriptionButton()->setSelected(true);
 }
 
-void JournalAllViewController::subscriptionAnswered(const Json& reply) {
+void JournalAllViewController::subscriptionAnswered(const Json& journal, const Json& reply) {
     auto keep = self();
     setSer_.reset();
     if (jsonInt(jsonObject(reply, "resultObj"), "result") != 1) {
@@ -290,7 +290,7 @@ void JournalAllViewController::subscriptionAnswered(const Json& reply) {
     }
     hideWaitView();
     // The reply applies to the journal it was sent for, wherever its row is now.
-    if (auto row = rowOfJournal(subscribingId_)) {
+    if (auto row = rowOfJournal(journal)) {
         Json item = journals_->rows()[*row];
         item["isSubscibe"] = "1";
         item["subscibe"] = std::to_string(jsonInt(item, "subscibe") + 1);

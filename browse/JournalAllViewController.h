@@ -93,8 +93,8 @@ private:
     void subscribe(long row);
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, long row);
     void didSelectRow(const platform::Json& item, long row);
-    // The answers of the subscription under way.
-    void subscriptionAnswered(const platform::Json& reply);
+    // The answers of a subscription, the one of journal (by id: rows may move before the reply).
+    void subscriptionAnswered(const platform::Json& journal, const platform::Json& reply);
     void subscriptionFailed(const platform::NetError& error);
 
     std::shared_ptr<NTDropSelectView> dropView_;
@@ -103,8 +103,6 @@ private:
     std::shared_ptr<ListBinding> list_;
     std::shared_ptr<JournalSubscription> setSer_;
     platform::Json isReadArray_ = platform::Json::array();
-    // The journal whose subscription is under way, by id (rows may move before the reply).
-    platform::Json subscribingId_;
     std::string specialityAry_ = "0";
 };
 

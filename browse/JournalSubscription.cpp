@@ -1,6 +1,5 @@
 #include "browse/JournalSubscription.h"
 
-#include <set>
 #include <utility>
 
 #include "core/data/Notifications.h"
@@ -14,11 +13,9 @@ using platform::Json;
 
 namespace {
 
-// The subscriptions waiting for their answer: each holds itself here until it is answered or cancelled,
-// whatever becomes of the page that started it.
-std::set<std::shared_ptr<JournalSubscription>>& waiting() {
-    static std::set<std::shared_ptr<JournalSubscription>> subscriptions;
-    return subscriptions;
+std::size_t& subscriptionsUnderWay() {
+    static std::size_t count = 0;
+    return count;
 }
 
 }  // namespace
@@ -28,8 +25,10 @@ std::shared_ptr<JournalSubscription> JournalSubscription::start(AppContext& cont
     std::shared_ptr<JournalSubscription> subscription(new JournalSubscription());
     subscription->page_ = std::move(page);
     subscription->answers_ = std::move(answers);
-    subscription->running_ = true;
-    waiting().insert(subscription);
+    // Held among the writes under way until its answer, whatever becomes of the page.
+    subscription->write_ = ServiceWrite::begin();
+    subscription->write_->keep(subscription);
+    ++subscriptionsUnderWay();
     const Json params{
         {"m", "subscibeJournal"}, {"doWhat", "add"}, {"idArr", platform::jsonTextValue(journalId).value_or("")}};
     std::weak_ptr<JournalSubscription> weak = subscription;
@@ -45,34 +44,37 @@ std::shared_ptr<JournalSubscription> JournalSubscription::start(AppContext& cont
 }
 
 std::size_t JournalSubscription::pending() {
-    return waiting().size();
+    return subscriptionsUnderWay();
 }
 
-void JournalSubscription::cancel() {
-    auto keep = shared_from_this();
-    running_ = false;
+bool JournalSubscription::isRunning() const {
+    return write_ && write_->isUnderWay();
+}
+
+void JournalSubscription::leave() {
     page_.reset();
     answers_ = {};
-    if (service_) service_->cancel();
-    waiting().erase(keep);
+    if (write_) write_->leave();
 }
 
 void JournalSubscription::answered(const Json* reply, const platform::NetError* error) {
     auto keep = shared_from_this();
-    running_ = false;
-    waiting().erase(keep);
-    const auto page = page_.lock();
-    page_.reset();
+    if (!isRunning()) return;
+    --subscriptionsUnderWay();
+    const auto page = std::exchange(page_, {}).lock();
     const auto answers = std::exchange(answers_, {});
-    if (page) {
-        if (reply && answers.succeeded)
-            answers.succeeded(*reply);
-        else if (error && answers.failed)
-            answers.failed(*error);
-    }
-    // Whether or not the page is still there: the Journals tab hears of a journal the service subscribed.
-    if (reply && platform::jsonInt(platform::jsonObject(*reply, "resultObj"), "result") == 1)
-        platform::NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
+    write_->answered(
+        // Whether or not the page is still there: the Journals tab hears of a journal the service subscribed.
+        [&] {
+            if (page) {
+                if (reply && answers.succeeded)
+                    answers.succeeded(*reply);
+                else if (error && answers.failed)
+                    answers.failed(*error);
+            }
+            if (reply && platform::jsonInt(platform::jsonObject(*reply, "resultObj"), "result") == 1)
+                platform::NotificationCenter::defaultCenter()->post(notifications::kJournalSubscribed);
+        });
 }
 
 }  // namespace paperlark

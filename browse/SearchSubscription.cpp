@@ -47,16 +47,15 @@ void SearchSubscription::subscribe(long row, const Json& id) {
     auto context = screen->context();
     if (jsonInt(*item, "isSubscibe") != 0) return;
     page_.wait(kSubscribingText);
-    if (setSer_) setSer_->cancel();
+    // One still waiting goes on (the service may have subscribed already): both are heard.
     currentIndex_ = row;
-    subscribingId_ = id;
-    setSer_ = JournalSubscription::start(
-        *context, id, weak_from_this(),
-        {.succeeded = [this](const Json& reply) { answered(reply); }, .failed = [this](const NetError&) { failed(); }});
+    setSer_ = JournalSubscription::start(*context, id, weak_from_this(),
+                                         {.succeeded = [this, id](const Json& reply) { answered(id, reply); },
+                                          .failed = [this](const NetError&) { failed(); }});
     if (auto button = page_.button(row)) button->setSelected(true);
 }
 
-void SearchSubscription::answered(const Json& reply) {
+void SearchSubscription::answered(const Json& journal, const Json& reply) {
     auto keep = shared_from_this();
     auto keepSet = std::move(setSer_);  // the request object outlives this callback
     auto screen = screen_.lock();
@@ -65,7 +64,7 @@ void SearchSubscription::answered(const Json& reply) {
         if (screen) screen->showEndText(kFailed);
         return;
     }
-    page_.subscribed(subscribingId_);
+    page_.subscribed(journal);
     if (screen) screen->hideWaitView();
 }
 

@@ -49,16 +49,14 @@ private:
     SearchSubscription(const std::shared_ptr<ScreenBase>& screen, Page page);
     // The subscription of the journal id at row, once the writing gate let it through.
     void subscribe(long row, const platform::Json& id);
-    // The answers of the subscription under way.
-    void answered(const platform::Json& reply);
+    // The answers of a subscription, the one of journal (by id: the rows may change before the reply).
+    void answered(const platform::Json& journal, const platform::Json& reply);
     void failed();
 
     std::weak_ptr<ScreenBase> screen_;
     Page page_;
     std::shared_ptr<JournalSubscription> setSer_;
     long currentIndex_ = -1;
-    // The journal being subscribed, by id: the rows may change before the reply.
-    platform::Json subscribingId_;
 };
 
 }  // namespace paperlark

@@ -33,7 +33,15 @@ void NTSpecialtiesViewController::viewDidLoad() {
     // A log-in the session announces while the chooser's flow runs; the chooser waits for the flow.
     std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
     Session::onLoginChanged(weak, [weak] {
-        if (auto chooser = weak.lock()) chooser->loggedIn_ = chooser->context()->session().isLoggedIn();
+        auto chooser = weak.lock();
+        if (!chooser) return;
+        chooser->loggedIn_ = chooser->context()->session().isLoggedIn();
+        // A log-in whose flow the reader already left (answered later): nothing more comes back to the
+        // chooser, which gives way to the tabs now.
+        if (chooser->loggedIn_ && !chooser->presentedViewController() && chooser->view()->window())
+            platform::RunLoop::main().post([weak] {
+                if (auto chooser = weak.lock()) chooser->finish();
+            });
     });
 }
 

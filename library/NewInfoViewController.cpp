@@ -73,6 +73,10 @@ void NewInfoViewController::viewDidLoad() {
     Session::onLoginChanged(weak, [weak] {
         if (auto page = weak.lock(); page && page->view()->window()) page->reloadTheView();
     });
+    // So does every change of the user's own fields (a save answered after its screen was left).
+    Session::onUserChanged(weak, [weak] {
+        if (auto page = weak.lock(); page && page->view()->window()) page->reloadTheView();
+    });
 
     scrollView_ = platform::ScrollView::create(root->bounds());
     scrollView_->setAutoresizingMask(platform::FlexibleWidth | platform::FlexibleHeight);

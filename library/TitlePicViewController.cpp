@@ -4,7 +4,6 @@
 #include "core/data/Session.h"
 #include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/views/Mybutton.h"
@@ -75,20 +74,20 @@ void TitlePicViewController::viewDidLoad() {
         return items;
     });
     const std::weak_ptr<ListSource> weakSource = source;
-    // The key is left to the send: a device without one has the list wait for its registration.
-    source->setFetch(KeyWait::keyedFetch(
-        context(), SyncListFetch::make(
-                       ServletAddress::literature(),
-                       [](const Json& reply) {
-                           return NTDataService::Outcome{
-                               reply, RequestForm::succeeded(reply) ? std::nullopt : std::optional<std::string>("")};
-                       },
-                       [](const platform::NetError&) { return std::string(); },
-                       // While the first page is on its way the list kept last time shows.
-                       [weakSource](const Json&) {
-                           auto list = weakSource.lock();
-                           return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
-                       })));
+    // The key is left to the send: a device without one has the list wait for its registration, the
+    // list kept last time showing meanwhile.
+    source->setFetch(SyncListFetch::keyed(
+        context(), ServletAddress::literature(),
+        [](const Json& reply) {
+            return NTDataService::Outcome{
+                reply, RequestForm::succeeded(reply) ? std::nullopt : std::optional<std::string>("")};
+        },
+        [](const platform::NetError&) { return std::string(); },
+        // While the first page is on its way the list kept last time shows.
+        [weakSource](const Json&) {
+            auto list = weakSource.lock();
+            return list && list->requestedPage() == 0 ? Json{{"obj", storedWallpapers()}} : Json();
+        }));
     source->setKeptList(
         [] {
             return ListSource::KeptList{storedWallpapers(), std::nullopt};

@@ -5,7 +5,6 @@
 #include "core/net/AppServices.h"
 #include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/KeyWait.h"
 #include "core/screens/SyncListFetch.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -59,12 +58,11 @@ std::shared_ptr<ListSource> UserList::makeSource(const std::weak_ptr<ScreenBase>
     auto source = ListSource::create([method = std::move(method)](long) -> Json { return {{"m", method}}; });
     // The stored reply stands in only until a list is shown: it may be older than what shows.
     source->setStoredReplyOnlyWhileEmpty(true);
-    // The key is left to the send: a device without one has the list wait for its registration.
-    source->setFetch(KeyWait::keyedFetch(
-        context,
-        SyncListFetch::make(
-            ServletAddress::literature(), std::move(judge),
-            [](const NetError& error) { return NTDataService::failureMessage(error.code); }, std::move(stored))));
+    // The key is left to the send: a device without one has the list wait for it, the stored list
+    // showing meanwhile.
+    source->setFetch(SyncListFetch::keyed(
+        context, ServletAddress::literature(), std::move(judge),
+        [](const NetError& error) { return NTDataService::failureMessage(error.code); }, std::move(stored)));
     return source;
 }
 

@@ -196,6 +196,19 @@ void addMeTour(ScreenTour& tour) {
         d.tapText("退出");
         d.advance(0.3);
         d.snap("me-logged-out-again", "我：退出成功（新的设备登记仍在等待，页面已是未登录的样子）");
+        // 更多 > 主题壁纸 while the device waits for its key: the wallpapers kept last time show meanwhile.
+        d.advance(1);
+        if (d.tapText("更多")) {
+            d.advance(1);
+            if (d.tapText("主题壁纸")) {
+                d.advance(1);
+                d.snap("wallpapers-waiting-for-key", "主题壁纸：等待设备登记时显示上次保存的壁纸");
+                d.goBack();  // the more page
+            } else {
+                d.missing("主题壁纸 on the more page");
+            }
+            d.goBack();  // the me page
+        }
         d.advance(1);
         d.goBack();
         d.advance(1);

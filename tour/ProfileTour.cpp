@@ -93,6 +93,22 @@ void addProfileTour(ScreenTour& tour) {
         back(d);
         d.advance(2);
     });
+    tour.add("become-doctor-from-me", [](TourDriver& d) {
+        // As a student reaches it: the me page, the header (the student's profile), then its link.
+        d.logInDirectly("13800000002");
+        d.backToTabs();
+        openMe(d);
+        if (!d.tapText("李同学")) return d.missing("the student's name in the me page's header");
+        d.waitForReplies();
+        d.advance(1);
+        if (!d.tapText("我已成为医生，修改身份")) return d.missing("the student profile's link to 成为医生");
+        d.advance(1);
+        if (!d.visibleAs<UBecomeDoctorViewController>()) return d.missing("成为医生");
+        d.snap("uc-become-doctor-from-me", "成为医生：我 → 学生用户信息 → 我已成为医生，修改身份");
+        back(d);
+        back(d);
+        d.backToTabs();
+    });
     tour.add("profile-student", [](TourDriver& d) {
         d.logInDirectly("13800000002");
         auto profile =

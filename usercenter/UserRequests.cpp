@@ -2,16 +2,86 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/Session.h"
+#include "core/screens/LoginFlows.h"
+#include "core/screens/Navigator.h"
+#include "core/views/AlertView.h"
+#include "core/views/ViewDisplay.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "usercenter/AccountFields.h"
 #include "usercenter/UMyViewController.h"
+#include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
 
 using namespace platform;
 
 namespace {
+
+// The screen the reader is on now: the first window's root, through what is presented over it, the
+// selected tab and the top of a navigation stack.
+std::shared_ptr<ViewController> screenOnTop(AppContext& context) {
+    auto window = std::dynamic_pointer_cast<Window>(ViewDisplay::of(context).firstWindow());
+    auto screen = window ? window->rootViewController() : nullptr;
+    for (int depth = 0; screen && depth < 16; ++depth) {
+        if (auto presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen);
+                 tabs && tabs->selectedViewController())
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<NavigationController>(screen); nav && nav->topViewController())
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+void sayOverTheWindow(AppContext& context, const std::string& text) {
+    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(text);
+}
+
+// What a form left before its answer would have done with it, done by the session where the reader is
+// now: a way in (log-in, registration, activation) finished whole, a save of the user's data said.
+void finishLeftRequest(const std::shared_ptr<AppContext>& context, const Json& params, const UserDataAnswer& answer) {
+    const std::string m = jsonText(params, "m").value_or("");
+    auto& session = context->session();
+    // The account a log-in named is offered next time, as the form keeps it on any decided answer.
+    if (m == "LoginV2" && !answer.failed()) session.setAccountName(jsonText(params, "Account"));
+    if (!answer.accepted()) return;
+    if (m == "UpdateUserInfo") return sayOverTheWindow(*context, UnsavedChanges::kSaved);
+    // The identity form completes an account the session already has; the rest are ways in.
+    if (m == "UpdateUserInfoOneV2") return;
+    session.recordLogIn();
+    session.finishLogIn();
+    sayOverTheWindow(*context, UMyViewController::kWelcome);
+    // An account still to complete gets its screen over wherever the reader is.
+    std::weak_ptr<AppContext> weak = context;
+    session.whenUserStatusKnown(context, [weak](long long status) {
+        auto alive = weak.lock();
+        if (!alive || !alive->session().isLoggedIn() || (status != -1 && status != 0)) return;
+        // After the moves of this turn (the chooser giving way to the tabs).
+        RunLoop::main().post([weak, status] {
+            auto alive = weak.lock();
+            if (!alive) return;
+            auto top = screenOnTop(*alive);
+            if (!top) return;
+            if (top->navigationController()) {
+                LoginFlows::completeAccount(top, status);
+                return;
+            }
+            Navigator::of(*alive)->present(
+                top, ScreenTable::of(*alive).make(status == -1 ? ScreenKind::kSelectIdentity : ScreenKind::kActivate,
+                                                  {{"isPresent", true}}));
+        });
+    });
+}
+
 // A log-in a request wrote is the session's to finish, whoever opened the flow; the host (the page that
-// opened it) then hears it for what the page itself shows.
+// opened it) then hears it for what the page itself shows. A change of the user's own fields is
+// announced by the session to every page that shows them.
 class SessionListener : public NUserDataServiceOutDelegate {
 public:
     SessionListener(std::weak_ptr<AppContext> context, std::weak_ptr<NUserDataServiceOutDelegate> host)
@@ -19,13 +89,18 @@ public:
     void UserInfoSucceedwithData(const Json& user, int type) override {
         if (type == NUserDataService::kLoginType)
             if (auto context = context_.lock()) context->session().finishLogIn();
+        if (type == NUserDataService::kUserDataType) Session::announceUserChanged();
         if (auto host = host_.lock()) host->UserInfoSucceedwithData(user, type);
+    }
+    void LeftRequestAnswered(const Json& params, const UserDataAnswer& answer) override {
+        if (auto context = context_.lock()) finishLeftRequest(context, params, answer);
     }
 
 private:
     std::weak_ptr<AppContext> context_;
     std::weak_ptr<NUserDataServiceOutDelegate> host_;
 };
+
 }  // namespace
 
 void UserRequests::cancelAll() {

@@ -16,7 +16,8 @@ class UMyViewController;
 // The user-data requests of one user-centre screen: one request object per kind of request (created on
 // first use and kept), the answers read the user centre's way, and the SMS-code requests with their
 // countdowns. Every request is cancelled when the screen is left (cancelAll) or destroyed, so that no
-// answer reaches a screen that is gone.
+// answer reaches a screen that is gone; a request that delivers the user and was already sent goes on
+// (the service acts on it), and its answer is finished through the session where the reader is then.
 class UserRequests {
 public:
     explicit UserRequests(UMyViewController& screen) : screen_(screen) {}
@@ -24,7 +25,7 @@ public:
     UserRequests(const UserRequests&) = delete;
     UserRequests& operator=(const UserRequests&) = delete;
 
-    // Cancels every request of the screen and stops hearing from them.
+    // Cancels every request of the screen (a user request already sent goes on) and stops hearing from them.
     void cancelAll();
 
     // A user-data request object of the screen (created on first use per slot, kept); its answers come

@@ -173,6 +173,7 @@ TEST_F(AppDelegateRequestsTest, InstalledHandlerHearsThePlatformsUncaughtExcepti
 }
 
 TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
+    userCentre->storedKey = std::string(32, 'K');
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
     ASSERT_TRUE(platform::PropertyList::write(NTDataService::specialtyFilePath(), Json::array({"11", "12"})));
     server->handle(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID",

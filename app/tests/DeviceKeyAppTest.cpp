@@ -10,6 +10,7 @@
 #include <string>
 
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/UserRecord.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
@@ -19,11 +20,17 @@
 #include "browse/NTSearchViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
+#include "core/views/Mybutton.h"
 #include "core/views/PullViewParts.h"
+#include "library/NTSpecialtiesViewController.h"
 #include "library/NewInfoViewController.h"
+#include "library/NewMoreViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -32,6 +39,7 @@
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/SpecialtyServlet.h"
 #include "usercenter/ULoginViewController.h"
 
 namespace paperlark::testing {
@@ -183,18 +191,6 @@ protected:
         auto labelled = findLabelIn<platform::Button>(form, button);
         ASSERT_TRUE(labelled ? tap(labelled) != nullptr : tapText(button));
     }
-    // A device without a key: the launch's registration got no answer (cut off), and every registration
-    // after it is held. The tabs show, the lists having gone on without a key.
-    void launchWithTheFirstRegistrationFailed() {
-        ApplicationConfig::set("isSprcialty", true, true);
-        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
-        launchPastPicture();
-        ASSERT_TRUE(app->TabBar());
-        ASSERT_TRUE(waitIdle());
-        advance(1);
-        ASSERT_FALSE(UserRecord::usableKey(UserRecord::readKey())) << "the first registration brought a key";
-        holdRegistrations();
-    }
     std::string storedKey() const { return UserRecord::usableKey(UserRecord::readKey()).value_or(""); }
     static void collectButtons(const std::shared_ptr<platform::View>& view,
                                std::vector<std::shared_ptr<platform::Button>>& out) {
@@ -205,6 +201,29 @@ protected:
         const auto shown = MessageBridge::shown();
         return std::find(shown.begin(), shown.end(), text) != shown.end();
     }
+
+    // Lets time pass a second at a time, each registration sent meanwhile answered before the next.
+    void passTime(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            advance(1);
+            runUntil([] { return platform::TransferThreads::running() == 0; });
+        }
+    }
+    bool passTimeUntil(const std::function<bool()>& condition, int seconds) {
+        for (int i = 0; i < seconds && !condition(); ++i) passTime(1);
+        return condition();
+    }
+    std::vector<standin::Request> saves() const {
+        return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
+    }
+    // From the me page: 更多, then 主题壁纸.
+    void openWallpapers() {
+        ASSERT_TRUE(tapText("更多"));
+        advance(1);
+        ASSERT_TRUE(tapText("主题壁纸"));
+        advance(1);
+    }
+    std::size_t wallpaperSlots() const { return findAll<Mybutton>().size(); }
 
     static constexpr int kHeldFrames = 60;
     int announced = 0;
@@ -439,9 +458,222 @@ TEST_F(DeviceKeyAppTest, ALoggedInLaunchAsksForTheFavouritesWithTheRenewedKey) {
     EXPECT_TRUE(NewShare::isLogin());
 }
 
+// A device whose registration keeps failing tries it once at a time, again after pauses that grow, however
+// many lists the reader opens meanwhile; nothing goes out with no key, and what waited goes with the key
+// the first answered try brings.
+TEST_F(DeviceKeyAppTest, WhileTheRegistrationFailsItIsTriedOnceAtATimeWithGrowingPausesAndNothingGoesWithoutAKey) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    std::size_t seen = registrations();
+    ASSERT_EQ(seen, 1u);
+    std::vector<int> triedAt;
+    for (int second = 1; second <= 100; ++second) {
+        // The reader goes from tab to tab: each new list waits for the same registration.
+        if (second % 6 == 0) {
+            ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex((second / 6) % 3)));
+        }
+        passTime(1);
+        const std::size_t now = registrations();
+        EXPECT_LE(now, seen + 1) << "two registrations in one second at " << second << " s";
+        if (now > seen) triedAt.push_back(second);
+        seen = now;
+    }
+    ASSERT_GE(triedAt.size(), 3u) << "the registration was not tried again";
+    EXPECT_LE(triedAt.size(), 5u) << "a registration for each new list";
+    for (std::size_t i = 2; i < triedAt.size(); ++i)
+        EXPECT_GT(triedAt[i] - triedAt[i - 1], triedAt[i - 1] - triedAt[i - 2]) << "the pauses do not grow";
+    for (const auto& request : services.server->requests())
+        EXPECT_NE(request.param("sessionKey"), "null") << request.param("m") << " went without a key";
+    const char* waited[] = {"GetLiteratureByUserOrDeviceID", "updateAlert", "GetAdpicPaperList"};
+    for (const char* m : waited) EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, m).empty()) << m;
+
+    // The service answers the next try: what waited goes, once, with the key it brought.
+    services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
+    ASSERT_TRUE(passTimeUntil([&] { return !storedKey().empty(); }, 400));
+    ASSERT_TRUE(waitIdle());
+    const std::string key = storedKey();
+    for (const char* m : waited) {
+        const auto sent = services.server->requestsFor(standin::paths::kLiterature, m);
+        ASSERT_FALSE(sent.empty()) << m;
+        EXPECT_EQ(sent[0].param("sessionKey"), key) << m;
+    }
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+// A first start's choice of fields, made while the device's registration fails, waits for the device's key:
+// it is kept on the device, goes once the key came, with it, and counts as saved only when the service
+// said yes.
+TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAndIsSavedOnlyOnTheServicesYes) {
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {{"the service saves it", false}, {"the service refuses it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+        if (c.refused)
+            services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
+                                        standin::Failure::refuse("系统繁忙"));
+        launchPastPicture();
+        ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+        ASSERT_TRUE(tapText("妇产科"));
+        ASSERT_TRUE(tapText("开始使用"));
+        ASSERT_TRUE(app->TabBar());
+        passTime(30);
+        EXPECT_TRUE(saves().empty()) << "the choice went without a key";
+        EXPECT_FALSE(app->appServices().settings().isSpecialtySuccess());
+        EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(nullptr),
+                  platform::Json::array({309}))
+            << "the choice is not kept while it waits";
+
+        services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
+        ASSERT_TRUE(passTimeUntil([&] { return !saves().empty(); }, 400));
+        ASSERT_TRUE(waitIdle());
+        const std::string key = storedKey();
+        ASSERT_FALSE(key.empty());
+        ASSERT_EQ(saves().size(), 1u);
+        EXPECT_EQ(saves()[0].param("sessionKey"), key);
+        EXPECT_EQ(saves()[0].param("idArr"), "309,");
+        EXPECT_EQ(app->appServices().settings().isSpecialtySuccess(), !c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(platform::PropertyList::read(NTDataService::specialtyFilePath()))
+                << "a refused choice is not kept for the next try";
+        } else {
+            EXPECT_EQ(standin::SpecialtyServlet::chosenFor(*services.catalog, key), std::vector<std::string>{"309"})
+                << "the service did not file it for the device's key";
+            // Another list later sends nothing more.
+            ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+            ASSERT_TRUE(waitIdle());
+            EXPECT_EQ(saves().size(), 1u);
+        }
+        EXPECT_EQ(mainThreadWaits, 0);
+    }
+}
+
+// A banner's report on a device without a key (its registration failed after a log-out) goes without one.
+TEST_F(DeviceKeyAppTest, ABannersReportOnADeviceWithoutAKeyLeavesTheKeyOut) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    auto nav = homeTab();
+    auto home = std::dynamic_pointer_cast<NTHomeViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(tapText("退出登录"));
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+    ASSERT_TRUE(tapAlertButton("退出"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(storedKey().empty()) << "the log-out's registration brought a key";
+    ASSERT_TRUE(tap(drawnBarButton()));
+    advance(1);
+    ASSERT_EQ(nav->topViewController(), home);
+    ASSERT_TRUE(runUntil([&] { return home->cycleScrollView() != nullptr; })) << "no banner on the home page";
+    const auto reports = [&] { return services.server->requestsFor(standin::paths::kMessagePush, "readOneBanner"); };
+    const std::size_t before = reports().size();
+    ASSERT_TRUE(tap(home->cycleScrollView()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(reports().size(), before + 1) << "the banner's tap was not reported";
+    EXPECT_FALSE(reports().back().param("idArr").empty());
+    EXPECT_EQ(reports().back().param("sessionKey", "(none)"), "(none)") << "the report carried a key it has not";
+}
+
+// The wallpapers a device kept are shown at once while the device waits for its key (a log-out's
+// registration held); the list is asked for once the key came.
+TEST_F(DeviceKeyAppTest, TheWallpapersShowTheListKeptWhileTheDeviceWaitsForItsKey) {
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    auto nav = homeTab();
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    openWallpapers();
+    ASSERT_TRUE(waitIdle());
+    const std::size_t shown = wallpaperSlots();
+    ASSERT_GT(shown, 0u) << "the wallpapers never came";
+    ASSERT_TRUE(tap(drawnBarButton()));  // the more page
+    advance(1);
+    ASSERT_TRUE(tap(drawnBarButton()));  // the me page
+    advance(1);
+
+    ASSERT_TRUE(tapText("退出登录"));
+    holdRegistrations();
+    ASSERT_TRUE(tapAlertButton("退出"));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+    const auto asked = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperSetUpList").size();
+    };
+    const std::size_t before = asked();
+    openWallpapers();
+    EXPECT_EQ(asked(), before) << "the list went before the key came";
+    EXPECT_EQ(wallpaperSlots(), shown) << "the kept wallpapers are not shown while the key is awaited";
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(asked(), before + 1);
+    EXPECT_EQ(
+        services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperSetUpList").back().param("sessionKey"),
+        storedKey());
+    EXPECT_EQ(wallpaperSlots(), shown);
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+// At a logged-in launch, whatever carries the key (the home list, the start's requests, a tab opened
+// meanwhile) waits for the renewal under way and goes with the renewed key, not with the key it retires.
+TEST_F(DeviceKeyAppTest, WhatCarriesTheKeyWaitsForTheRenewalUnderWayAndGoesWithTheRenewedKey) {
+    struct Entry {
+        const char* name;
+        int tab;  // opened during the renewal (0: there from the start)
+        const char* m;
+    };
+    const Entry entries[] = {
+        {"the home list", 0, "GetLiteratureByUserOrDeviceID"},
+        {"the update notice", 0, "updateAlert"},
+        {"the launch pictures' list", 0, "GetAdpicPaperList"},
+        {"the collections tab", 2, "getLiteraturegroupByLoginStatus"},
+        {"the journals tab", 1, "getJournalByDefineSpecialty2"},
+    };
+    const std::string retired = services.accounts->issueKey(UserAccounts::kDoctorId);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+    NewShare::saveSessionKey(retired);
+    holdRegistrations();
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+    for (const auto& entry : entries)
+        if (entry.tab != 0) {
+            ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(entry.tab)));
+            advance(1);
+        }
+    for (const auto& entry : entries)
+        EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, entry.m).empty())
+            << entry.name << " went beside the renewal";
+
+    answerRegistrations();
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    const std::string renewed = storedKey();
+    ASSERT_NE(renewed, retired);
+    EXPECT_TRUE(NewShare::isLogin());
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const auto sent = services.server->requestsFor(standin::paths::kLiterature, entry.m);
+        ASSERT_FALSE(sent.empty());
+        for (const auto& request : sent) EXPECT_EQ(request.param("sessionKey"), renewed);
+    }
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
 // What a reader reaches on a device without a key, each through its screen: the screen waits for the one
-// registration in the background, stays usable (Back leaves it, a tab can be chosen), and what waited goes
-// out with the key the registration brought once it answers.
+// registration in the background, stays usable (Back leaves it), and what waited goes out with the key the
+// registration brought once it answers.
 class KeylessEntryTest;
 struct KeylessEntry {
     using T = KeylessEntryTest;
@@ -473,21 +705,55 @@ public:
         return tab()->topViewController() == home;
     }
     static std::vector<KeylessEntry> entries();
-    // A fresh launch whose first registration failed, the entry reached while the next one is held: nothing
-    // that needs the key has gone out yet. Gives the registrations made before the entry was reached.
+    // A device without a key: a reader logged in and out, and the log-out's registration is held. The
+    // entry is reached from the home page meanwhile: nothing that needs the key has gone out yet. Gives
+    // the registrations made until then (the held one included).
     std::size_t reachWhileTheRegistrationIsHeld(const KeylessEntry& entry) {
         TearDown();
         SetUp();
         mainThreadWaits = 0;
         heldFrames = 0;
-        launchWithTheFirstRegistrationFailed();
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        EXPECT_TRUE(app->TabBar());
+        EXPECT_TRUE(waitIdle());
         home = tab()->topViewController();
+        EXPECT_TRUE(logInFromMe(tab(), "13800000001"));
+        EXPECT_TRUE(tapText("退出登录"));
+        holdRegistrations();
+        EXPECT_TRUE(tapAlertButton("退出"));
+        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        EXPECT_EQ(tab()->topViewController(), home);
         const std::size_t before = registrations();
         entry.reach(*this);
         advance(1);
-        EXPECT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration started";
+        EXPECT_EQ(services.server->hungCount(), 1);
         EXPECT_EQ(entry.sentKey(*this), "") << "it went before the key came";
         return before;
+    }
+    // The same device whose every registration fails: the entry is reached while the next try is due.
+    void reachWhileEveryRegistrationFails(const KeylessEntry& entry) {
+        TearDown();
+        SetUp();
+        mainThreadWaits = 0;
+        heldFrames = 0;
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        EXPECT_TRUE(app->TabBar());
+        EXPECT_TRUE(waitIdle());
+        home = tab()->topViewController();
+        EXPECT_TRUE(logInFromMe(tab(), "13800000001"));
+        EXPECT_TRUE(tapText("退出登录"));
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+        EXPECT_TRUE(tapAlertButton("退出"));
+        EXPECT_TRUE(waitIdle());
+        EXPECT_TRUE(storedKey().empty());
+        EXPECT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        EXPECT_EQ(tab()->topViewController(), home);
+        entry.reach(*this);
     }
 };
 
@@ -519,22 +785,6 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
          [](T& t) {
              return std::dynamic_pointer_cast<NTSearchViewController>(t.tab()->topViewController()) != nullptr;
          }},
-        {"a URL banner's tap on the home page",
-         [](T& t) {
-             auto page = std::dynamic_pointer_cast<NTHomeViewController>(t.home);
-             ASSERT_TRUE(page && page->cycleScrollView());
-             ASSERT_TRUE(t.tap(page->cycleScrollView()));
-         },
-         [](T& t) { return t.lastParam(standin::paths::kMessagePush, "readOneBanner", "sessionKey"); },
-         [](T& t) { return t.app->TabBar()->tabBar()->selectedIndex() == 0; },
-         [](T& t) {
-             // The home page has no Back: the reader goes to the journals' tab.
-             if (!t.tap(t.app->TabBar()->tabBar()->buttonAtIndex(1))) return false;
-             t.advance(1);
-             return t.app->TabBar()->tabBar()->selectedIndex() == 1;
-         },
-         // The report names the banner tapped.
-         [](T& t) { return !t.lastParam(standin::paths::kMessagePush, "readOneBanner", "idArr").empty(); }},
         {"the comment page (its list)",
          [](T& t) {
              ASSERT_TRUE(t.runUntil([&] { return t.findTextContaining("Meta分析") != nullptr; }));
@@ -571,6 +821,28 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) == nullptr;
          },
          [](T& t) { return std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController()) != nullptr; }},
+        {"the more page's 联系客服",
+         [](T& t) {
+             ASSERT_TRUE(t.tapMeButton(t.tab()));
+             ASSERT_TRUE(t.tapText("更多"));
+             t.advance(1);
+             t.home = t.tab()->topViewController();  // the more page
+             ASSERT_TRUE(t.tapText("联系客服"));
+         },
+         [](T& t) {
+             auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
+             if (!page) return std::string();
+             const auto at = page->webUrl().find("sessionKey=");
+             return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
+         },
+         [](T& t) { return std::dynamic_pointer_cast<NewMoreViewController>(t.tab()->topViewController()) != nullptr; },
+         [](T& t) {
+             // Back on the more page: the me page again.
+             if (!t.tap(t.drawnBarButton())) return false;
+             t.advance(1);
+             return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) != nullptr;
+         },
+         [](T& t) { return std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController()) != nullptr; }},
     };
 }
 
@@ -584,7 +856,7 @@ TEST_F(KeylessEntryTest, WithoutAKeyTheScreenWaitsForTheRegistrationAndBackLeave
         answerRegistrations();
         ASSERT_TRUE(waitIdle());
         advance(1);
-        EXPECT_EQ(registrations(), before + 1) << "one registration, shared";
+        EXPECT_EQ(registrations(), before) << "one registration, shared";
         EXPECT_FALSE(storedKey().empty());
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
     }
@@ -602,6 +874,21 @@ TEST_F(KeylessEntryTest, WithoutAKeyWhatWaitedGoesOutWithTheKeyTheRegistrationBr
         ASSERT_FALSE(key.empty());
         EXPECT_EQ(entry.sentKey(*this), key) << "it went without the key the registration brought";
         EXPECT_TRUE(entry.wentOn(*this));
+        EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
+    }
+}
+
+TEST_F(KeylessEntryTest, WhileEveryRegistrationFailsTheScreenWaitsSendsNothingWithoutAKeyAndBackLeavesIt) {
+    for (const auto& entry : entries()) {
+        SCOPED_TRACE(entry.name);
+        reachWhileEveryRegistrationFails(entry);
+        passTime(30);
+        EXPECT_EQ(entry.sentKey(*this), "") << "it went without a key";
+        EXPECT_TRUE(entry.reached(*this));
+        EXPECT_TRUE(entry.leave(*this)) << "the tap during the wait was not taken";
+        passTime(30);
+        for (const auto& request : services.server->requests())
+            EXPECT_NE(request.param("sessionKey"), "null") << request.param("m") << " went without a key";
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
     }
 }

@@ -103,6 +103,7 @@ TEST_F(RefusingStorageTest, AStartOnAReadOnlyDiskSaysSoAndKeepsItsStatistics) {
 }
 
 TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
+    userCentre->storedKey = services.accounts->issueKey(0);
     launchPastPicture();
     ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
     EXPECT_SCREEN_GOLDEN("chooser");
@@ -122,6 +123,7 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
 TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStarts) {
     services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID",
                                 standin::Failure::refuse("保存失败"));
+    userCentre->storedKey = services.accounts->issueKey(0);
     launchPastPicture();
     ASSERT_TRUE(tapText("妇产科"));
     ASSERT_TRUE(tapText("开始使用"));

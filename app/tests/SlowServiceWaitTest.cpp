@@ -238,16 +238,17 @@ TEST_F(SlowServicePathsTest, ATapOnATabWhileAShortMessageShowsIsTaken) {
     ASSERT_TRUE(waitIdle());
 }
 
-TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAgain) {
+TEST_F(SlowServicePathsTest, ALaunchWhoseRegistrationGetsNoAnswerDoesNotAskItAgainAtOnce) {
     Session::install(nullptr);
     ApplicationConfig::set("isSprcialty", true, true);
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
     launchPastPicture();
     ASSERT_TRUE(app->TabBar());
     ASSERT_TRUE(waitIdle());
-    // The start's requests that want a key went on without one instead of registering again.
+    // The start's requests that want a key wait for the next try instead of registering again at once,
+    // and none goes without a key.
     EXPECT_EQ(registrations(), 1u);
-    EXPECT_FALSE(services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty());
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetAdpicPaperList").empty());
 }
 
 TEST_F(SlowServicePathsTest, ALogOutWhoseRegistrationGetsNoAnswerAsksItOnce) {

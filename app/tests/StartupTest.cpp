@@ -83,6 +83,7 @@ TEST_F(StartupTest, FirstStartShowsTheChooserAndTheShippedPictureThenStoresTheLa
 TEST_F(StartupTest, ChoosersWayOnBuildsTheFrameAtOnceWhileTheSaveGoesOn) {
     // The service holds the save: the frame does not wait for it.
     server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    userCentre->storedKey = services.accounts->issueKey(0);
     launch();
     platform::RunLoop::main().advance(4);
     auto name = platform::ViewQuery::findText("妇产科");

@@ -24,6 +24,8 @@ protected:
     // What a failed save of the chooser leaves behind.
     void SetUp() override {
         AppScreenTest::SetUp();
+        // A device the service knows (its registration brought a key).
+        userCentre->storedKey = services.accounts->issueKey(0);
         ASSERT_TRUE(PropertyList::write(NTDataService::specialtyFilePath(), Json::array({309})));
     }
     std::vector<standin::Request> saves() const {

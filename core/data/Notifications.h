@@ -6,6 +6,9 @@ namespace paperlark::notifications {
 
 // A log-in or log-out has completed; the session also offers it as a typed signal.
 inline constexpr const char* kLoginChanged = "isLoginOrOutSuccess";
+// The logged-in user's own fields changed on the device (a save of the profile, a new identity), the
+// user staying the same; the session also offers it as a typed signal.
+inline constexpr const char* kUserChanged = "userDataChanged";
 // The favourite list has been loaded or changed.
 inline constexpr const char* kFavoritesChanged = "favoriteFinish";
 // A journal was subscribed or unsubscribed.

@@ -97,15 +97,41 @@ void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
                                   std::function<void(const std::string& key)> ready) {
     platform::assertMainThread(kRegistrationThread);
     if (!ready || owner.expired()) return;
-    const bool waits = isRegisteringDevice() ? !userCentreKey()
-                                             : userCentreNeedsRegistration() && !QDVDeviceSync::unansweredInThisTurn();
+    // The renewal under way retires the key stored now: a request carrying it would be refused.
+    if (QDVDeviceSync::isRenewing()) {
+        QDVDeviceSync::afterRenewal([owner, ready = std::move(ready)] {
+            if (!owner.expired()) session().whenSessionKeyReady(owner, ready);
+        });
+        return;
+    }
+    const bool waits = isRegisteringDevice() ? !userCentreKey() : userCentreNeedsRegistration();
     if (!waits) {
         ready(getSessionKey());
         return;
     }
-    // Heard once the registration has ended, with the key it left stored.
-    QDVDeviceSync::whenRegistered([owner, ready = std::move(ready)](bool) {
+    // Nothing goes out with a key the service cannot file: the request waits for a usable one, however
+    // many tries of the registration that takes.
+    QDVDeviceSync::whenKeyStored(owner, [owner, ready = std::move(ready)] {
         if (auto alive = owner.lock()) ready(session().getSessionKey());
+    });
+}
+
+void Session::whenSessionKeyTried(const std::weak_ptr<const void>& owner,
+                                  std::function<void(const std::optional<std::string>& key)> ready) {
+    platform::assertMainThread(kRegistrationThread);
+    if (!ready || owner.expired()) return;
+    if (QDVDeviceSync::isRenewing()) {
+        QDVDeviceSync::afterRenewal([owner, ready = std::move(ready)] {
+            if (!owner.expired()) session().whenSessionKeyTried(owner, ready);
+        });
+        return;
+    }
+    if (!isRegisteringDevice() || userCentreKey()) {
+        ready(userCentreKey());
+        return;
+    }
+    QDVDeviceSync::whenRegistered([owner, ready = std::move(ready)](bool) {
+        if (auto alive = owner.lock()) ready(session().storedSessionKey());
     });
 }
 
@@ -315,6 +341,17 @@ void Session::onLoginChanged(const std::weak_ptr<const void>& owner, std::functi
     platform::NotificationCenter::defaultCenter()->addObserver(
         owner, notifications::kLoginChanged,
         [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::onUserChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer) {
+    if (!observer) return;
+    platform::NotificationCenter::defaultCenter()->addObserver(
+        owner, notifications::kUserChanged,
+        [observer = std::move(observer)](const platform::Notification&) { observer(); });
+}
+
+void Session::announceUserChanged() {
+    platform::NotificationCenter::defaultCenter()->post(notifications::kUserChanged);
 }
 
 void Session::onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer) {

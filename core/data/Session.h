@@ -39,13 +39,19 @@ public:
     virtual std::string getSessionKey();
     // The usable key stored now, nullopt when none.
     virtual std::optional<std::string> storedSessionKey();
-    // The key for a request about to be sent, without holding the main thread: ready hears it at once
-    // when a usable key is stored, the device is offline, or a registration got no answer in this turn
-    // of the main loop; otherwise once the device's registration in the background has ended (started by
-    // the first request that waits, shared by all that wait meanwhile; "null" when it brought no key).
-    // Main thread; ready runs only while owner lives.
+    // The key for a request about to be sent, without holding the main thread. A renewal of the login
+    // key under way is waited for first (the key it retires would be refused). Then ready hears the key
+    // at once when a usable one is stored or the device is offline ("null": nothing reaches the
+    // service then); otherwise once the device's registration in the background has stored one
+    // (QDVDeviceSync::whenKeyStored: one registration shared by all that wait, tried again with
+    // growing pauses while it brings none). Main thread; ready runs only while owner lives.
     virtual void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
                                      std::function<void(const std::string& key)> ready);
+    // For a request that goes with the key when there is one and without it otherwise (a report whose
+    // answer changes nothing): after a renewal under way and the registration under way, ready hears
+    // the usable key stored then, or nullopt. Main thread; ready runs only while owner lives.
+    virtual void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
+                                     std::function<void(const std::optional<std::string>& key)> ready);
     // Whether the device's registration in the background is under way.
     static bool isRegisteringDevice();
     // Recording a log-in, two steps by who records it:
@@ -146,6 +152,10 @@ public:
     static void onLoginChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
     // A log-in or log-out has completed: the observers of the signal and of the name hear it.
     static void announceLoginChanged();
+    // The same for a change of the logged-in user's own fields (notifications::kUserChanged): a reply that
+    // rewrote the user record for the same user, wherever it was sent from.
+    static void onUserChanged(const std::weak_ptr<const void>& owner, std::function<void()> observer);
+    static void announceUserChanged();
     // The login has been recorded (setLogin of the user centre's session): observer runs while owner lives.
     static void onLoginRecorded(const std::weak_ptr<const void>& owner, std::function<void()> observer);
 

@@ -313,6 +313,36 @@ BackgroundSave& backgroundSave() {
 
 }  // namespace
 
+void NTDataService::keepWaitingSpecialties(const Json& ids) {
+    // A choice that waits for the device's key is kept on the device meanwhile: a start before the
+    // service filed it sends it again.
+    if (!RequestForm::requestSession().storedSessionKey()) platform::PropertyList::writeLater(specialtyFilePath(), ids);
+}
+
+std::shared_ptr<JsonRequest> NTDataService::sendSpecialtySave(
+    const Json& ids, const std::string& key, std::function<void(const std::optional<std::string>& failure)> told) {
+    // Without a usable key (offline: none could come) nothing is sent; the choice stays on file.
+    if (key.empty() || key == "null") {
+        const platform::NetError offline = platform::NetError::make(platform::NetError::NotConnectedToInternet);
+        platform::TransferThreads::detach([ids, offline, told] {
+            auto failure = recordSpecialtySave(ids, offline, {});
+            platform::RunLoop::main().post([told, failure = std::move(failure)] { told(failure); });
+        });
+        return nullptr;
+    }
+    // The request kit hears a refusal of the key it went with.
+    return JsonRequest::send(
+        *specialtyRequest(ids, key), [ids, told](const platform::URLResponse&, const std::string& body,
+                                                 const std::optional<platform::NetError>& error) {
+            // What the answer leaves on the device (the flag, the waiting list: file writes) is written
+            // on a worker of the network layer; the caller hears it on the main loop after.
+            platform::TransferThreads::detach([ids, error, body, told] {
+                auto failure = recordSpecialtySave(ids, error, body);
+                platform::RunLoop::main().post([told, failure = std::move(failure)] { told(failure); });
+            });
+        });
+}
+
 std::optional<std::string> NTDataService::recordSpecialtySave(const Json& ids,
                                                               const std::optional<platform::NetError>& error,
                                                               const std::string& body) {
@@ -328,7 +358,11 @@ std::optional<std::string> NTDataService::recordSpecialtySave(const Json& ids,
         ApplicationConfig::set("isSprcialty", saved, true);
         if (!saved) failure = RequestForm::reason(reply).value_or("");
     }
-    if (failure) platform::PropertyList::write(specialtyFilePath(), ids);
+    // The service has it: nothing waits on the device any more (a write still queued is dropped too).
+    if (failure)
+        platform::PropertyList::write(specialtyFilePath(), ids);
+    else
+        platform::Sandbox::removePath(specialtyFilePath());
     return failure;
 }
 
@@ -349,21 +383,12 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_pt
     // the waiting key's callback, then the running connection (which keeps itself) hold it until its
     // answer has had its effects.
     auto keep = shared_from_this();
+    keepWaitingSpecialties(ids);
     const std::uint64_t loop = platform::RunLoop::main().serial();
     RequestForm::requestSession().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
-        JsonRequest::send(*specialtyRequest(ids, key),
-                          [keep, ids, delegate, loop](const platform::URLResponse&, const std::string& body,
-                                                      const std::optional<platform::NetError>& error) {
-                              // What the answer leaves on the device (the flag, the waiting list: file writes) is
-                              // written on a worker of the network layer; the delegate hears it on the main loop after.
-                              platform::TransferThreads::detach([keep, ids, delegate, error, body, loop] {
-                                  auto failure = recordSpecialtySave(ids, error, body);
-                                  platform::RunLoop::main().post([keep, delegate, failure = std::move(failure), loop] {
-                                      if (platform::RunLoop::main().serial() == loop)
-                                          tellSpecialtySave(delegate, failure);
-                                  });
-                              });
-                          });
+        sendSpecialtySave(ids, key, [keep, ids, delegate, loop](const std::optional<std::string>& failure) {
+            if (platform::RunLoop::main().serial() == loop) tellSpecialtySave(delegate, failure);
+        });
     });
 }
 
@@ -375,26 +400,19 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
     slot.underWay = true;
     slot.kept = std::move(keep);
     slot.token = std::make_shared<int>(0);
+    keepWaitingSpecialties(ids);
     // The save carries the login key: it waits for the device's registration when there is none yet.
     RequestForm::requestSession().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
-        auto& waiting = backgroundSave();
-        waiting.token.reset();
-        waiting.connection = JsonRequest::send(
-            *specialtyRequest(ids, key), [ids, delegate](const platform::URLResponse&, const std::string& body,
-                                                         const std::optional<platform::NetError>& error) {
-                // What the answer leaves on the device (file writes) is written on a worker of the network
-                // layer; the delegate hears it on the main loop after. The slot lets go only once the
-                // answer has had its effects: a list request that they start (a frame built on a failure)
-                // finds the save under way and does not send it again at once; the next one does.
-                const std::uint64_t loop = platform::RunLoop::main().serial();
-                platform::TransferThreads::detach([ids, delegate, error, body, loop] {
-                    auto failure = recordSpecialtySave(ids, error, body);
-                    platform::RunLoop::main().post([delegate, failure = std::move(failure), loop] {
-                        if (platform::RunLoop::main().serial() != loop) return;
-                        tellSpecialtySave(delegate, failure);
-                        const auto ended = std::exchange(backgroundSave(), {});
-                    });
-                });
+        backgroundSave().token.reset();
+        // The slot lets go only once the answer has had its effects: a list request that they start (a
+        // frame built on a failure) finds the save under way and does not send it again at once; the
+        // next one does.
+        const std::uint64_t loop = platform::RunLoop::main().serial();
+        backgroundSave().connection =
+            sendSpecialtySave(ids, key, [delegate, loop](const std::optional<std::string>& failure) {
+                if (platform::RunLoop::main().serial() != loop) return;
+                tellSpecialtySave(delegate, failure);
+                const auto ended = std::exchange(backgroundSave(), {});
             });
     });
     return true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "account/JsonRequest.h"
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/net/NTSyncConnection.h"
 #include "platform/foundation/Json.h"
@@ -136,6 +137,13 @@ private:
                                                           const std::string& body);
     static void tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>& delegate,
                                   const std::optional<std::string>& failure);
+    // The choice kept on file until the service has saved it.
+    static void keepWaitingSpecialties(const platform::Json& ids);
+    // Sends the save with key (a usable one, else nothing goes and it counts as failed); told hears the
+    // failure, nullopt when saved, on the main loop once the answer's effects are written.
+    static std::shared_ptr<JsonRequest> sendSpecialtySave(
+        const platform::Json& ids, const std::string& key,
+        std::function<void(const std::optional<std::string>& failure)> told);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;

@@ -31,7 +31,7 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
 
 std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
                                                                Session& who, std::weak_ptr<void> owner,
-                                                               SyncAnswers answers) {
+                                                               SyncAnswers answers, KeyUse use) {
     platform::assertMainThread(kSyncConnectionThread);
     std::shared_ptr<SyncConnection> request(new SyncConnection());
     const std::string userID = who.getUserID().value_or("");
@@ -41,6 +41,17 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
     const auto waiting = std::make_shared<int>(0);
     request->waitingForKey_ = waiting;
     // The wait holds the request until it is sent; a cancel drops the token and with it the wait.
+    if (use == KeyUse::IfAny) {
+        who.whenSessionKeyTried(waiting, [request, keyed, appURL](const std::optional<std::string>& key) mutable {
+            request->waitingForKey_.reset();
+            if (key)
+                keyed[RequestForm::kSessionKey] = *key;
+            else
+                keyed.erase(RequestForm::kSessionKey);
+            request->send(keyed, appURL);
+        });
+        return request;
+    }
     who.whenSessionKeyReady(waiting, [request, keyed, appURL](const std::string& key) mutable {
         request->waitingForKey_.reset();
         keyed[RequestForm::kSessionKey] = key;

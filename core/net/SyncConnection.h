@@ -37,9 +37,13 @@ public:
     // A device without a key has the request wait for the device's registration in the background (see
     // Session::whenSessionKeyReady), holding nothing meanwhile: until it is sent isRunning() is true and
     // requestCancel() stops the wait. A request nobody cancels goes out even when its owner is gone (its
-    // answers then reach nobody).
+    // answers then reach nobody). With KeyUse::IfAny the request goes with the key when the device has
+    // one once the registration under way ended, and without "sessionKey" otherwise (a report whose
+    // answer changes nothing; see Session::whenSessionKeyTried).
+    enum class KeyUse { Needed, IfAny };
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
-                                                          Session& who, std::weak_ptr<void> owner, SyncAnswers answers);
+                                                          Session& who, std::weak_ptr<void> owner, SyncAnswers answers,
+                                                          KeyUse use = KeyUse::Needed);
     // Sends again on this object with new parameters, as the factory does.
     void RequestWithParams(const platform::Json& params, const std::string& appURL,
                            std::weak_ptr<SyncConnectionDelegate> delegate);

@@ -76,7 +76,7 @@ ListSource::Fetch KeyWait::keyedFetch(const std::shared_ptr<AppContext>& context
                 return withKey;
             };
             auto owner = weakContext.lock();
-            if (!owner) return fetch(keyed("null"), std::move(done), std::move(cached));
+            if (!owner) return [] {};
             // The wait lives as long as what stops it: a list that lets go of it drops the wait too.
             struct Waiting {
                 std::shared_ptr<int> token = std::make_shared<int>(0);

@@ -25,25 +25,25 @@ private:
     std::vector<std::weak_ptr<ScreenBase>> screens_;
 };
 
-// What a screen sends or opens with the login key in it, on a device that may have no key yet (its first
+// What a screen sends or opens with the login key in it, on a device that may have no key yet (its
 // registration got no answer, a log-out while offline). The key comes at once when one is stored, or when
-// none can come now (offline, a registration got no answer in this turn); otherwise the device's one
-// registration in the background is started or joined (Session::whenSessionKeyReady) and nothing waits on
-// the main thread. Main thread only.
+// none can come now (offline); otherwise once the device's registration in the background, however many
+// tries it takes, stored one (Session::whenSessionKeyReady), and nothing waits on the main thread. Main
+// thread only.
 class KeyWait {
 public:
     // Shown over a screen while a tap's effect waits for the key.
     static constexpr const char* kWaiting = "请稍候...";
 
     // A tap's effect that needs the key (a feedback page's address, a page a message opens): go hears the
-    // key ("null" when the registration brought none). Meanwhile the screen shows its waiting overlay
+    // key ("null" only offline). Meanwhile the screen shows its waiting overlay
     // (kWaiting) and stays usable: Back leaves it, and a screen left (Back, another tab, gone) drops go.
     // A second tap while one waits is not asked again.
     static void whenKeyReady(const std::shared_ptr<ScreenBase>& screen, std::function<void(const std::string& key)> go);
 
     // A list's fetch whose request carries the key: the page's parameters leave it to the send, which adds
     // it ("sessionKey", percent-escaped when escaped) once context's session has one. Stopping the list
-    // meanwhile stops the wait. Without its context the request goes with "null".
+    // meanwhile stops the wait. Without its context nothing is sent.
     static ListSource::Fetch keyedFetch(const std::shared_ptr<AppContext>& context, ListSource::Fetch fetch,
                                         bool escaped = false);
 };

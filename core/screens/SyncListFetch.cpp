@@ -24,6 +24,25 @@ public:
     void send(const Json& params, const std::string& address) {
         connection_ = SyncConnection::initWithParams(params, address, weak_from_this());
     }
+    // The same with who's login key added when it is sent; the stored reply comes before this returns.
+    void sendFor(Session& who, const Json& params, const std::string& address) {
+        SyncAnswers answers;
+        // Run only while this request lives.
+        answers.succeeded = [this](const Json& reply) {
+            urlConnectionDidFinishLoadingDidSuccessWithData(nullptr, reply);
+        };
+        answers.failed = [this](const platform::NetError& error) {
+            urlConnectionDidFinishLoadingDidFailWithError(nullptr, error);
+        };
+        auto handed = std::make_shared<bool>(false);
+        answers.cached = [this, handed](const Json& stored) {
+            *handed = true;
+            urlConnectionDidFinishLoadingUseCatchWithData(nullptr, stored);
+        };
+        connection_ = SyncConnection::initWithParams(params, address, who, weak_from_this(), std::move(answers));
+        // Without a stored reply of the query, what the list keeps of its own shows while it waits.
+        if (!*handed) urlConnectionDidFinishLoadingUseCatchWithData(nullptr, Json());
+    }
     void cancel() {
         done_ = nullptr;
         cached_ = nullptr;
@@ -73,6 +92,21 @@ ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorTex
         auto request =
             std::make_shared<SyncListRequest>(judge, errorText, storedReply, std::move(done), std::move(cached));
         request->send(params, address);
+        return [request] { request->cancel(); };
+    };
+}
+
+ListSource::Fetch keyed(const std::shared_ptr<AppContext>& context, std::string address, JudgeReply judge,
+                        ErrorText errorText, StoredReply storedReply) {
+    std::weak_ptr<AppContext> weakContext = context;
+    return [weakContext, address = std::move(address), judge = std::move(judge), errorText = std::move(errorText),
+            storedReply = std::move(storedReply)](const Json& params, NTDataService::Completion done,
+                                                  NTDataService::CachedReply cached) -> std::function<void()> {
+        auto owner = weakContext.lock();
+        if (!owner) return [] {};
+        auto request =
+            std::make_shared<SyncListRequest>(judge, errorText, storedReply, std::move(done), std::move(cached));
+        request->sendFor(owner->session(), params, address);
         return [request] { request->cancel(); };
     };
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/data/AppContext.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/ListSource.h"
 #include "platform/foundation/Json.h"
@@ -20,6 +21,13 @@ using StoredReply = std::function<platform::Json(const platform::Json& stored)>;
 // A list source's request through SyncConnection (the host screens' request, with its own reply store)
 // to address. Without storedReply the store's copy is not shown.
 ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorText, StoredReply storedReply = {});
+
+// The same for a list whose request carries the login key: context's session adds it when the request
+// is sent (a device without one has the request wait for it), and the stored reply is shown meanwhile,
+// at once (storedReply hears null when the reply store has no copy, so that a list kept elsewhere can
+// show). A list whose context has gone sends nothing.
+ListSource::Fetch keyed(const std::shared_ptr<AppContext>& context, std::string address, JudgeReply judge,
+                        ErrorText errorText, StoredReply storedReply = {});
 
 // Sends the request through another's (a store's): ask gives it this request's answers, in the form of
 // SyncConnection's, and returns what stops the wait. The page's parameters are not used.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/ApplicationConfig.h"
+#include "core/data/testing/TestSession.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "library/NTSpecialtiesView.h"
@@ -21,6 +22,10 @@ class ChooserTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // A device the service registered: its choice is filed under its key.
+        auto device = std::make_shared<TestSession>();
+        device->deviceKey = services.accounts->issueKey(0);
+        context->setSession(device);
         chooser = NTSpecialtiesViewController::init(*context, [this] { ++finished; });
         show(chooser);
         settle();

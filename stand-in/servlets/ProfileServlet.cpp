@@ -200,9 +200,11 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
         return Reply::success(groupsWith(interests->ofDevice(device)));
     });
     // The device save keeps its own checks (installed before this servlet); an accepted one is
-    // remembered for the device.
+    // remembered for the device. A key the service never issued (none, "null") or has retired files
+    // nothing.
     auto earlier = server.handler(user, "SaveSpecialtyByDeviceID");
     server.handle(user, "SaveSpecialtyByDeviceID", [accounts, interests, earlier](const Request& r) {
+        if (!accounts->knows(r.param("sessionKey"))) return Reply::failure(kUnknownKey);
         Reply reply = earlier ? earlier(r) : Reply::success({{"reason", "保存成功"}});
         const json body = json::parse(reply.body, nullptr, false);
         const bool accepted =

@@ -32,18 +32,33 @@ TEST_F(ListMethodsTest, CollectionListsCarryEveryCollection) {
     }
 }
 
-TEST_F(ListMethodsTest, SpecialtySaveChecksTheIds) {
+TEST_F(ListMethodsTest, SpecialtySaveChecksTheIdsAndTheKey) {
+    const std::string device = services.accounts->issueKey(0);
     struct Case {
         std::string idArr;
+        std::string key;
         bool saved;
+        std::string reason;  // of a refusal, when it matters
     };
-    const Case cases[] = {{"301%2C302%2C", true}, {"301", true}, {"999%2C", false}, {"", false}, {"%2C%2C", false}};
+    const Case cases[] = {{"301%2C302%2C", device, true, ""},
+                          {"301", device, true, ""},
+                          {"999%2C", device, false, ""},
+                          {"", device, false, ""},
+                          {"%2C%2C", device, false, ""},
+                          {"301", "null", false, "登录已失效，请重新登录"},
+                          {"301", "", false, "登录已失效，请重新登录"},
+                          {"301", "K000000000000", false, "登录已失效，请重新登录"}};
     for (const auto& c : cases) {
-        const std::string body = "idArr=" + c.idArr + "&m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=null";
+        const std::string body =
+            "idArr=" + c.idArr + "&m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=" + c.key;
         auto result = client().Post(paths::kUserNew, body, "application/x-www-form-urlencoded");
         const json reply = parsed(result);
-        EXPECT_EQ(reply["resultObj"]["result"].get<bool>(), c.saved) << c.idArr;
+        EXPECT_EQ(reply["resultObj"]["result"].get<bool>(), c.saved) << c.idArr << " " << c.key;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(reply["resultObj"]["reason"], c.reason) << c.key;
+        }
     }
+    EXPECT_TRUE(SpecialtyServlet::chosenFor(*services.catalog, "null").empty()) << "a choice filed under no key";
     EXPECT_EQ(SpecialtyServlet::ids("12,34,"), (std::vector<std::string>{"12", "34"}));
     EXPECT_EQ(SpecialtyServlet::ids(",,7"), (std::vector<std::string>{"7"}));
 }

@@ -68,13 +68,15 @@ TEST_F(WallpaperServletTest, TheStoreLookupAnswersByMode) {
 }
 
 TEST_F(WallpaperServletTest, TheHomeFeedOfADeviceFollowsTheDisciplinesItSaved) {
+    // A device the service registered.
+    const std::string device = services.accounts->issueKey(0);
     const auto feed = [&] {
-        return parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&sessionKey=device-x"));
+        return parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&sessionKey=" + device));
     };
     const auto everything = feed()["numRows"].get<long long>();
     const std::string first = services.catalog->specialties()[0]["itemID"];
-    auto saved = parsed(post(
-        paths::kUserNew, "m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=device-x&idArr=" + first + ","));
+    auto saved = parsed(post(paths::kUserNew, "m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=" + device +
+                                                  "&idArr=" + first + ","));
     ASSERT_TRUE(saved["resultObj"]["result"].get<bool>());
     auto followed = feed();
     EXPECT_LT(followed["numRows"].get<long long>(), everything);

@@ -30,6 +30,10 @@ public:
                              std::function<void(const std::string&)> ready) override {
         if (ready && !owner.expired()) ready("null");
     }
+    void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::optional<std::string>&)> ready) override {
+        if (ready && !owner.expired()) ready(std::nullopt);
+    }
     long long getUserStatus() override { return userCentre_ ? Session::getUserStatus() : 1; }
     long long getUserType() override { return userCentre_ ? Session::getUserType() : 0; }
     void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override {

@@ -41,6 +41,11 @@ void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
     if (ready && !owner.expired()) ready(getSessionKey());
 }
 
+void TestSession::whenSessionKeyTried(const std::weak_ptr<const void>& owner,
+                                      std::function<void(const std::optional<std::string>& key)> ready) {
+    if (ready && !owner.expired()) ready(storedSessionKey());
+}
+
 long long TestSession::getUserStatus() {
     return status;
 }

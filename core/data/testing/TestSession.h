@@ -39,6 +39,8 @@ public:
     // The key at once: nothing here registers.
     void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
                              std::function<void(const std::string& key)> ready) override;
+    void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
+                             std::function<void(const std::optional<std::string>& key)> ready) override;
     long long getUserStatus() override;
     // The status and the type (what is drawn) set here, at once.
     void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override;

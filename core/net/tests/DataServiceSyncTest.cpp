@@ -116,14 +116,15 @@ TEST_F(DataServiceSyncTest, EveryOutcomeOfTheFullTextCheckGetsOneAnswer) {
 
 TEST_F(DataServiceSyncTest, SpecialtySaveSendsAnEncodedFormAndRecordsTheOutcome) {
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
-    userCentre->storedKey = "DEVICE-KEY-42";
+    const std::string key = services().accounts->issueKey(0);
+    userCentre->storedKey = key;
     save(Json::array({301, "305"}));
     EXPECT_EQ(recorder->names(), (std::vector<std::string>{"saved"}));
     const auto sentSaves = saves();
     ASSERT_EQ(sentSaves.size(), 1u);
     const auto& sent = sentSaves[0];
     EXPECT_EQ(sent.method, "POST");
-    EXPECT_EQ(sent.body, "idArr=301%2C305%2C&m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=DEVICE-KEY-42");
+    EXPECT_EQ(sent.body, "idArr=301%2C305%2C&m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=" + key);
     EXPECT_EQ(sent.param("idArr"), "301,305,");
     EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
     EXPECT_FALSE(platform::Sandbox::fileExists(NTDataService::specialtyFilePath()));
@@ -140,6 +141,7 @@ TEST_F(DataServiceSyncTest, AFailedSpecialtySaveKeepsTheListForLater) {
         {Json::array({301}), standin::Failure::drop(), ""},
         {Json::array({302}), standin::Failure::nonJson(), ""},
     };
+    userCentre->storedKey = services().accounts->issueKey(0);
     for (const auto& c : cases) {
         ASSERT_TRUE(ApplicationConfig::write({{"isSprcialty", true}}));
         server->clearFailures();
@@ -163,6 +165,7 @@ TEST_F(DataServiceSyncTest, SpecialtySaveWithoutSettingsFileRecordsItInANewOneAn
     EXPECT_FALSE(ApplicationConfig::exists());
 
     // A first start has no settings file yet; the save must still be remembered, or the chooser returns.
+    userCentre->storedKey = services().accounts->issueKey(0);
     NTDataService::initTheService()->setPostSpecialtyWithData(Json::array({301}));  // no delegate
     ASSERT_TRUE(waitFor([] { return ApplicationConfig::exists(); }));
     EXPECT_EQ(saves().size(), 1u);
@@ -174,7 +177,7 @@ TEST_F(DataServiceSyncTest, SpecialtySaveWithoutSettingsFileRecordsItInANewOneAn
 // delegate hears of it.
 TEST_F(DataServiceSyncTest, TheSpecialtySaveDoesNotWaitAndItsAnswerHasItsEffectsInOrder) {
     ASSERT_TRUE(ApplicationConfig::write({{"isSprcialty", false}}));
-    userCentre->storedKey = "DEVICE-KEY-42";
+    userCentre->storedKey = services().accounts->issueKey(0);
     bool flagWhenHeard = false;
     auto heard =
         std::make_shared<CallbackSaveDelegate>([&] { flagWhenHeard = ApplicationConfig::boolValue("isSprcialty"); });

@@ -299,7 +299,7 @@ private:
 };
 
 TEST_F(DataServiceTest, AFailedSaveIsSentOncePerFailureAndAgainByTheNextListRequest) {
-    userCentre->storedKey = "DEVICE-KEY-0001";
+    userCentre->storedKey = services().accounts->issueKey(0);
     const std::string userNew = standin::paths::kUserNew;
     for (const auto& failure : {standin::Failure::refuse("保存失败"), standin::Failure::drop()}) {
         server->clearLog();

@@ -32,6 +32,8 @@ struct WireCase {
 class WireFormTest : public NetTest {};
 
 TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
+    // A device the service registered (what carries the key waits for one otherwise).
+    userCentre->storedKey = services().accounts->issueKey(0);
     using Keep = std::vector<std::shared_ptr<void>>;
     const std::string literature = ServletAddress::literature();
     const WireCase cases[] = {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace paperlark {
+
+// A request the service acts on: a write, a log-in, a registration, a vote, a save. Once sent, the
+// service may have done it whatever becomes of the screen that sent it, so what its answer changes is
+// the business of the store or the session it changes, not of that screen. The write holds itself (and
+// what it is given to keep: the transport, the request object, its listener) among the writes under way
+// until its answer:
+// - the screen that sent it listens while it wants; leave() stops it listening and never cancels;
+// - the answer is applied (the store or the session changes and announces it to every screen that shows
+//   it) whether or not anybody still listens, and only then told to the sender, while it listens.
+//
+//   auto write = ServiceWrite::begin();
+//   write->keep(connection);
+//   ... the answer: write->answered([&] { store.apply(reply); }, [&] { page.show(reply); });
+//   ... the page is left: write->leave();
+//
+// Main thread.
+class ServiceWrite : public std::enable_shared_from_this<ServiceWrite> {
+public:
+    static std::shared_ptr<ServiceWrite> begin();
+
+    // Kept alive with the write until it ends.
+    void keep(std::shared_ptr<const void> part);
+    // The sender stops listening; the request goes on and its answer is still applied.
+    void leave();
+    bool isListened() const { return listened_ && !ended_; }
+    bool isUnderWay() const { return !ended_; }
+    // The answer: apply always runs, then tell while the sender listens; the write ends.
+    void answered(const std::function<void()>& apply, const std::function<void()>& tell = {});
+    // The request never reached the service (it waited for a key and was replaced): nothing to apply.
+    void abandon();
+
+    // How many writes are under way.
+    static std::size_t underWay();
+
+private:
+    ServiceWrite() = default;
+    // Ends the write; what it kept is handed back, to go once the caller is done with it.
+    std::vector<std::shared_ptr<const void>> end();
+
+    bool listened_ = true;
+    bool ended_ = false;
+    std::vector<std::shared_ptr<const void>> kept_;
+};
+
+}  // namespace paperlark
