@@ -5,6 +5,7 @@
 #include "account/RecordBridge.h"
 #include "account/UserDataPackage.h"
 #include "account/UserRecord.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
@@ -106,7 +107,8 @@ void UpUserDataService::checkFinished() {
 void UpUserDataService::downloadFinished() {
     downloadConnection_.reset();
     const std::string archive = archivePath();
-    const bool written = platform::Sandbox::writeFileAtomic(archive, downloadData_);
+    // A download unpacked at once and then removed: written whole, without waiting for a flush.
+    const bool written = platform::CacheFiles::write(archive, downloadData_);
     downloadData_.clear();
     if (written) {
         switch (UserDataPackage::install(archive, RecordBridge::userDatabasePath())) {

@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 
 #include "core/data/AppContext.h"
@@ -119,8 +120,13 @@ CrashLog::Exception CrashHandler::describe(const std::exception_ptr& exception) 
 }
 
 void CrashHandler::handleUncaughtException(const CrashLog::Exception& exception) {
-    const std::string logText = CrashLog::append(exception);
-    platform::Sandbox::writeFileAtomic(pendingMarkPath(), std::string());
+    // The process ends after this: the log and its mark are on the disk before it goes on, written from a
+    // thread of their own (the main thread flushes nothing itself).
+    std::string logText;
+    std::thread([&] {
+        logText = CrashLog::append(exception);
+        platform::Sandbox::writeFileAtomic(pendingMarkPath(), std::string());
+    }).join();
     if (isOnline()) sendReport(logText);
 }
 

@@ -25,7 +25,8 @@
 // Counters: the largest gap, the largest timer delay, the largest processor time of a turn, the first
 // frame and screen, frames during waits, taps dropped, the load average, and the main thread's flushes
 // to the disk (fsync) beside its waits for the disk writer; a wait for the writer fails the run (the
-// main thread never waits for it: the writer refuses such a wait, which stops the process).
+// main thread never waits for it: the writer refuses such a wait, which stops the process), and so does a
+// flush made on the main thread after the first frame.
 //
 // A second run (BM_FreezeCheckWithoutAKey) starts a device whose first registration got no answer (cut
 // off): the chooser's save of the fields of medicine goes through the chooser, and then, each time with no
@@ -85,6 +86,7 @@
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/net/URLConnection.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -229,8 +231,10 @@ struct Watch {
     int tapsDelivered = 0;
     int tapsAfterWait = 0;  // made while a call waited, delivered once it had returned
     int tapsDropped = 0;    // made in a phase whose wait keeps the input, never delivered
-    // The main thread's flushes to the disk (fsync) and its waits for the disk writer, from the launch on.
+    // The main thread's flushes to the disk (fsync) and its waits for the disk writer, from the launch on;
+    // the flushes after the first frame fail the run.
     double fsyncs = 0;
+    double fsyncsAfterFirstFrame = 0;
     double writerWaits = 0;
     std::string worstPhase;
 };
@@ -412,14 +416,14 @@ const std::vector<Held>& heldMethods() {
     return methods;
 }
 
-// A call that still waits on the main thread (the data service's synchronous send), for the check of the
-// watch itself.
+// A call that waits on the main thread (the platform's synchronous send; the application makes none),
+// for the check of the watch itself.
 const Held& frozenWait() {
-    static const Held method = {
-        "synchronous send", standin::paths::kLiterature, "DownloadPDF", [](paperlark::AppDelegate&) {
-            paperlark::NTDataService::initTheService()->DataSyncServiceWithParams(
-                Json{{"m", "DownloadPDF"}, {"attachId", "1"}}, paperlark::ServletAddress::literature(), {}, {});
-        }};
+    static const Held method = {"synchronous send", standin::paths::kLiterature, "DownloadPDF",
+                                [](paperlark::AppDelegate&) {
+                                    platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
+                                        paperlark::ServletAddress::literature() + "?m=DownloadPDF&attachId=1", 15.0));
+                                }};
     return method;
 }
 
@@ -437,6 +441,7 @@ struct Run {
     std::shared_ptr<paperlark::AppDelegate> delegate;
     int processors = 0;  // the application's, the stand-in on the others
     std::uint64_t fsyncsAtStart = 0;
+    std::optional<std::uint64_t> fsyncsAtFirstFrame;  // once the launch has drawn its first frame
     std::uint64_t writerWaitsAtStart = 0;
 
     // chosen: the fields of medicine were chosen at an earlier start (no chooser).
@@ -485,6 +490,10 @@ struct Run {
         host.attach(window, button);
         host.frame();
         watch.firstFrame = ms(Clock::now() - launchStarted);
+        fsyncsAtFirstFrame = platform::Sandbox::flushesOnMainThread();
+        // As the program does once its first frame is drawn: the main thread's durable writes go to the
+        // writer from now on, and a flush there stops the run.
+        platform::Sandbox::refuseFlushesOnMainThread();
         Phase phase("launch", host, user, watch, tapPoint(), true);
         host.runUntil([&] { return window->rootViewController() != nullptr; }, kLaunchHoldSeconds + 1);
         watch.firstScreen = ms(Clock::now() - launchStarted);
@@ -985,6 +994,8 @@ struct Run {
 
     void finish() {
         watch.fsyncs = double(platform::Sandbox::flushesOnMainThread() - fsyncsAtStart);
+        if (fsyncsAtFirstFrame)
+            watch.fsyncsAfterFirstFrame = double(platform::Sandbox::flushesOnMainThread() - *fsyncsAtFirstFrame);
         watch.writerWaits = double(platform::CacheFiles::waitsOnMainThread() - writerWaitsAtStart);
         timer->invalidate();
         platform::SyncWait::setHook({});
@@ -995,8 +1006,10 @@ struct Run {
         button->removeFromSuperview();
         host.detach();
         services.server->stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        // What the disk writer still holds is written before its folder goes (a removal beside it would
+        // race the writer's temporary files).
+        platform::CacheFiles::settleForTesting();
+        platform::Sandbox::removePath(root);
     }
 };
 
@@ -1014,6 +1027,7 @@ void report(benchmark::State& state, const Watch& watch) {
     state.counters["max_turn_cpu_ms"] = watch.maxTurnCpu;
     state.counters["load_average"] = watch.maxLoad;
     state.counters["main_thread_fsyncs"] = watch.fsyncs;
+    state.counters["main_thread_fsyncs_after_first_frame"] = watch.fsyncsAfterFirstFrame;
     state.counters["main_thread_writer_waits"] = watch.writerWaits;
 }
 
@@ -1030,6 +1044,7 @@ std::string failures(const Watch& watch) {
     if (watch.tapsDropped > 0) failure += " a tap made during a wait that keeps the input was dropped;";
     if (watch.tapsAfterWait > 0) failure += " a tap made during a wait delivered afterwards;";
     if (watch.writerWaits > 0) failure += " the main thread waited for the disk writer;";
+    if (watch.fsyncsAfterFirstFrame > 0) failure += " the main thread flushed to the disk after the first frame;";
     return failure;
 }
 

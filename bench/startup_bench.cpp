@@ -33,15 +33,34 @@
 #include "platform/ui/Application.h"
 #include "stand-in/Services.h"
 
+// A folder of the bench's own under TMPDIR (else the system's temporary folder); empty when none can be made.
+static std::string makeBenchFolder(const std::string& prefix) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    std::string pattern = (base / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The bench's folder goes once nothing writes into it any more: the in-process launch's files the disk
+// writer still holds are written first (a removal beside them would race the writer's temporary files).
+static void removeBenchFolder(const std::string& root) {
+    platform::CacheFiles::settleForTesting();
+    platform::Sandbox::removePath(root);
+}
+
 static void BM_LaunchToFirstFrame(benchmark::State& state) {
-    char pattern[] = "/tmp/paperlark-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    const std::string root = pattern;
+    const std::string root = makeBenchFolder("paperlark-bench");
+    if (root.empty()) {
+        state.SkipWithError("no folder for the bench");
+        return;
+    }
     auto services = standin::Services::start(root + "/standin");
     platform::Settings::shared().setServiceBase(services.server->baseUrl());
     // The main thread's waits for the disk to flush (fsync), from the launch until its replies and
-    // pictures have all come in: main_thread_fsyncs a launch.
-    std::uint64_t flushes = 0, waits = 0;
+    // pictures have all come in: main_thread_fsyncs a launch; those after its first frame fail the run.
+    std::uint64_t flushes = 0, flushesAfterFrame = 0, waits = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::uint64_t flushesBefore = platform::Sandbox::flushesOnMainThread();
@@ -65,21 +84,25 @@ static void BM_LaunchToFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(surface);
 
         state.PauseTiming();
+        const std::uint64_t flushesAtFrame = platform::Sandbox::flushesOnMainThread();
         // The next iteration starts on a clean slate: nothing of this launch runs on beside it.
         delegate->cancelStartupRequests();
         platform::BackgroundThreads::waitAll();
         platform::TransferThreads::waitUntilIdle(30);
         platform::RunLoop::main().runPending();
         flushes += platform::Sandbox::flushesOnMainThread() - flushesBefore;
+        flushesAfterFrame += platform::Sandbox::flushesOnMainThread() - flushesAtFrame;
         waits += platform::CacheFiles::waitsOnMainThread() - waitsBefore;
         state.ResumeTiming();
     }
     state.counters["main_thread_fsyncs"] = benchmark::Counter(double(flushes), benchmark::Counter::kAvgIterations);
+    state.counters["main_thread_fsyncs_after_first_frame"] = double(flushesAfterFrame);
     // The main thread's waits for the disk writer (there must be none).
     state.counters["main_thread_writer_waits"] = double(waits);
     if (waits > 0) state.SkipWithError("the main thread waited for the disk writer");
+    if (flushesAfterFrame > 0) state.SkipWithError("the main thread flushed to the disk after the first frame");
     services.server->stop();
-    std::filesystem::remove_all(root);
+    removeBenchFolder(root);
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -155,9 +178,11 @@ static double loadAverage() {
 }
 
 static void BM_ProcessToFirstFrame(benchmark::State& state) {
-    char pattern[] = "/tmp/paperlark-bench-process-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    const std::string root = pattern;
+    const std::string root = makeBenchFolder("paperlark-bench-process");
+    if (root.empty()) {
+        state.SkipWithError("no folder for the bench");
+        return;
+    }
     auto services = standin::Services::start(root + "/standin");
     const std::string times = root + "/frames.txt";
     // No screenshots: a frame counts as drawn once rendered, not once written as a picture file.
@@ -177,6 +202,12 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         return it == marks.end() ? 0.0 : static_cast<double>(it->second);
     };
     double writerWaits = mark(first, "frame-writer-waits");
+    // The main thread's flushes after the first frame (the program refuses them: a start that made one
+    // ends without its frames).
+    auto fsyncsAfterFirstFrame = [&](const std::map<std::string, long long>& marks) {
+        return mark(marks, "frame-fsyncs") - mark(marks, "launch-fsyncs");
+    };
+    double afterFrameFsyncs = fsyncsAfterFirstFrame(first);
     std::vector<double> starts, floors, bares, tabFrames, launchCpu, laterFsyncs;
     const double loadBefore = loadAverage();
     for (auto _ : state) {
@@ -195,6 +226,7 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         tabFrames.push_back(static_cast<double>(marks["frame"]) / 1e6);
         launchCpu.push_back(static_cast<double>(marks["launch-cpu"]) / 1e6);
         laterFsyncs.push_back(mark(marks, "frame-fsyncs"));
+        afterFrameFsyncs = std::max(afterFrameFsyncs, fsyncsAfterFirstFrame(marks));
         writerWaits = std::max(writerWaits, mark(marks, "frame-writer-waits"));
     }
     state.counters["first_start_fsyncs_to_first_frame"] = mark(first, "launch-fsyncs");
@@ -204,6 +236,8 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
     // The main thread never waits for the disk writer: a start that did fails the benchmark.
     state.counters["main_thread_writer_waits"] = writerWaits;
     if (writerWaits > 0) state.SkipWithError("the main thread waited for the disk writer");
+    state.counters["main_thread_fsyncs_after_first_frame"] = afterFrameFsyncs;
+    if (afterFrameFsyncs > 0) state.SkipWithError("the main thread flushed to the disk after the first frame");
     if (!starts.empty()) {
         const double start = median(starts), floor = median(floors), bare = median(bares);
         state.counters["start_ms"] = start;
@@ -221,7 +255,7 @@ static void BM_ProcessToFirstFrame(benchmark::State& state) {
         state.counters["load_average"] = (loadBefore + loadAverage()) / 2;
     }
     services.server->stop();
-    std::filesystem::remove_all(root);
+    removeBenchFolder(root);
 }
 BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

@@ -132,7 +132,7 @@ void NTSpecialtiesViewController::submitsAction() {
     auto words = std::make_shared<ChoiceSaveWords>(*context());
     if (!NTDataService::postSpecialtyInBackground(ids, words, words)) {
         // Another save is under way: this choice waits on the device for the next list request.
-        platform::PropertyList::write(NTDataService::specialtyFilePath(), ids);
+        platform::PropertyList::writeLater(NTDataService::specialtyFilePath(), ids);
     }
     finish();
 }

@@ -170,7 +170,8 @@ std::string SetKeywordViewController::markKey() {
 namespace {
 
 bool isDictionaryFileOrMissing(const std::string& path) {
-    return !std::filesystem::exists(path) || PropertyList::read(path).value_or(Json()).is_object();
+    // A file the writer still holds counts as there (read from memory).
+    return !Sandbox::fileExists(path) || PropertyList::read(path).value_or(Json()).is_object();
 }
 
 }  // namespace
@@ -186,7 +187,7 @@ void SetKeywordViewController::adoptStrayMark() {
         Json marks = PropertyList::readObject(markPath());
         for (const auto& [key, value] : old.items())
             if (!marks.contains(key)) marks[key] = value;
-        if (!PropertyList::write(markPath(), marks)) return;
+        if (!PropertyList::writeLater(markPath(), marks)) return;
     }
     Sandbox::removePath(stray);
 }
@@ -204,7 +205,7 @@ void SetKeywordViewController::writeOpenedMark() {
     Json marks = PropertyList::readObject(markPath());
     if (marks.contains(markKey())) return;
     marks[markKey()] = "1";
-    PropertyList::write(markPath(), marks);
+    PropertyList::writeLater(markPath(), marks);
 }
 
 float SetKeywordViewController::tableHeightFor(std::size_t keywords, float screenHeight) {

@@ -108,7 +108,7 @@ void UserList::makeUserSource() {
                                             std::nullopt};
             },
             [name](const ListSource::KeptList& kept) {
-                PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kKeptListShelf, name), kept.rows);
+                PropertyList::writeLater(ReadPlist().getShelfPath(ReadPlist::kKeptListShelf, name), kept.rows);
             });
     binding_->setSource(std::move(source));
 }

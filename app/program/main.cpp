@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     auto window = delegate->window();
     if (!o.screenshots.empty()) platform::Sandbox::ensureDirectory(o.screenshots);
     drawFrame(o, window, "launch");
+    // From the first frame on, the main thread never waits for the disk: a flush there stops the program.
+    platform::Sandbox::refuseFlushesOnMainThread();
     // The first frame (the launch picture) shows no text and no date: the fonts and the date formats
     // are set up after it, on the idle threads, rather than beside the launch on its cores.
     platform::TextMetrics::prepareInBackground();

@@ -11,6 +11,7 @@
 #include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -54,6 +55,8 @@ protected:
         window()->setHidden(true);
         platform::Application::shared().launch(options);
         settle();
+        // As in the program: once the launch has drawn, the main thread never flushes to the disk.
+        platform::Sandbox::refuseFlushesOnMainThread();
     }
     // Launches and waits out the launch picture (3 s, fading in 0.5 s).
     void launchPastPicture() {

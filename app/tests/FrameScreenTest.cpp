@@ -19,6 +19,7 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sql/Database.h"
@@ -79,6 +80,8 @@ protected:
         platform::Application::shared().enterBackground();
         ASSERT_TRUE(platform::BackgroundThreads::waitAll());
         EXPECT_EQ(UBaseQueueDao::waitingStatistics(), 0u);
+        // The visit's file is the disk writer's (the main thread queues it): written before it is looked for.
+        platform::CacheFiles::settleForTesting();
         std::vector<std::string> events;
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(StatisticsVisit::folder(), ignored)) {

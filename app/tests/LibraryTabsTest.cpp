@@ -1220,5 +1220,87 @@ TEST_F(LibraryTabsTest, AKeywordAnsweredAfterItsScreenClosedStillReachesTheTab) 
     EXPECT_NE(std::find(after.begin(), after.end(), "晚到的关键字"), after.end());
 }
 
+// Every list reply that keeps a copy on the device (a journal's, a collection's) and the keyword page's
+// opened-once mark are written without the main thread waiting for the disk: answered at once, each leaves
+// the main thread's flushes as they were.
+TEST_F(LibraryTabsTest, TheListsCopiesAndMarksNeverWaitForTheDiskOnTheMainThread) {
+    auto nav = launchOnTab(NTMyViewController::kTitle);
+    ASSERT_TRUE(nav);
+    auto my = std::dynamic_pointer_cast<NTMyViewController>(nav->topViewController());
+    ASSERT_TRUE(my);
+    ASSERT_TRUE(logInFromMe(nav, "13800000001"));
+    ASSERT_TRUE(backTo(nav, my));
+    auto tabButton = [&](int index) { return app->TabBar()->tabBar()->buttonAtIndex(index); };
+    auto tabNav = [&] {
+        return std::dynamic_pointer_cast<NavigationController>(app->TabBar()->selectedViewController());
+    };
+    auto pushed = [&](const std::shared_ptr<NavigationController>& on) { return on->viewControllers().size() > 1; };
+    struct Case {
+        const char* what;
+        int tab;
+        // From the tab's first screen, as the reader goes; true once the screen asked for is on top.
+        std::function<bool(const std::shared_ptr<NavigationController>&)> open;
+    };
+    const Case cases[] = {
+        {"keyword management's opened-once mark", 3,
+         [&](const auto& on) {
+             return tapText(NTMyViewController::kRightTitle) && waitIdle() && tapLabel("整理关键词") && waitIdle() &&
+                    std::dynamic_pointer_cast<SetKeywordViewController>(on->topViewController());
+         }},
+        {"a collection's list", 2,
+         [&](const auto& on) {
+             auto archives = std::dynamic_pointer_cast<NTArchivesViewController>(on->topViewController());
+             if (!archives || archives->list(true)->rows().empty()) return false;
+             return tapText(jsonText(archives->list(true)->rows()[0], "itemName").value_or("")) && waitIdle() &&
+                    pushed(on);
+         }},
+        {"a journal's list", 1,
+         [&](const auto& on) {
+             // The journal's cover, just above its name.
+             if (!runUntil([&] { return findText("中华医学杂志") != nullptr; })) return false;
+             const auto name = findText("中华医学杂志");
+             tapAt(name->convertPointToView({name->bounds().center().x, -20}, nullptr));
+             return waitIdle() && pushed(on);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tap(tabButton(c.tab)));
+        ASSERT_TRUE(waitIdle());
+        auto on = tabNav();
+        ASSERT_TRUE(on);
+        auto first = on->viewControllers().front();
+        const auto flushes = Sandbox::flushesOnMainThread();
+        ASSERT_TRUE(c.open(on)) << dumpScreen();
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
+        ASSERT_TRUE(backTo(on, first));
+    }
+}
+
+// The favourites' and the followed keywords' own screens keep their lists on the device without the main
+// thread waiting for the disk.
+TEST_F(LibraryTabsTest, TheKeptListsNeverWaitForTheDiskOnTheMainThread) {
+    logIn(standin::UserAccounts::kDoctorId);
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ViewController>()> make;
+    };
+    const Case cases[] = {
+        {"the favourites", [this] { return FavoritesViewController::init(*context); }},
+        {"the followed keywords", [this] { return KeywordViewController::init(*context); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto flushes = Sandbox::flushesOnMainThread();
+        showInNavigation(c.make());
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
+    }
+}
+
 }  // namespace
 }  // namespace paperlark::testing

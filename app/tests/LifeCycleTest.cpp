@@ -16,6 +16,7 @@
 #include "core/data/Session.h"
 #include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
@@ -40,6 +41,8 @@ protected:
         ApplicationConfig::set("isSprcialty", "1", true);
     }
     std::vector<std::string> visitFiles() const {
+        // What the disk writer holds (the main thread queues its writes) is written before the folder is read.
+        platform::CacheFiles::settleForTesting();
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(StatisticsVisit::folder(), error))

@@ -1,4 +1,4 @@
-// Every request the application makes synchronously on the main thread, with the service hanging on it:
+// A synchronous request on the main thread, with the service hanging on it:
 // the window keeps drawing all along, the main loop's timers keep firing, and a tap made meanwhile reaches
 // no screen afterwards. A first start does not wait at all: its chooser and frame are drawn while the
 // registration hangs, and what needs the key waits for it. The log-out does not wait either (DeviceKeyAppTest).
@@ -25,6 +25,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/URLConnection.h"
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -51,14 +52,14 @@ constexpr int kTapFrame = 2;
 constexpr double kFrameSeconds = 0.016;
 
 const std::vector<SlowRequest>& slowRequests() {
-    // The device's registration, the status and type questions and the push-user binding no longer wait on
-    // the main thread (DeviceKeyAppTest, KeylessEntryTest): what is left is the data service's synchronous
-    // send, which a screen still makes.
+    // The device's registration, the status and type questions, the push-user binding (DeviceKeyAppTest,
+    // KeylessEntryTest) and the data service's blocking send (refused there) no longer wait on the main
+    // thread: what is left is the platform's synchronous send itself, which the host keeps drawing beside.
     static const std::vector<SlowRequest> requests = {
-        {"full-text check", standin::paths::kLiterature, "DownloadPDF",
+        {"synchronous send", standin::paths::kLiterature, "DownloadPDF",
          [](AppDelegate&) {
-             NTDataService::initTheService()->DataSyncServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", "1"}},
-                                                                        ServletAddress::literature(), {}, {});
+             platform::URLConnection::sendSynchronous(platform::URLRequest::requestWithURL(
+                 ServletAddress::literature() + "?m=DownloadPDF&attachId=1&sessionKey=slow-service-key", 15.0));
          }},
     };
     return requests;

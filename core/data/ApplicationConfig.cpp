@@ -1,6 +1,7 @@
 #include "core/data/ApplicationConfig.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -11,6 +12,17 @@ using platform::Json;
 
 namespace {
 std::atomic<unsigned long long> writes{0};
+// One read-change-write at a time, whatever the thread (a save's answer records its flag from a network
+// worker): a change made beside another is never lost. The write only queues the file, so it is short.
+std::mutex changing;
+
+bool writeQueued(const Json& dictionary) {
+    if (!dictionary.is_object()) return false;
+    // Durable, written by the writer thread: reads meanwhile give what was queued.
+    const bool written = platform::PropertyList::writeLater(ApplicationConfig::path(), dictionary);
+    ++writes;
+    return written;
+}
 }  // namespace
 
 std::string ApplicationConfig::path() {
@@ -45,11 +57,8 @@ bool ApplicationConfig::boolValue(const std::string& key) {
 }
 
 bool ApplicationConfig::write(const Json& dictionary) {
-    if (!dictionary.is_object()) return false;
-    // Durable, written by the writer thread: reads meanwhile give what was queued.
-    const bool written = platform::PropertyList::writeLater(path(), dictionary);
-    ++writes;
-    return written;
+    std::lock_guard lock(changing);
+    return writeQueued(dictionary);
 }
 
 unsigned long long ApplicationConfig::writeCount() {
@@ -57,11 +66,12 @@ unsigned long long ApplicationConfig::writeCount() {
 }
 
 bool ApplicationConfig::update(const std::function<void(Json&)>& change, bool createWhenMissing) {
+    std::lock_guard lock(changing);
     auto contents = read();
     if (contents.state == State::Unreadable) return false;
     if (contents.state == State::Missing && !createWhenMissing) return false;
     change(contents.dictionary);
-    return write(contents.dictionary);
+    return writeQueued(contents.dictionary);
 }
 
 bool ApplicationConfig::set(const std::string& key, const Json& value, bool createWhenMissing) {

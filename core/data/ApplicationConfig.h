@@ -29,7 +29,8 @@ public:
     // Counts the writes of this process (each write, update and set moves it), so a reader that keeps a
     // value of the file knows when to read it again.
     static unsigned long long writeCount();
-    // Reads the file, lets change edit the dictionary and writes it back. A missing file starts from an
+    // Reads the file, lets change edit the dictionary and writes it back, as one step on any thread (another
+    // update or write waits for it; change must not update the file itself). A missing file starts from an
     // empty dictionary only when createWhenMissing; an unreadable one is never written. Returns whether
     // the file was written.
     static bool update(const std::function<void(platform::Json&)>& change, bool createWhenMissing);

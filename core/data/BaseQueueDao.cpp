@@ -33,7 +33,8 @@ void BaseQueueDao::copyUserDB() {
     Sandbox::removePath(target);
     const auto shipped = platform::Bundle::main().pathForResource("literature", "db");
     if (!shipped) return;
-    if (const auto bytes = Sandbox::readFile(*shipped)) Sandbox::writeFileAtomic(target, *bytes);
+    // Written by the writer: the database's queue settles the copy before it opens it.
+    if (auto bytes = Sandbox::readFile(*shipped)) Sandbox::writeFileAtomicLater(target, std::move(*bytes));
 }
 
 }  // namespace paperlark

@@ -40,10 +40,14 @@ bool NTStaBaseDao::copyStaticsDB() {
     if (platform::Sandbox::fileExists(target)) return true;
     const auto shipped = platform::Bundle::main().pathForResource("LStatics", "db");
     if (!shipped) return false;
-    const auto bytes = platform::Sandbox::readFile(*shipped);
-    return bytes && platform::Sandbox::writeFileAtomic(target, *bytes, 0600, [](const std::string& temporary) {
-               addSkipBackupAttributeToItemAtURL(temporary);
-           });
+    auto bytes = platform::Sandbox::readFile(*shipped);
+    if (!bytes) return false;
+    // Written by the writer (the main thread may be the one asking): the store's queue settles the copy
+    // before it opens it.
+    platform::Sandbox::writeFileAtomicLater(target, std::move(*bytes), 0600, [](const std::string& temporary) {
+        addSkipBackupAttributeToItemAtURL(temporary);
+    });
+    return true;
 }
 
 }  // namespace paperlark

@@ -73,7 +73,7 @@ void NTDataService::dropRequest() {
 
 void NTDataService::handOverCache() {
     auto keep = shared_from_this();
-    const Json cached = ListReplyStore::cached(cacheKey());
+    const Json cached = ListReplyStore::cached(replyKey_);
     if (cached_) {
         auto handler = cached_;
         handler(cached);
@@ -129,6 +129,8 @@ void NTDataService::DataServiceWithParams(const Json& params, const std::string&
     cached_ = std::move(cached);
     dropRequest();
     dic_ = params.is_object() ? params : Json::object();
+    // The user the request is made for owns its reply, whoever is logged in when it comes.
+    replyKey_ = cacheKey();
 
     if (!isConnect()) {
         handOverCache();
@@ -182,7 +184,7 @@ void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::s
         fail(refusalMessage(reply));
         return;
     }
-    const Json delivered = ListReplyStore::store(reply, RequestForm::method(dic_), cacheKey());
+    const Json delivered = ListReplyStore::store(reply, RequestForm::method(dic_), replyKey_);
     finish({delivered, std::nullopt});
 }
 
@@ -195,12 +197,22 @@ void NTDataService::urlConnectionDidFinishLoadingError(const std::shared_ptr<NTS
 
 void NTDataService::DataSyncServiceWithParams(const Json& params, const std::string& appURL,
                                               std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {
-    platform::assertMainThread(kNTDataServiceThread);
+    // It waits for the service on the calling thread, so never on the main one (DataGetServiceWithParams
+    // is its form there). The service object is the calling thread's for the call.
+    platform::refuseOnMainThread("a blocking list request");
     auto keep = shared_from_this();
-    if (!takeRequest(params, std::move(delegate), std::move(otherDel))) return;
-    // A device without a key waits for its registration in the background first: then the request is
-    // sent (and answered) once the key is there.
-    sendWithSessionKey(appURL, &NTSyncConnection::initSyncWithParams);
+    delegate_ = std::move(delegate);
+    done_ = nullptr;
+    cached_ = nullptr;
+    otherDel_ = std::move(otherDel);
+    dic_ = params.is_object() ? params : Json::object();
+    if (!isConnect()) {
+        fail(kOfflineMessage);
+        return;
+    }
+    // The key stored now ("null" without one: the device's registration is the main thread's to start).
+    NTSyncConnection::initSyncWithParams(withSessionKey(RequestForm::requestSession().getSessionKey()), appURL,
+                                         weak_from_this());
 }
 
 bool NTDataService::takeRequest(const Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel) {

@@ -53,8 +53,8 @@ public:
     // The same, told to a delegate.
     void DataServiceWithParams(const platform::Json& params, const std::string& appURL,
                                std::weak_ptr<NTDataServiceDelegate> delegate);
-    // The synchronous GET without cache; answers before it returns when the device has a key (without one,
-    // once the device's registration in the background brought one).
+    // The synchronous GET without cache, on the calling thread, which must not be the main one (the process
+    // stops there); answers before it returns, with the key stored now ("null" when none).
     void DataSyncServiceWithParams(const platform::Json& params, const std::string& appURL,
                                    std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
     // The same GET without holding the main thread: the delegate hears the same answers on the main loop
@@ -152,6 +152,8 @@ private:
     // A request waiting for the login key; dropping it drops the request before it is sent.
     std::shared_ptr<int> sending_;
     platform::Json dic_ = platform::Json::object();
+    // The stored reply's key, taken when the request was made.
+    std::string replyKey_;
     std::any otherDel_;
     bool listWhateverTheFlag_ = false;
 };

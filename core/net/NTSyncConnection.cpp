@@ -32,7 +32,11 @@ std::shared_ptr<NTSyncConnection> NTSyncConnection::initWithParams(const Json& p
 
 std::shared_ptr<NTSyncConnection> NTSyncConnection::initSyncWithParams(
     const Json& params, const std::string& appURL, std::weak_ptr<NTSyncConnectionDelegate> delegate) {
-    auto request = make(params, std::move(delegate));
+    // The calling thread waits for the answer: never the main one.
+    platform::refuseOnMainThread("a blocking list request");
+    std::shared_ptr<NTSyncConnection> request(new NTSyncConnection());
+    request->params_ = params;
+    request->delegate_ = std::move(delegate);
     const auto result = JsonRequest::sendSynchronous(RequestForm::request(RequestForm::address(appURL, params), "GET"));
     auto target = request->delegate_.lock();
     if (!target) return request;

@@ -10,7 +10,8 @@
 namespace paperlark {
 
 // The data service's request object: an asynchronous POST in the usual form, or a GET of the same
-// address, synchronous (it reports before it returns) or not. Main thread only; the delegate is held weakly.
+// address, synchronous (it reports before it returns) or not. Main thread only, but the synchronous GET, which
+// refuses the main thread and is its calling thread's; the delegate is held weakly.
 class NTSyncConnection : public std::enable_shared_from_this<NTSyncConnection> {
 public:
     static std::shared_ptr<NTSyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,

@@ -45,8 +45,9 @@ bool OfflineCopy::write(const std::string& name, const Json& rows, std::optional
     if (name.empty()) return false;
     Json copy = {{"date", today()}, {"data", rows.is_array() ? rows : Json::array()}};
     if (num) copy["num"] = *num;
-    return platform::PropertyList::write(ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, name),
-                                         Json::array({copy}));
+    // Written by the writer: a reply's copy never holds the main thread; reads meanwhile give it.
+    return platform::PropertyList::writeLater(ReadPlist().getShelfPath(ReadPlist::kOfflineCopyShelf, name),
+                                              Json::array({copy}));
 }
 
 }  // namespace paperlark

@@ -200,9 +200,13 @@ TEST_F(ChooserTest, ASlowSaveHoldsNothingAndIsSentOnce) {
     EXPECT_EQ(finished, 1);
     ASSERT_TRUE(runUntil([&] { return services.server->hungCount() > 0; }));
     EXPECT_EQ(platform::SyncWaitDriver::frames(), 0) << "the main thread is not held";
-    // A second tap on the button while the save is under way sends nothing more.
+    // A second tap on the button while the save is under way sends nothing more: the choice waits on the
+    // device, kept without the main thread waiting for the disk.
+    const auto flushes = platform::Sandbox::flushesOnMainThread();
     (void)tapText(NTSpecialtiesViewController::kSaveTitle);
     advance(0.1);
+    EXPECT_EQ(platform::Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
+    EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(Json()), Json::array({310}));
     services.server->clearFailures();
     services.server->releaseHung();
     ASSERT_TRUE(waitIdle());

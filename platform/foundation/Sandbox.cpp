@@ -14,6 +14,7 @@
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StorageFailure.h"
 
 namespace platform {
@@ -29,10 +30,23 @@ std::atomic<bool> stopAfterRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
 thread_local int lastFailure = 0;
 std::atomic<std::uint64_t> mainThreadFlushes{0};
+// The main loop (its serial) whose thread may no longer flush: the one that has drawn its first frame.
+std::atomic<std::uint64_t> flushesRefusedOnLoop{0};
 
-// fsync, counted when the main thread is the one that waits for it.
+// Whether the calling thread is the main one of a loop that has drawn its first frame.
+bool mainThreadPastFirstFrame() {
+    if (!onExistingMainLoopThread()) return false;
+    const std::uint64_t refused = flushesRefusedOnLoop.load();
+    return refused != 0 && refused == RunLoop::main().serial();
+}
+
+// fsync, counted when the main thread is the one that waits for it; refused there once the first frame
+// is drawn (its durable writes go to the writer then, so none reaches this).
 int flush(int fd) {
-    if (onExistingMainLoopThread()) mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
+    if (onExistingMainLoopThread()) {
+        mainThreadFlushes.fetch_add(1, std::memory_order_relaxed);
+        if (mainThreadPastFirstFrame()) refuseOnMainThread("a flush to the disk");
+    }
     return ::fsync(fd);
 }
 
@@ -259,8 +273,9 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
 
 bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare) {
     // A write queued before for the path lands first, so it never overwrites this one; the main thread
-    // queues this one behind it rather than wait.
-    if (onExistingMainLoopThread() && CacheFiles::holds(path)) {
+    // queues this one behind it rather than wait. Past the first frame the main thread never waits for
+    // the disk: every durable write it makes goes to the writer.
+    if (onExistingMainLoopThread() && (mainThreadPastFirstFrame() || CacheFiles::holds(path))) {
         CacheFiles::writeDurablyLater(path, data, mode, prepare);
         return true;
     }
@@ -307,6 +322,10 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
 
 void Sandbox::writeFileAtomicLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
     CacheFiles::writeDurablyLater(path, std::move(data), mode, prepare);
+}
+
+void Sandbox::refuseFlushesOnMainThread() {
+    flushesRefusedOnLoop.store(RunLoop::main().serial());
 }
 
 std::uint64_t Sandbox::flushesOnMainThread() {

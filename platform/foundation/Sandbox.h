@@ -47,8 +47,9 @@ public:
     using Prepare = std::function<void(const std::string& temporary)>;
     // Writes a temporary file in the same folder with its mode, flushes it to disk, prepares it and
     // renames it over path, so path holds either the old or the new content. The parent folder is made
-    // if needed. On the main thread a path the writer thread still holds is not waited for: the write
-    // joins the queue behind it (true; a failure reaches StorageFailure from the writer's thread).
+    // if needed. On the main thread a path the writer thread still holds is not waited for, nor any path
+    // past the first frame (refuseFlushesOnMainThread): the write joins the queue (true; a failure reaches
+    // StorageFailure from the writer's thread).
     static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600,
                                 const Prepare& prepare = {});
     // The same write done by the writer thread (CacheFiles), in the order queued, so the caller never
@@ -60,6 +61,11 @@ public:
     // How many times the main thread has waited here for the disk to flush a file or a folder (two for
     // each writeFileAtomic it made) since the process started. Benches and tests watch it fall to nothing.
     static std::uint64_t flushesOnMainThread();
+    // From now on the main thread of the current main loop never flushes: its writeFileAtomic joins the
+    // writer's queue (true; a failure reaches StorageFailure from the writer's thread, reads meanwhile give
+    // what was queued), and a flush there all the same stops the process (refuseOnMainThread). The program
+    // calls it once its first frame is drawn; a new main loop (RunLoop::reset) starts without it.
+    static void refuseFlushesOnMainThread();
 
     // Why this thread's latest failed writeFileAtomic failed (an errno value; 0 when none failed).
     static int lastWriteError();

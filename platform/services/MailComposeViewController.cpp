@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/ComposeSheet.h"
@@ -331,7 +332,9 @@ bool MailComposeViewController::send() {
         mimeMessage(to, subject(), body, isHTML_, attachments_, "=_paperlark_" + id, rfc2822Now());
     const std::string path = outboxPath() + "/" + id + ".eml";
     Sandbox::ensureDirectory(outboxPath());
-    if (!Sandbox::writeFileAtomic(path, message)) {
+    // A copy handed to the mail program (or left for the user), read from the disk at once: written whole
+    // without waiting for a flush.
+    if (!CacheFiles::write(path, message)) {
         finish(MailComposeResult::Failed);
         return false;
     }
@@ -366,7 +369,7 @@ MailDelivery MailComposeViewController::handToDesktop(const std::vector<std::str
         std::string name = a.fileName.empty() ? "attachment-" + std::to_string(i + 1) : a.fileName;
         Sandbox::ensureDirectory(attachmentFolder);
         const std::string file = attachmentFolder + "/" + Sandbox::safeFileName(name);
-        if (Sandbox::writeFileAtomic(file, a.data)) files.push_back(file);
+        if (CacheFiles::write(file, a.data)) files.push_back(file);
     }
     if (program) {
         std::vector<std::string> arguments{"--utf8", "--subject", subject(), "--body", body};

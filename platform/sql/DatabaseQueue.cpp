@@ -1,5 +1,7 @@
 #include "platform/sql/DatabaseQueue.h"
 
+#include "platform/foundation/CacheFiles.h"
+
 namespace platform {
 
 std::shared_ptr<DatabaseQueue> DatabaseQueue::databaseQueueWithPath(const std::string& path, Database::OpenMode mode) {
@@ -43,8 +45,14 @@ void DatabaseQueue::runLoop(const std::shared_ptr<State>& state) {
     state->db.close();
 }
 
+// On the queue's thread: a copy of the file the disk writer still holds is written before it is opened.
+bool DatabaseQueue::openOnQueue(State& state) {
+    CacheFiles::settle(state.path);
+    return state.db.open(state.path, state.mode);
+}
+
 void DatabaseQueue::runOperation(State& state, const Operation& op) {
-    if (!state.db.isOpen()) state.db.open(state.path, state.mode);
+    if (!state.db.isOpen()) openOnQueue(state);
     try {
         op(state.db);
     } catch (...) {
@@ -105,7 +113,7 @@ bool DatabaseQueue::reopen() {
     bool opened = false;
     runAndWait([&] {
         state_->db.close();
-        opened = state_->db.open(state_->path, state_->mode);
+        opened = openOnQueue(*state_);
     });
     return opened;
 }

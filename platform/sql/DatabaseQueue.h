@@ -57,6 +57,7 @@ private:
     DatabaseQueue(std::string path, Database::OpenMode mode);
     static void runLoop(const std::shared_ptr<State>& state);
     static void runOperation(State& state, const Operation& op);
+    static bool openOnQueue(State& state);
     bool onQueue() const;
     void enqueue(std::function<void()> work);
     void runAndWait(const std::function<void()>& work);

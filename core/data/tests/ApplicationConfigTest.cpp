@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "core/data/ReplyKey.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -32,6 +35,23 @@ TEST_F(ApplicationConfigTest, WritesKeepOtherKeysAndNullRemoves) {
     EXPECT_TRUE(ApplicationConfig::set("isLogin", nullptr, false));
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"Version", "1.6.1"}, {"isHasNewVer", true}}));
     EXPECT_TRUE(ApplicationConfig::boolValue("isHasNewVer"));
+}
+
+// A save's answer records its flag from a network worker while the main thread changes other keys:
+// neither change is lost.
+TEST_F(ApplicationConfigTest, ChangesFromTwoThreadsAtOnceAreAllKept) {
+    ASSERT_TRUE(ApplicationConfig::write(Json::object()));
+    constexpr int kChanges = 200;
+    std::thread worker([] {
+        for (int i = 0; i < kChanges; ++i) ApplicationConfig::set("worker" + std::to_string(i), "1", true);
+    });
+    for (int i = 0; i < kChanges; ++i) ApplicationConfig::set("main" + std::to_string(i), "1", true);
+    worker.join();
+    const Json kept = ApplicationConfig::read().dictionary;
+    int lost = 0;
+    for (int i = 0; i < kChanges; ++i)
+        lost += !kept.contains("worker" + std::to_string(i)) + !kept.contains("main" + std::to_string(i));
+    EXPECT_EQ(lost, 0) << "changes made beside another were lost";
 }
 
 TEST_F(ApplicationConfigTest, UnreadableFileIsNeverOverwritten) {

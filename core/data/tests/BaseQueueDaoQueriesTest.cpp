@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data/BaseDao.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 #include "platform/sql/Database.h"
@@ -19,6 +20,8 @@ protected:
     void SetUp() override {
         BaseDao::resetForTesting();
         BaseQueueDao::init()->copyUserDB();
+        // The copy is the writer's; the test's own connection opens it once written.
+        platform::CacheFiles::settleForTesting();
         platform::Database db;
         ASSERT_TRUE(db.open(BaseQueueDao::databasePath()));
         ASSERT_TRUE(db.executeScript(

@@ -4,6 +4,8 @@
 
 #include "core/data/ApplicationConfig.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
@@ -23,6 +25,17 @@ TEST_F(BaseQueueDaoTest, FirstStartCreatesTheSettingsFileAndCopies) {
     BaseQueueDao::init()->copyUserDB();
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"Version", version()}}));
     EXPECT_TRUE(Sandbox::fileExists(BaseQueueDao::databasePath()));
+}
+
+TEST_F(BaseQueueDaoTest, TheFirstStartsCopyNeverFlushesOnTheMainThread) {
+    platform::RunLoop::reset(true);
+    const auto flushes = Sandbox::flushesOnMainThread();
+    BaseQueueDao::init()->copyUserDB();
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the copy to reach the disk";
+    platform::CacheFiles::settleForTesting();
+    const auto shipped = platform::Bundle::main().pathForResource("literature", "db");
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(Sandbox::readFile(BaseQueueDao::databasePath()), Sandbox::readFile(*shipped));
 }
 
 TEST_F(BaseQueueDaoTest, SameVersionWithCopyInPlaceTouchesNothing) {

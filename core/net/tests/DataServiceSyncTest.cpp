@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace paperlark::testing {
 namespace {
@@ -33,10 +34,13 @@ private:
 
 class DataServiceSyncTest : public NetTest {
 protected:
+    // The blocking check, made from a thread of the caller's own as it must be.
     std::shared_ptr<NTDataService> fullTextCheck(const std::string& attachId) {
         auto service = NTDataService::initTheService();
-        service->DataSyncServiceWithParams({{"m", "DownloadPDF"}, {"attachId", attachId}}, ServletAddress::literature(),
-                                           recorder, std::string("page-7"));
+        std::thread([&] {
+            service->DataSyncServiceWithParams({{"m", "DownloadPDF"}, {"attachId", attachId}},
+                                               ServletAddress::literature(), recorder, std::string("page-7"));
+        }).join();
         return service;
     }
     std::string pdfAttachId() const {
@@ -70,6 +74,15 @@ TEST_F(DataServiceSyncTest, FullTextCheckAnswersBeforeReturningWithoutCache) {
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[0].param("sessionKey"), "null");
     EXPECT_FALSE(platform::Sandbox::fileExists(ReadPlist::replyFolder()));
+}
+
+TEST_F(DataServiceSyncTest, TheBlockingCheckIsRefusedOnTheMainThread) {
+    // Forked where it stands: the process that stops makes no stand-in and no folder of its own.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_DEATH(NTDataService::initTheService()->DataSyncServiceWithParams(
+                     {{"m", "DownloadPDF"}, {"attachId", pdfAttachId()}}, ServletAddress::literature(), recorder, {}),
+                 "a blocking list request asked for on the main thread");
+    EXPECT_TRUE(requestsFor(literature, "DownloadPDF").empty());
 }
 
 TEST_F(DataServiceSyncTest, EveryOutcomeOfTheFullTextCheckGetsOneAnswer) {

@@ -7,6 +7,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/ReadPlist.h"
 #include "core/net/ListReplyStore.h"
+#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/PropertyList.h"
@@ -190,6 +191,28 @@ TEST_F(DataServiceTest, ACompletionHearsTheStoredReplyThenTheOutcome) {
     ASSERT_TRUE(answered(later, 2));
     platform::RunLoop::main().runPending();
     EXPECT_FALSE(told);
+}
+
+// A reply belongs to the user the request was made for: one answered after another user logged in is
+// stored as the first one's, never as the next one's.
+TEST_F(DataServiceTest, AReplyThatOutlivesAChangeOfUserIsStoredForTheUserWhoAskedForIt) {
+    userCentre->storedKey = "DEVICE-KEY-0003";
+    userCentre->loggedIn = true;
+    userCentre->userID = "20001";
+    server->setFailure(literature, "GetLiteratureByUserOrDeviceID", standin::Failure::hang());
+    auto recorder = std::make_shared<DataRecorder>();
+    request(page(0), recorder);
+    ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+    // Another user meanwhile; then the first one's reply comes.
+    userCentre->userID = "20002";
+    server->clearFailures();
+    server->releaseHung();
+    ASSERT_TRUE(answered(recorder, 2));
+    ASSERT_EQ(recorder->names(), (std::vector<std::string>{"cache", "success"}));
+    EXPECT_TRUE(ListReplyStore::cached(RequestForm::userCacheKey(page(0), "20002")).is_null())
+        << "stored as the next user's";
+    EXPECT_FALSE(ListReplyStore::cached(RequestForm::userCacheKey(page(0), "20001")).is_null())
+        << "not kept for the user who asked";
 }
 
 TEST_F(DataServiceTest, TheCallersParametersStayUnchangedAndNoKeyReachesAFileName) {

@@ -2,6 +2,7 @@
 #include "core/net/tests/Recorders.h"
 
 #include <functional>
+#include <thread>
 
 #include "core/net/DeleteService.h"
 #include "core/net/DeviceSync.h"
@@ -81,8 +82,13 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
          [&](Keep& keep) {
              auto delegate = std::make_shared<DataRecorder>();
              keep.push_back(delegate);
-             NTDataService::initTheService()->DataSyncServiceWithParams({{"m", "DownloadPDF"}, {"attachId", "1"}},
-                                                                        literature, delegate, std::string());
+             auto service = NTDataService::initTheService();
+             keep.push_back(service);
+             // Blocking: from a thread of the caller's own.
+             std::thread([&] {
+                 service->DataSyncServiceWithParams({{"m", "DownloadPDF"}, {"attachId", "1"}}, literature, delegate,
+                                                    std::string());
+             }).join();
          },
          standin::paths::kLiterature, "DownloadPDF", "GET", false, 15.0},
         {"full-text check without waiting",

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/tests/TempSandbox.h"
 
@@ -120,4 +124,35 @@ TEST(SandboxFiles, WriteReadSizesAndRemove) {
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));
     EXPECT_FALSE(Sandbox::fileExists(folder));
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));  // already gone is fine
+}
+
+// Once the first frame is drawn the main thread never flushes to the disk: its durable writes go to the
+// writer (read from memory until written); another thread's and a new main loop's still flush at once.
+TEST(SandboxTest, PastTheFirstFrameTheMainThreadsDurableWritesGoToTheWriter) {
+    TempSandbox sandbox;
+    platform::RunLoop::reset(true);
+    const std::string path = sandbox.path() + "/Documents/settings.plist";
+    auto flushes = Sandbox::flushesOnMainThread();
+    ASSERT_TRUE(Sandbox::writeFileAtomic(path, "before"));
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes + 2) << "before the first frame the write is made at once";
+
+    Sandbox::refuseFlushesOnMainThread();
+    flushes = Sandbox::flushesOnMainThread();
+    platform::CacheFiles::holdWritesForTesting(true);
+    EXPECT_TRUE(Sandbox::writeFileAtomic(path, "after"));
+    EXPECT_TRUE(platform::PropertyList::write(path + ".list", nlohmann::json{{"a", 1}}));
+    EXPECT_EQ(Sandbox::readFile(path).value_or(""), "after") << "read from memory while queued";
+    EXPECT_EQ(platform::PropertyList::readObject(path + ".list"), (nlohmann::json{{"a", 1}}));
+    bool written = false;
+    std::thread([&] { written = Sandbox::writeFileAtomic(path + ".other", "other"); }).join();
+    EXPECT_TRUE(written);
+    platform::CacheFiles::holdWritesForTesting(false);
+    platform::CacheFiles::settleForTesting();
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes) << "the main thread waited for the disk";
+    EXPECT_EQ(Sandbox::readFile(path).value_or(""), "after");
+
+    platform::RunLoop::reset(true);
+    flushes = Sandbox::flushesOnMainThread();
+    EXPECT_TRUE(Sandbox::writeFileAtomic(path, "next launch"));
+    EXPECT_EQ(Sandbox::flushesOnMainThread(), flushes + 2);
 }
