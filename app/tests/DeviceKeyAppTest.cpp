@@ -757,6 +757,14 @@ public:
     }
 };
 
+// The key the call-bridge page on top was opened with: empty while none is on top, "(none)" without one.
+std::string servicePageKey(KeylessEntryTest& t) {
+    auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
+    if (!page) return std::string();
+    const auto at = page->webUrl().find("sessionKey=");
+    return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
+}
+
 std::vector<KeylessEntry> KeylessEntryTest::entries() {
     using T = KeylessEntryTest;
     return {
@@ -807,12 +815,7 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              t.home = t.tab()->topViewController();
              ASSERT_TRUE(t.tapText("产品反馈"));
          },
-         [](T& t) {
-             auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
-             if (!page) return std::string();
-             const auto at = page->webUrl().find("sessionKey=");
-             return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
-         },
+         servicePageKey,
          [](T& t) { return std::dynamic_pointer_cast<NewInfoViewController>(t.tab()->topViewController()) != nullptr; },
          [](T& t) {
              // Back on the me page: the home page again.
@@ -829,12 +832,7 @@ std::vector<KeylessEntry> KeylessEntryTest::entries() {
              t.home = t.tab()->topViewController();  // the more page
              ASSERT_TRUE(t.tapText("联系客服"));
          },
-         [](T& t) {
-             auto page = std::dynamic_pointer_cast<SysWebViewController>(t.tab()->topViewController());
-             if (!page) return std::string();
-             const auto at = page->webUrl().find("sessionKey=");
-             return at == std::string::npos ? std::string("(none)") : page->webUrl().substr(at + 11);
-         },
+         servicePageKey,
          [](T& t) { return std::dynamic_pointer_cast<NewMoreViewController>(t.tab()->topViewController()) != nullptr; },
          [](T& t) {
              // Back on the more page: the me page again.
