@@ -33,7 +33,7 @@ ProgressOverlay::ProgressOverlay()
 
 ProgressOverlay::~ProgressOverlay() {
     cancelPendingHide();
-    ShortMessageSlot::release(this);
+    ShortMessageSlot::releaseGone(this);
 }
 
 void ProgressOverlay::cancelPendingHide() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/View.h"
 
@@ -22,9 +24,11 @@ struct Turns {
     std::deque<Waiting> waiting;
 };
 
+// Never destroyed: messages still up when the program exits release themselves here from their own
+// destructors, which may run after the statics' (an application object kept to the end).
 Turns& turns() {
-    static Turns t;
-    return t;
+    static auto* t = new Turns;
+    return *t;
 }
 
 // The message on screen now, if it is still there.
@@ -46,6 +50,23 @@ void showNext() {
     }
 }
 
+// Takes out the entries pred picks. They are handed back rather than destroyed in place: a waiting
+// message holds its view, and a view that ends with it releases itself here again.
+template <typename Pred>
+std::vector<Waiting> takeWaiting(Pred pred) {
+    auto& t = turns();
+    std::vector<Waiting> taken;
+    for (auto it = t.waiting.begin(); it != t.waiting.end();) {
+        if (pred(*it)) {
+            taken.push_back(std::move(*it));
+            it = t.waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
 }  // namespace
 
 double ShortMessageSlot::readingSeconds(const std::string& text) {
@@ -57,7 +78,7 @@ double ShortMessageSlot::readingSeconds(const std::string& text) {
 bool ShortMessageSlot::request(const std::shared_ptr<View>& message, const std::string& text,
                                std::function<void()> show) {
     auto& t = turns();
-    std::erase_if(t.waiting, [&](const Waiting& w) { return w.message.lock() == message; });
+    const auto replaced = takeWaiting([&](const Waiting& w) { return w.message.lock() == message; });
     showNext();
     auto current = onScreen();
     if (current && current != message) {
@@ -75,12 +96,22 @@ bool ShortMessageSlot::request(const std::shared_ptr<View>& message, const std::
 
 void ShortMessageSlot::release(const View* message) {
     auto& t = turns();
-    std::erase_if(t.waiting, [&](const Waiting& w) {
+    const auto gone = takeWaiting([&](const Waiting& w) {
         auto waiting = w.message.lock();
         return !waiting || waiting.get() == message;
     });
     if (auto current = t.current.lock(); !current || current.get() == message) t.current.reset();
     showNext();
+}
+
+void ShortMessageSlot::releaseGone(const View* message) {
+    auto& t = turns();
+    const auto gone = takeWaiting([&](const Waiting& w) {
+        auto waiting = w.message.lock();
+        return !waiting || waiting.get() == message;
+    });
+    if (auto current = t.current.lock(); !current || current.get() == message) t.current.reset();
+    if (!t.waiting.empty()) RunLoop::main().post([] { showNext(); });
 }
 
 bool ShortMessageSlot::isWaiting(const View* message) {
@@ -89,6 +120,9 @@ bool ShortMessageSlot::isWaiting(const View* message) {
 }
 
 void ShortMessageSlot::reset() {
+    // The old turns end only once the new ones are in place: a message they held may end with them and
+    // release itself.
+    Turns old = std::move(turns());
     turns() = Turns{};
 }
 

@@ -23,6 +23,9 @@ public:
     static bool request(const std::shared_ptr<View>& message, const std::string& text, std::function<void()> show);
     // message has gone or will not show after all: the next one waiting takes its turn.
     static void release(const View* message);
+    // The same from message's destructor: the next one takes its turn on the main loop's next pass, since
+    // the view tree the message leaves may itself be coming down (showing a message adds it to a view).
+    static void releaseGone(const View* message);
     // Whether message is waiting for its turn.
     static bool isWaiting(const View* message);
     // Forgets every waiting message (a new application's window).
