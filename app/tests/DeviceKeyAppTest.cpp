@@ -113,6 +113,16 @@ protected:
     std::size_t registrations() const {
         return services.server->requestsFor(standin::paths::kUser, "DeviceRegister").size();
     }
+    // Each registration's parameters, for a failure's message.
+    std::string registrationsSent() const {
+        std::string said;
+        for (const auto& r : services.server->requestsFor(standin::paths::kUser, "DeviceRegister")) {
+            for (const auto& [name, value] : r.params)
+                if (name != "deviceInfo") said += name + "=" + value + " ";
+            said += "\n";
+        }
+        return said;
+    }
     std::size_t sent(const char* m) const { return services.server->requestsFor(standin::paths::kUserNew, m).size(); }
     std::optional<long long> ownerOfStoredKey() const {
         return services.accounts->userOf(UserRecord::usableKey(UserRecord::readKey()).value_or(""));
@@ -264,7 +274,7 @@ TEST_F(DeviceKeyAppTest, ALogInOnAFirstStartWaitsForTheOneRegistrationWithoutHol
     ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); }));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(sent("LoginV2"), 1u);
-    EXPECT_EQ(registrations(), 1u);
+    EXPECT_EQ(registrations(), 1u) << registrationsSent();
     EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
     EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
 }
