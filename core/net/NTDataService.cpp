@@ -320,7 +320,8 @@ void NTDataService::keepWaitingSpecialties(const Json& ids) {
 }
 
 std::shared_ptr<JsonRequest> NTDataService::sendSpecialtySave(
-    const Json& ids, const std::string& key, std::function<void(const std::optional<std::string>& failure)> told) {
+    const Json& ids, const std::string& key,
+    const std::function<void(const std::optional<std::string>& failure)>& told) {
     // Without a usable key (offline: none could come) nothing is sent; the choice stays on file.
     if (key.empty() || key == "null") {
         const platform::NetError offline = platform::NetError::make(platform::NetError::NotConnectedToInternet);
@@ -330,17 +331,22 @@ std::shared_ptr<JsonRequest> NTDataService::sendSpecialtySave(
         });
         return nullptr;
     }
+    const auto request = specialtyRequest(ids, key);
+    if (!request) {
+        // Nothing that can be sent (not a list of ids): a failure, told as any other.
+        platform::RunLoop::main().post([told] { told(std::string(kFailureMessage)); });
+        return nullptr;
+    }
     // The request kit hears a refusal of the key it went with.
-    return JsonRequest::send(
-        *specialtyRequest(ids, key), [ids, told](const platform::URLResponse&, const std::string& body,
-                                                 const std::optional<platform::NetError>& error) {
-            // What the answer leaves on the device (the flag, the waiting list: file writes) is written
-            // on a worker of the network layer; the caller hears it on the main loop after.
-            platform::TransferThreads::detach([ids, error, body, told] {
-                auto failure = recordSpecialtySave(ids, error, body);
-                platform::RunLoop::main().post([told, failure = std::move(failure)] { told(failure); });
-            });
+    return JsonRequest::send(*request, [ids, told](const platform::URLResponse&, const std::string& body,
+                                                   const std::optional<platform::NetError>& error) {
+        // What the answer leaves on the device (the flag, the waiting list: file writes) is written
+        // on a worker of the network layer; the caller hears it on the main loop after.
+        platform::TransferThreads::detach([ids, error, body, told] {
+            auto failure = recordSpecialtySave(ids, error, body);
+            platform::RunLoop::main().post([told, failure = std::move(failure)] { told(failure); });
         });
+    });
 }
 
 std::optional<std::string> NTDataService::recordSpecialtySave(const Json& ids,

@@ -143,7 +143,7 @@ private:
     // failure, nullopt when saved, on the main loop once the answer's effects are written.
     static std::shared_ptr<JsonRequest> sendSpecialtySave(
         const platform::Json& ids, const std::string& key,
-        std::function<void(const std::optional<std::string>& failure)> told);
+        const std::function<void(const std::optional<std::string>& failure)>& told);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;

@@ -42,7 +42,7 @@ TEST_F(BaseQueueDaoTest, SameVersionWithCopyInPlaceTouchesNothing) {
     BaseQueueDao::init()->copyUserDB();
     ASSERT_TRUE(Sandbox::writeFileAtomic(BaseQueueDao::databasePath(), "marker"));
     BaseQueueDao::init()->copyUserDB();
-    EXPECT_EQ(*Sandbox::readFile(BaseQueueDao::databasePath()), "marker");
+    EXPECT_EQ(Sandbox::readFile(BaseQueueDao::databasePath()).value_or(""), "marker");
 }
 
 TEST_F(BaseQueueDaoTest, UpdateKeepsOtherKeysAndReplacesTheCopy) {
@@ -67,7 +67,7 @@ TEST_F(BaseQueueDaoTest, EmptyStoredVersionCountsAsAChange) {
     EXPECT_EQ(ApplicationConfig::value("Version"), version());
     ASSERT_TRUE(Sandbox::writeFileAtomic(BaseQueueDao::databasePath(), "marker"));
     BaseQueueDao::init()->copyUserDB();
-    EXPECT_EQ(*Sandbox::readFile(BaseQueueDao::databasePath()), "marker");
+    EXPECT_EQ(Sandbox::readFile(BaseQueueDao::databasePath()).value_or(""), "marker");
 }
 
 }  // namespace
