@@ -44,10 +44,19 @@ long long countOf(const json& value) {
     return 0;
 }
 
-// Older as k grows: "2013-06-28 10:30", "2013-06-27 10:31", ...
-std::string dateOf(long long k) {
+// Comment k of n under an article published on `published` ("yyyy-mm-dd"): the oldest (k = n - 1)
+// comes the morning after, each newer one some hours later, newest first.
+std::string dateOf(const std::string& published, long long k, long long n) {
+    std::tm tm{};
+    if (std::sscanf(published.c_str(), "%d-%d-%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday) != 3) return published;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_hour = 9;
+    const std::time_t at = timegm(&tm) + 86400 + (n - 1 - k) * 7 * 3600 + (k * 13) % 60 * 60;
+    std::tm out{};
+    gmtime_r(&at, &out);
     char text[32];
-    std::snprintf(text, sizeof text, "2013-06-%02lld 10:%02lld", 28 - k % 28, k % 60);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &out);
     return text;
 }
 
@@ -96,10 +105,14 @@ public:
         std::lock_guard lock(mutex_);
         json* comments = commentsOf(request.param("itemid"));
         if (!comments) return Reply::failure("文献不存在");
+        // Signed with the name the user's own page shows: the real name, else the user name.
         json name = "Morvenleaf用户";
         if (const auto user = accounts_->userOf(key); user && *user > 0) {
             const json account = accounts_->account(*user);
-            if (account.is_object() && account.value("username", json()).is_string()) name = account["username"];
+            for (const char* field : {"username", "truename"})
+                if (account.is_object() && account.value(field, json()).is_string() &&
+                    !account[field].get<std::string>().empty())
+                    name = account[field];
         }
         json comment = {{"id", nextId_++},    {"userName", name}, {"address", "北京市"}, {"dateStr", now()},
                         {"content", content}, {"support", 0},     {"oppose", 0}};
@@ -151,7 +164,8 @@ private:
         for (std::size_t i = 0; i < articles.size(); ++i) {
             if (articles[i].value("itemUID", "") != uid) continue;
             // As many comments as the lists say the article has.
-            return &(byArticle_[uid] = generate(i, countOf(articles[i].value("commentNum", json()))));
+            return &(byArticle_[uid] = generate(i, articles[i].value("showDate", ""),
+                                                countOf(articles[i].value("commentNum", json()))));
         }
         return nullptr;
     }
@@ -171,14 +185,14 @@ private:
         return nullptr;
     }
 
-    static json generate(std::size_t article, long long n) {
+    static json generate(std::size_t article, const std::string& published, long long n) {
         json comments = json::array();
         for (long long k = 0; k < n; ++k) {
             const bool asText = k % 2 == 1;
             json comment = {{"id", 7000000 + static_cast<long long>(article) * 1000 + k},
                             {"userName", kNames[k % 6]},
                             {"address", kPlaces[(k + static_cast<long long>(article)) % 6]},
-                            {"dateStr", dateOf(k)},
+                            {"dateStr", dateOf(published, k, n)},
                             {"content", kTexts[(k + static_cast<long long>(article)) % 5]},
                             {"support", count((k * 7) % 11, asText)},
                             {"oppose", count((k * 3) % 5, !asText)}};
