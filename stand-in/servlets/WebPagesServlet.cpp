@@ -126,7 +126,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         body += "<form action=\"" + std::string(kRegister) + "\" method=\"post\">";
         body += "<p>手机号：<input name=\"" + std::string(kRegisterMobile) + "\" placeholder=\"11位手机号\"></p>";
         body += "<p>密码：<input type=\"password\" name=\"" + std::string(kRegisterPassword) + "\"></p>";
-        body += "<p><button type=\"submit\">注册</button></p></form>";
+        body += "<p><button type=\"submit\">提交注册</button></p></form>";
         body += closeLink();
         return page("注册", body);
     });
