@@ -555,7 +555,7 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
             EXPECT_TRUE(platform::PropertyList::read(NTDataService::specialtyFilePath()))
                 << "a refused choice is not kept for the next try";
         } else {
-            EXPECT_EQ(standin::SpecialtyServlet::chosenFor(*services.catalog, key), std::vector<std::string>{"309"})
+            EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(key)), std::vector<long long>{309})
                 << "the service did not file it for the device's key";
             // Another list later sends nothing more.
             ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
