@@ -202,8 +202,11 @@ void HomeServlet::install(Server& server, std::shared_ptr<const Catalog> catalog
         pictures();
         const auto user = accounts ? accounts->userOf(request.param("sessionKey")) : std::nullopt;
         auto list = feed(*catalog, user);
-        // A device nobody is logged in on reads the disciplines it chose at its first start.
-        if (!user || *user == 0) list = SpecialtyServlet::followChoice(*catalog, request.param("sessionKey"), list);
+        // A device nobody is logged in on reads the disciplines it chose at its first start, whichever
+        // of its keys asks.
+        if (accounts && user && *user == 0)
+            list = SpecialtyServlet::followChoice(
+                *catalog, accounts->chosenOnDevice(accounts->deviceOf(request.param("sessionKey"))), list);
         return pagedList(request, list, kPageSize);
     });
 
