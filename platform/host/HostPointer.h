@@ -37,6 +37,8 @@ public:
     void press(Point p, double time);
     void move(Point p, double time);
     void release(Point p, double time);
+    // The button was let go where the window could not hear it: the press ends where it was last seen.
+    void releaseWhereLastSeen(double time) { release(last_, time); }
     // Wheel steps (positive y: towards the top of the content); modifiers as HostKeyModifier.
     void wheel(Point p, float dx, float dy, unsigned modifiers = 0);
     // Ends a running wheel burst at once (its quiet time otherwise ends it).
