@@ -160,9 +160,10 @@ bool writePdf(const fs::path& target, const std::string& heading, int pages, boo
         if (links) {
             if (page == 1) {
                 drawText(cr, "目录", 60, 330, 200, 14);
-                for (int to = 2; to <= pages && to <= 25; ++to)
-                    linkTo(to, "第" + std::to_string(to) + "页", 60 + ((to - 2) / 12) * 150,
-                           355 + ((to - 2) % 12) * 22);
+                for (int to = 2; to <= pages && to <= 25; ++to) {
+                    const int column = (to - 2) / 12, row = (to - 2) % 12;
+                    linkTo(to, "第" + std::to_string(to) + "页", 60.0 + column * 150.0, 355.0 + row * 22.0);
+                }
             }
             const int next = page == pages ? 1 : page + 1;
             linkTo(next, next == 1 ? "回到第1页" : "下一页：第" + std::to_string(next) + "页", 60, 780);

@@ -352,27 +352,33 @@ const std::vector<std::string> kEnglishSentences = {
     "Multivariate analysis showed that age was an independent risk factor for poor prognosis.",
     "Conclusion {I} improves short-term prognosis in patients with {d} and is safe."};
 // The subgroups of a detailed abstract, in pairs that share the patients between them.
-const std::vector<std::pair<std::string, std::string>> kSubgroups = {{"年龄<65岁", "年龄≥65岁"},
-                                                                     {"男性", "女性"},
-                                                                     {"城市", "农村"},
-                                                                     {"首次发病", "复发"},
-                                                                     {"三级医院", "二级医院"},
-                                                                     {"病程<5年", "病程≥5年"},
-                                                                     {"吸烟", "不吸烟"},
-                                                                     {"体重正常", "超重或肥胖"},
-                                                                     {"基线病情较重", "基线病情较轻"},
-                                                                     {"受教育年限≥9年", "受教育年限<9年"},
-                                                                     {"门诊", "住院"},
-                                                                     {"有家族史", "无家族史"},
-                                                                     {"规律随访", "未规律随访"},
-                                                                     {"合并其他慢性病", "无其他慢性病"}};
-const std::vector<std::string> kDiscussion = {
-    "讨论 本研究为{i}在{d}患者中的应用提供了新的临床证据。",
-    "各亚组的结果方向一致，提示{i}的获益不依赖于患者的人口学特征。",
-    "高龄患者的不良反应发生率略高，治疗期间应加强监测。",
-    "本研究的局限性在于随访时间较短，部分患者失访，且未能评估长期生活质量。",
-    "此外，各中心的常规治疗方案不完全相同，可能对结果产生一定影响。",
-    "今后需要开展更大样本、更长随访时间的研究，以明确{i}的远期疗效及卫生经济学价值。"};
+const std::vector<std::pair<std::string, std::string>>& subgroups() {
+    static const std::vector<std::pair<std::string, std::string>> list = {{"年龄<65岁", "年龄≥65岁"},
+                                                                          {"男性", "女性"},
+                                                                          {"城市", "农村"},
+                                                                          {"首次发病", "复发"},
+                                                                          {"三级医院", "二级医院"},
+                                                                          {"病程<5年", "病程≥5年"},
+                                                                          {"吸烟", "不吸烟"},
+                                                                          {"体重正常", "超重或肥胖"},
+                                                                          {"基线病情较重", "基线病情较轻"},
+                                                                          {"受教育年限≥9年", "受教育年限<9年"},
+                                                                          {"门诊", "住院"},
+                                                                          {"有家族史", "无家族史"},
+                                                                          {"规律随访", "未规律随访"},
+                                                                          {"合并其他慢性病", "无其他慢性病"}};
+    return list;
+}
+const std::vector<std::string>& discussion() {
+    static const std::vector<std::string> list = {
+        "讨论 本研究为{i}在{d}患者中的应用提供了新的临床证据。",
+        "各亚组的结果方向一致，提示{i}的获益不依赖于患者的人口学特征。",
+        "高龄患者的不良反应发生率略高，治疗期间应加强监测。",
+        "本研究的局限性在于随访时间较短，部分患者失访，且未能评估长期生活质量。",
+        "此外，各中心的常规治疗方案不完全相同，可能对结果产生一定影响。",
+        "今后需要开展更大样本、更长随访时间的研究，以明确{i}的远期疗效及卫生经济学价值。"};
+    return list;
+}
 const std::vector<std::string> kSurnames = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙"};
 const std::vector<std::string> kGivenNames = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳",
                                               "勇", "军", "杰", "涛", "明", "华", "强", "丽"};
@@ -496,11 +502,11 @@ std::string SampleText::englishAbstract(const Subject& subject) {
 std::string SampleText::detailedChineseAbstract(const Subject& subject) {
     std::string text = chineseAbstract(subject);
     const std::size_t n = std::max<std::size_t>(subject.cases, 40);
-    for (std::size_t j = 0; j < kSubgroups.size(); ++j) {
+    for (std::size_t j = 0; j < subgroups().size(); ++j) {
         // Each pair shares the patients: its first subgroup holds 30-69% of them.
         const std::size_t first = n * (30 + (j * 17 + n) % 40) / 100;
         const std::size_t sizes[2] = {first, n - first};
-        const std::string names[2] = {kSubgroups[j].first, kSubgroups[j].second};
+        const std::string names[2] = {subgroups()[j].first, subgroups()[j].second};
         for (std::size_t h = 0; h < 2; ++h) {
             const std::size_t seed = j * 2 + h + n;
             const std::size_t effective = 72 + seed * 7 % 20, control = effective - 6 - seed % 9;
@@ -515,7 +521,7 @@ std::string SampleText::detailedChineseAbstract(const Subject& subject) {
             text += sentence;
         }
     }
-    for (const auto& sentence : kDiscussion) text += filled(sentence, subject, false);
+    for (const auto& sentence : discussion()) text += filled(sentence, subject, false);
     return text;
 }
 

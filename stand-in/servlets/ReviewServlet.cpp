@@ -5,6 +5,7 @@
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -47,14 +48,22 @@ long long countOf(const json& value) {
 // Comment k of n under an article published on `published` ("yyyy-mm-dd"): the oldest (k = n - 1)
 // comes the morning after, each newer one some hours later, newest first.
 std::string dateOf(const std::string& published, long long k, long long n) {
+    int parts[3] = {};
+    const char* at = published.data();
+    const char* const end = published.data() + published.size();
+    for (int& part : parts) {
+        const auto [next, error] = std::from_chars(at, end, part);
+        if (error != std::errc()) return published;
+        at = next < end && *next == '-' ? next + 1 : next;
+    }
     std::tm tm{};
-    if (std::sscanf(published.c_str(), "%d-%d-%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday) != 3) return published;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
+    tm.tm_year = parts[0] - 1900;
+    tm.tm_mon = parts[1] - 1;
+    tm.tm_mday = parts[2];
     tm.tm_hour = 9;
-    const std::time_t at = timegm(&tm) + 86400 + (n - 1 - k) * 7 * 3600 + (k * 13) % 60 * 60;
+    const std::time_t when = timegm(&tm) + 86400 + (n - 1 - k) * 7 * 3600 + (k * 13) % 60 * 60;
     std::tm out{};
-    gmtime_r(&at, &out);
+    gmtime_r(&when, &out);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &out);
     return text;

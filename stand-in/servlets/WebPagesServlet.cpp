@@ -207,8 +207,9 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
 }
 
 void WebPagesServlet::installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                         std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
-    ReviewServlet::install(server, catalog, accounts, std::move(kept));
+                                         std::shared_ptr<UserAccounts> accounts,
+                                         const std::shared_ptr<KeptState>& kept) {
+    ReviewServlet::install(server, catalog, accounts, kept);
     install(server, std::move(catalog), std::move(accounts));
 }
 

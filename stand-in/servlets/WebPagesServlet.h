@@ -57,7 +57,8 @@ public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
     // The review servlet and these pages, for the services' one registration line.
     static void installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                   std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept = nullptr);
+                                   std::shared_ptr<UserAccounts> accounts,
+                                   const std::shared_ptr<KeptState>& kept = nullptr);
 };
 
 }  // namespace standin
