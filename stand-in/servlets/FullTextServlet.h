@@ -2,7 +2,6 @@
 
 #include "stand-in/Catalog.h"
 #include "stand-in/Server.h"
-#include "stand-in/UserAccounts.h"
 
 #include <memory>
 
@@ -10,13 +9,10 @@ namespace standin {
 
 // Full texts: "DownloadPDF" on the literature servlet answers the address of an attachment's PDF
 // (the catalog's, or one of the sample full texts, drawn when first asked for); "RecoursePDF" on
-// the message servlet takes a request to mail an article's full text to an address. A full text's address
-// is not given for a key the service does not know (never issued, or retired), in the same words as a
-// user's write.
+// the message servlet takes a request to mail an article's full text to an address.
 class FullTextServlet {
 public:
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog,
-                        std::shared_ptr<const UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog);
 };
 
 }  // namespace standin
