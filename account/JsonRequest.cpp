@@ -1,6 +1,7 @@
 #include "account/JsonRequest.h"
 
 #include "account/NewShare.h"
+#include "platform/foundation/Hush.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -34,16 +35,20 @@ bool mayRefuseTheKey(const std::string& body) {
            body.find(NewShare::kNoUserReason) != std::string::npos || body.find("\\u") != std::string::npos;
 }
 
-// The user centre hears the reply of a request that went with key, on the main loop.
-void hear(const std::optional<std::string>& key, const std::string& body) {
-    if (!key || key->empty() || !mayRefuseTheKey(body)) return;
+// The user centre hears the reply of a request that went with key, on the main loop. True when the reply
+// is a refusal of the logged-in user's key, which the user centre tells the reader of itself.
+bool hear(const std::optional<std::string>& key, const std::string& body) {
+    if (!key || key->empty() || !mayRefuseTheKey(body)) return false;
     const auto reply = platform::parseJson(body);
-    if (!reply) return;
+    if (!reply) return false;
     if (platform::RunLoop::main().isMainThread()) {
+        // Asked before the user centre hears it: hearing it may end the log-in.
+        const bool told = NewShare::tellsOfReply(*reply, *key);
         NewShare::heardReply(*reply, *key);
-        return;
+        return told;
     }
     platform::RunLoop::main().post([reply = *reply, key = *key] { NewShare::heardReply(reply, key); });
+    return false;
 }
 
 }  // namespace
@@ -74,8 +79,13 @@ std::shared_ptr<JsonRequest> JsonRequest::send(const platform::URLRequest& reque
         request, [key = keyOf(request), answered = std::move(answered)](
                      const platform::URLResponse& response, const std::string& body,
                      const std::optional<platform::NetError>& error) {
-            if (!error) hear(key, body);
-            if (answered) answered(response, body, error);
+            const bool told = !error && hear(key, body);
+            if (!answered) return;
+            if (!told) return answered(response, body, error);
+            // The refusal is the user centre's to tell: whatever the sender does with it (ends its wait,
+            // keeps its rows), it says nothing more of it, in a dialog, a short message or a list's words.
+            platform::Hush::Scope quiet;
+            answered(response, body, error);
         });
     return sent;
 }

@@ -20,7 +20,8 @@ namespace paperlark {
 // Every request to the services goes through here (or its blocking form, sendSynchronous): the reply of
 // one that went with a login key ("sessionKey" in its address or its form body) is heard by the user
 // centre (NewShare::heardReply) before whoever sent it hears it, so that a key the service no longer
-// knows is found by any request, whatever sent it.
+// knows is found by any request, whatever sent it. Such a refusal of the logged-in user's key is the user
+// centre's to tell: the sender hears it inside a platform::Hush, so nothing it says of it is shown.
 class JsonRequest {
 public:
     using Finished = std::function<void(const std::string& body)>;

@@ -7,6 +7,7 @@
 #include "account/QDVDeviceSync.h"
 #include "account/ServiceWrite.h"
 #include "account/UserCenterConfig.h"
+#include "account/UserMethods.h"
 #include "account/UserRecord.h"
 #include "account/UserReplyRules.h"
 #include "account/iQDVAESCrypt.h"
@@ -18,15 +19,6 @@ namespace paperlark {
 using platform::Json;
 
 namespace {
-
-// Methods after which the user is logged in or the account has just been completed.
-bool isLoginMethod(const std::string& m) {
-    static const std::array<const char*, 4> methods = {"ConfirmationVerificationV2", "LoginV2", "UpdateUserInfoOneV2",
-                                                       "SubmitUserInfoByReceiptCode"};
-    for (const char* method : methods)
-        if (m == method) return true;
-    return false;
-}
 
 const Json& objOf(const Json& reply) {
     static const Json none;
@@ -117,10 +109,12 @@ void NUserDataService::getMessageRequestWith(Json params) {
 
 void NUserDataService::send(Channel channel, Json params, Completion done) {
     auto& current = slot(channel);
-    if (channel == Channel::User && userWrite_ && userWrite_->isUnderWay())
-        userWrite_->leave();
+    auto& write = writes_[static_cast<std::size_t>(channel)];
+    if (write && write->isUnderWay())
+        write->leave();
     else if (current)
         current->requestCancel();
+    write.reset();
     current.reset();
     // A request still waiting for the device's key is replaced too.
     const unsigned long ticket = ++tickets_[static_cast<std::size_t>(channel)];
@@ -147,15 +141,15 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         return;
     }
     params["sessionKey"] = *key;
-    // A request that delivers the user is one the service acts on (a log-in, a registration, a save): it
-    // is held as a write until its answer, with this object and the host listener, so that leaving the
-    // screen that sent it stops the screen listening and never cancels it.
+    // A request the service acts on (a log-in, a registration, a save, a change of password or binding:
+    // what its method is) is held as a write until its answer, with this object and the host listener, so
+    // that leaving the screen that sent it stops the screen listening and never cancels it.
     std::shared_ptr<ServiceWrite> write;
-    if (channel == Channel::User && platform::RunLoop::main().isMainThread()) {
+    if (userMethod(platform::jsonText(params, "m").value_or("")).actsOn() && platform::RunLoop::main().isMainThread()) {
         write = ServiceWrite::begin();
         write->keep(shared_from_this());
         write->keep(iOutDelegate_.lock());
-        userWrite_ = write;
+        writes_[static_cast<std::size_t>(channel)] = write;
     }
     // Each request answers for its own channel; a replaced one was cancelled (or, on the user channel,
     // left) and answers nothing to its sender.
@@ -171,14 +165,24 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         UserDataAnswer answer;
         auto listener = iOutDelegate_.lock();
         const bool left = !write->isListened();
-        write->answered([&] { answer = readAnswer(); }, [&] { deliver(done, answer); });
+        write->answered(
+            [&] {
+                answer = readAnswer();
+                if (listener) listener->WriteAnswered(params, answer);
+            },
+            [&] { deliver(done, answer); });
         // The sender left: what it would have done with the answer is the host listener's.
         if (left && listener) listener->LeftRequestAnswered(params, answer);
     };
-    answers.failed = [this, done = std::move(done), write](const platform::NetError&) {
+    answers.failed = [this, params, done = std::move(done), write](const platform::NetError&) {
         auto self = shared_from_this();
-        if (!write) return deliver(done, {.kind = UserDataAnswer::Kind::Failed});
-        write->answered({}, [&] { deliver(done, {.kind = UserDataAnswer::Kind::Failed}); });
+        const UserDataAnswer answer{.kind = UserDataAnswer::Kind::Failed};
+        if (!write) return deliver(done, answer);
+        auto listener = iOutDelegate_.lock();
+        const bool left = !write->isListened();
+        write->answered({}, [&] { deliver(done, answer); });
+        // Nothing is known of what the service did: the reader is told so where they are.
+        if (left && listener) listener->LeftRequestAnswered(params, answer);
     };
     slot(channel) = NSyncConnection::initUserRequestWithParams(params, UserCenterConfig::userServletURL(),
                                                                weak_from_this(), std::move(answers));
@@ -193,13 +197,14 @@ void NUserDataService::deliver(const Completion& done, const UserDataAnswer& ans
 
 void NUserDataService::requestCancel() {
     for (auto& ticket : tickets_) ++ticket;
-    // A request that delivers the user, once sent, is the service's to finish: its sender stops listening,
-    // and its answer is still written and told to the host listener.
+    // A request the service acts on, once sent, is the service's to finish: its sender stops listening,
+    // and its answer is still applied and told to the host listener.
     for (auto channel : {Channel::User, Channel::Other, Channel::UserInfo, Channel::Message}) {
         auto& connection = slot(channel);
         if (!connection) continue;
-        if (channel == Channel::User && userWrite_ && userWrite_->isUnderWay())
-            userWrite_->leave();
+        const auto& write = writes_[static_cast<std::size_t>(channel)];
+        if (write && write->isUnderWay())
+            write->leave();
         else
             connection->requestCancel();
     }
@@ -299,7 +304,7 @@ UserDataAnswer NUserDataService::readOther(const Json& reply) {
 }
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
-    const bool logIn = isLoginMethod(platform::jsonText(params, "m").value_or(""));
+    const bool logIn = userMethod(platform::jsonText(params, "m").value_or("")).logsIn;
     const int type = logIn ? kLoginType : kUserDataType;
     std::optional<std::optional<std::string>> replyKey;
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {

@@ -78,11 +78,12 @@ public:
     void getMessageRequestWith(platform::Json params);
 
     // Cancels every channel's running request; no answer follows, and the delegate is cleared. A request
-    // of the user channel already sent (a log-in, a registration, a save of the user's data) is the
-    // exception: the service acts on it whatever the screen does, so it runs on as a write the screen has
-    // left (ServiceWrite): its answer is still written and told to the host listener
-    // (UserInfoSucceedwithData, then LeftRequestAnswered), but its completion hears nothing. A newer
-    // request of the user channel leaves the running one the same way.
+    // the service acts on (userMethod(m).actsOn(): a log-in, a registration, a save of the user's data, a
+    // change of password or binding) already sent is the exception: the service acts on it whatever the
+    // screen does, so it runs on as a write the screen has left (ServiceWrite): its answer is still
+    // written and told to the host listener (UserInfoSucceedwithData, then LeftRequestAnswered, a failure
+    // too), but its completion hears nothing. A newer request of the channel leaves the running one the
+    // same way.
     void requestCancel();
 
     // Writes the user record from a user object and tells the host listener; params are those of the
@@ -138,8 +139,8 @@ private:
     std::array<unsigned long, 4> tickets_{};
     std::weak_ptr<NUserDataServiceDelegate> delegate_;
     std::weak_ptr<NUserDataServiceOutDelegate> iOutDelegate_;
-    // The user channel's latest request, a write the service acts on (held until its answer).
-    std::shared_ptr<ServiceWrite> userWrite_;
+    // Per channel, its latest request when the service acts on it (held until its answer).
+    std::array<std::shared_ptr<ServiceWrite>, 4> writes_{};
 };
 
 }  // namespace paperlark

@@ -12,9 +12,13 @@ class NUserDataServiceOutDelegate {
 public:
     virtual ~NUserDataServiceOutDelegate() = default;
     virtual void UserInfoSucceedwithData(const platform::Json& user, int type) {}
-    // A request of the user channel whose sender left before its answer (see NUserDataService::requestCancel)
-    // was answered: params are those it was sent with; the user it brought, if any, is written and was told
-    // above. What the sender would have done on the answer is the listener's.
+    // A request the service acts on (UserMethod::actsOn) was answered, whether or not its sender still
+    // listens, before the sender hears it: what it changed beyond the user record is the listener's to
+    // apply and announce. params are those it was sent with.
+    virtual void WriteAnswered(const platform::Json& params, const UserDataAnswer& answer) {}
+    // Such a request whose sender left before its answer (see NUserDataService::requestCancel) was answered:
+    // the user it brought, if any, is written and was told above. What the sender would have told the
+    // reader is the listener's.
     virtual void LeftRequestAnswered(const platform::Json& params, const UserDataAnswer& answer) {}
 };
 

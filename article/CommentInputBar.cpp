@@ -77,6 +77,11 @@ void CommentInputBar::buildInputBar(const std::shared_ptr<View>& root, float W) 
         TouchUpInside);
     textBgView_->addSubview(send);
     textBgView_->setHidden(true);
+    // The input bar lies in the bottom bar's place over the page; it goes away as a tap on the list
+    // puts it away, and what was typed stays for the next time it opens.
+    textBgView_->setShownOver([weak] {
+        if (auto me = weak.lock()) me->close();
+    });
     root->addSubview(textBgView_);
 }
 

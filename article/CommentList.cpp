@@ -228,6 +228,9 @@ void CommentList::bindList(const std::shared_ptr<ScreenBase>& page) {
     });
     list_ = ListBinding::create(page, rows);
     list_->overlay().spinner();
+    // A failure that leaves nothing to show is said by the empty page alone (listChanged).
+    list_->overlay().failureText(
+        [this](const std::string& failure) { return this->rows().empty() ? std::string() : failure; });
     list_->setChanged([this](ListSource::Change change) { listChanged(change); });
     list_->setSource(source_);
 }

@@ -101,6 +101,19 @@ void CommentViewController::viewDidLoad() {
     bar_->build(view());
     votes_.build(view(), self<Responder>(), ViewDisplay::of(*context()).screenSize().width);
     list_->start(self());
+    NotificationCenter::defaultCenter()->addObserver(weak, notifications::kCommentVoted,
+                                                     [weak](const Notification& voted) {
+                                                         if (auto me = weak.lock()) me->voteCounted(voted.userInfo);
+                                                     });
+}
+
+void CommentViewController::voteCounted(const Json& vote) {
+    const auto commentId = jsonText(vote, "commentId");
+    if (!commentId) return;
+    list_->countVote(*commentId, jsonBool(vote, "up"));
+    // The device's vote list has it already (CommentWrites): the page reads it again.
+    votes_.read();
+    list_->reloadData();
 }
 
 void CommentViewController::viewWillAppear(bool animated) {
@@ -215,12 +228,10 @@ void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::s
         showDialog("评论成功");
         return;
     }
-    const bool up = kind == CommentWrites::Kind::Support;
-    list_->countVote(commentId, up);
-    // The device's vote list has it already (CommentWrites): the page reads it again.
-    votes_.read();
-    list_->reloadData();
-    showDialog(up ? "支持成功" : "反对成功");
+    // A vote the service counted is announced (kCommentVoted), and every page on show, this one
+    // included, follows it there.
+    (void)commentId;
+    showDialog(kind == CommentWrites::Kind::Support ? "支持成功" : "反对成功");
 }
 
 void CommentViewController::showDialog(const std::string& title) {

@@ -83,6 +83,8 @@ private:
     bool whenMayWrite(std::function<void()> go);
     void vote(bool up);
     void writeFinished(CommentWrites::Kind kind, const std::string& commentId);
+    // A vote the service counted (kCommentVoted), sent from this page or another.
+    void voteCounted(const platform::Json& vote);
     void showDialog(const std::string& title);
 
     std::string UID_;

@@ -13,6 +13,14 @@ void CommentVotes::build(const std::shared_ptr<View>& root, const std::shared_pt
                          float screenWidth) {
     commentView_ = LoginImageView::init()->addCommentImageView(target, screenWidth);
     commentView_->setHidden(true);
+    // The panel lies over the list; it goes away as a tap on the list puts it away.
+    std::weak_ptr<View> panel = commentView_;
+    commentView_->setShownOver([panel] {
+        auto shown = panel.lock();
+        if (!shown || shown->isHidden()) return;
+        MyAnimation::animationImageView(shown);
+        shown->setHidden(true);
+    });
     root->addSubview(commentView_);
 }
 

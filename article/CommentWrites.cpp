@@ -123,6 +123,9 @@ void CommentWrites::applied(Kind kind, const std::string& commentId, const std::
         return;
     }
     CommentVotes::remember(commentId);
+    // Every comment page on show follows it: the count, and its vote button.
+    NotificationCenter::defaultCenter()->post(notifications::kCommentVoted, {},
+                                              Json{{"commentId", commentId}, {"up", kind == Kind::Support}});
 }
 
 void CommentWrites::finished(Kind kind, const std::string& commentId, const std::string& body, const std::string& key) {

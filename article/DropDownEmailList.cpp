@@ -10,6 +10,12 @@ using namespace platform;
 std::shared_ptr<DropDownEmailList> DropDownEmailList::initWithDropFrame(const Rect& frame) {
     auto list = std::shared_ptr<DropDownEmailList>(new DropDownEmailList(frame));
     list->build();
+    // Dropped over what lies under the field; it goes away as when a completion was chosen, the
+    // field keeping what was typed.
+    std::weak_ptr<DropDownEmailList> weak = list;
+    list->setShownOver([weak] {
+        if (auto me = weak.lock()) me->setHidden(true);
+    });
     return list;
 }
 

@@ -95,6 +95,10 @@ void NTDropSelectView::build() {
     dropView_->setBackgroundColor(Color::white());
     dropView_->setHidden(true);
     dropView_->setClipsToBounds(true);
+    // The open panel lies over the catalogue; it goes away as a tap on the dimmed area closes it.
+    dropView_->setShownOver([weakSelf] {
+        if (auto self = weakSelf.lock()) self->closeDrop();
+    });
     auto table = [&](const Color& background) {
         auto made = TableView::initWithFrame({}, TableViewStyle::Plain);
         made->setSeparatorStyle(TableViewCellSeparatorStyle::None);

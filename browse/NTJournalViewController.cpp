@@ -110,7 +110,13 @@ void NTJournalViewController::viewDidLoad() {
     auto weak = weakSelf<NTJournalViewController>();
     auto center = platform::NotificationCenter::defaultCenter();
     Session::onLoginChanged(weak, [weak] {
-        if (auto self = weak.lock()) self->NeedReloadJournal();
+        auto self = weak.lock();
+        if (!self) return;
+        // The editing of the reader's subscriptions is the former reader's no more: it ends at once, and
+        // the button comes back with the reader's own journals.
+        if (self->rightBtnVie_E_->BarBtn()->isSelected()) self->finishEdit();
+        self->showEditButton(false);
+        self->NeedReloadJournal();
     });
     center->addObserver(weak, notifications::kJournalSubscribed, [weak](const platform::Notification&) {
         if (auto self = weak.lock()) self->NeedReloadJournal();
@@ -239,7 +245,8 @@ void NTJournalViewController::unsubscribeAnswered(const NTDataService::Outcome& 
     delectConn_.reset();
     hideWaitView();
     if (!outcome.succeeded()) {
-        if (!outcome.toldBySession) showEndText("退订失败");
+        // A refusal of the reader's key is the session's to tell: the request kit keeps this one unsaid.
+        showEndText("退订失败");
         return;
     }
     Json& list = gridList();

@@ -142,6 +142,7 @@ void NTSearchViewController::makeResults() {
         page.loaded = [weak, scope](bool nothingFound) {
             auto me = weak.lock();
             if (!me) return;
+            if (scope == Journals) me->journalsOwed_ = false;
             me->hideWaitView();
             if (nothingFound) me->lastAlert_ = me->nothingFound_->show(scope, me->bar_->text());
         };
@@ -295,7 +296,12 @@ void NTSearchViewController::changeSecectView() {
     const long scope = currentScope();
     bar_->setSearchBarPlaceholder(scope);
     if (scope < Site || scope > Journals || !results_[std::size_t(scope)]) return;
-    if (SearchResults::searchesOnScopeChange(results_[std::size_t(scope)]->keyword(), bar_->text())) search(true);
+    if (SearchResults::searchesOnScopeChange(results_[std::size_t(scope)]->keyword(), bar_->text())) {
+        search(true);
+    } else if (scope == Journals && journalsOwed_ && !results_[Journals]->isLoading()) {
+        // The journals asked again for the reader were stopped by another scope's search: they go again.
+        askJournalsAgain();
+    }
 }
 
 // ---- rows tapped, log-ins
@@ -334,9 +340,14 @@ void NTSearchViewController::followUser() {
     // of them this reader subscribes.
     const auto& journals = results_[Journals];
     if (!journals || journals->keyword().empty()) return;
+    journalsOwed_ = true;
+    askJournalsAgain();
+}
+
+void NTSearchViewController::askJournalsAgain() {
     // Only the journals' rows are asked again: the wait shows over them, not over another scope.
     if (currentScope() == Journals) showWaitViewWithText("");
-    journals->searchAgain();
+    results_[Journals]->searchAgain();
 }
 
 }  // namespace paperlark

@@ -95,6 +95,8 @@ private:
     void changeSecectView();
     // A search from the start when asked to (or the table searched another text), else the next page.
     void search(bool fromStart);
+    // The journals' pages shown asked again (for the reader now).
+    void askJournalsAgain();
     void tapped(long scope, const platform::Json& row, long index);
 
     long selectIndex_ = 0;
@@ -106,6 +108,8 @@ private:
     std::shared_ptr<SearchSubscription> subscription_;
     std::shared_ptr<SearchNothingFound> nothingFound_;
     bool isGoBack_ = false;
+    // The journals found must be asked again for the reader now (a change of reader), until they came.
+    bool journalsOwed_ = false;
     std::weak_ptr<platform::AlertView> lastAlert_;
 };
 

@@ -61,20 +61,27 @@ void NewSettingViewController::viewDidLoad() {
     sendMessageButton_->addAction(weak, &NewSettingViewController::sendMessageAction);
 
     reloadTheView();
+    // The rows follow the reader, whatever changed who it is (a key found dead, say).
+    Session::onLoginChanged(weak, [weak] {
+        if (auto self = weak.lock()) self->reloadTheView();
+    });
     auto& share = context()->settings();
     saveButton_->setSelected(!share.isLoadImageOn3G());
     sendMessageButton_->setSelected(share.isGetMessage());
 }
 
 void NewSettingViewController::reloadTheView() {
-    if (context()->session().isLoggedIn()) return;
-    changePasswordView_->setHidden(true);
-    auto frame = interestView_->frame();
+    const bool in = context()->session().isLoggedIn();
+    changePasswordView_->setHidden(!in);
+    quiteView_->setHidden(!in);
+    interestView_->setHidden(!in);
+    // Logged out, the switches move up into the rows of the reader's own.
+    const float h = MeRows::kRowHeight;
+    auto frame = in ? changePasswordView_->frame() : interestView_->frame();
+    if (in) frame.origin.y += h + 10;
     saveView_->setFrame(frame);
-    frame.origin.y += frame.size.height + 1;
+    frame.origin.y += h + 1;
     sendMessageView_->setFrame(frame);
-    quiteView_->setHidden(true);
-    interestView_->setHidden(true);
 }
 
 bool NewSettingViewController::needsNetwork() {

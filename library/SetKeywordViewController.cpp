@@ -283,6 +283,16 @@ void SetKeywordViewController::viewDidLoad() {
         if (change == ListSource::Change::Failed) showShortText(list_->source()->failure());
     });
 
+    // Another reader (or none) has none of the former reader's keywords: they go at once, and the
+    // reader's own are asked for.
+    Session::onLoginChanged(weak, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->list_->source()->stop();
+        self->list_->source()->replaceRows(Json::array());
+        self->loadData();
+    });
+
     writeOpenedMark();
 }
 

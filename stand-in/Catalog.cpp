@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <set>
 
 namespace standin {
 namespace {
@@ -31,17 +32,6 @@ std::string uidFor(long long itemId) {
     char text[40];
     std::snprintf(text, sizeof text, "%016llx%016llx", hash(14695981039346656037ULL), hash(0x9e3779b97f4a7c15ULL));
     return text;
-}
-
-// UTF-16 length of a UTF-8 text (characters above U+FFFF count twice).
-size_t utf16Length(const std::string& text) {
-    size_t units = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
 }
 
 // The first `units` UTF-16 units of a text made of characters of the basic plane.
@@ -68,13 +58,14 @@ std::string markedUp(const std::string& abstract) {
 }
 
 // A long abstract (over two cleaning pieces of 2047 units) with a tag that starts at unit 2045, so
-// it spans the boundary between the first and the second piece.
+// it spans the boundary between the first and the second piece: the words from there to the end of
+// their sentence are set in bold.
 std::string longAbstract(const std::string& abstract) {
-    std::string body;
-    while (utf16Length(body) < 2100) body += abstract + "<br>";
-    std::string out = utf16Prefix(body, 2045) + "<b>跨界</b>";
-    while (utf16Length(out) < 4600) out += abstract;
-    return out;
+    const std::string head = utf16Prefix(abstract, 2045);
+    const std::string rest = abstract.substr(head.size());
+    const auto end = rest.find("。");
+    if (end == std::string::npos) return head + "<b>" + rest + "</b>";
+    return head + "<b>" + rest.substr(0, end) + "</b>" + rest.substr(end);
 }
 
 // The journal (an index among the first `journals`) of each article: the first three hold
@@ -142,6 +133,19 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
     }
 
     const auto journalOfArticle = journalsOfArticles(catalog->journals_.size() - 1);
+    // The field (an index of SampleText::fields()) each journal writes about.
+    auto fieldOf = [&](const json& journal) -> std::size_t {
+        const auto& names = SampleText::journalNames();
+        const std::string name = journal["itemName"];
+        for (size_t j = 0; j < names.size(); ++j) {
+            if (names[j] != name) continue;
+            const auto& fields = SampleText::fields();
+            for (size_t f = 0; f < fields.size(); ++f)
+                if (fields[f] == journalSpecialties[j]) return f;
+        }
+        return 0;
+    };
+    std::set<std::string> titles;
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
@@ -168,11 +172,21 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         }
         if (i % 5 != 4) {  // most articles have a full text
             const int n = 1 + i % SampleMedia::kFullTexts;
+            const std::string path =
+                i == kArticleWithLongFullText ? SampleMedia::longFullTextPath() : SampleMedia::fullTextPath(n);
             attachList.push_back({{"id", id(attachmentId)},
                                   {"attachId", id(attachmentId)},
                                   {"attachtype", "pdf"},
                                   {"attachname", "全文.pdf"},
-                                  {"attachpath", file(SampleMedia::fullTextPath(n))}});
+                                  {"attachpath", file(path)}});
+            ++attachmentId;
+        }
+        if (i == kArticleWithTwoFullTexts) {
+            attachList.push_back({{"id", id(attachmentId)},
+                                  {"attachId", id(attachmentId)},
+                                  {"attachtype", "pdf"},
+                                  {"attachname", "补充材料.pdf"},
+                                  {"attachpath", file(SampleMedia::fullTextPath(SampleMedia::kFullTexts))}});
             ++attachmentId;
         }
         for (int s = 0; s < (i % 8 == 0 ? 2 : i % 4 == 0 ? 1 : 0); ++s) {
@@ -222,18 +236,25 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         std::snprintf(reference, sizeof reference, "%s, %s, %d(%d): %d-%d", journalName.c_str(),
                       date.substr(0, 4).c_str(), 80 + i % 20, 1 + i % 24, 100 + i * 7, 104 + i * 7);
         const std::string fullLink = file(SampleMedia::articlePagePath()) + "?itemID=" + id(itemId);
-        // The title and both abstracts are about one subject, the title's. The abstract's numbers are
-        // drawn before the title's, as they always were.
+        // The title and both abstracts are about one subject of the journal's field, and count the
+        // same patients.
         const bool hasChinese = descriptionType != 3 && descriptionType != 0;
-        const std::size_t cases = hasChinese ? text.drawChineseAbstract() : 0;
-        SampleText::Subject subject;
-        const std::string title = text.chineseTitle(&subject);
-        const std::string englishTitle = text.englishTitle(subject);
+        const std::size_t cases = hasChinese ? text.drawCases() : 0;
+        SampleText::Subject subject = text.drawSubject(
+            fieldOf(journal), cases, [&](const std::string& title) { return titles.count(title) > 0; });
+        const std::string title = SampleText::chineseTitle(subject);
+        titles.insert(title);
+        const std::string englishTitle = SampleText::englishTitle(subject);
         const std::string authors = text.authors();
-        std::string chinese = hasChinese ? SampleText::chineseAbstract(subject, cases) : "";
-        if (!chinese.empty() && i % 3 == 0) chinese = markedUp(chinese);
-        if (!chinese.empty() && i % 50 == 2) chinese = longAbstract(chinese);
-        const std::string english = descriptionType == 2 || descriptionType == 0 ? "" : text.englishAbstract(subject);
+        const bool hasEnglish = descriptionType != 2 && descriptionType != 0;
+        if (hasEnglish) text.drawEnglishCases(subject);
+        const bool isLong = hasChinese && i % 50 == 2;
+        std::string chinese = !hasChinese ? ""
+                              : isLong    ? SampleText::detailedChineseAbstract(subject)
+                                          : SampleText::chineseAbstract(subject);
+        if (!chinese.empty() && !isLong && i % 3 == 0) chinese = markedUp(chinese);
+        if (isLong) chinese = longAbstract(chinese);
+        const std::string english = hasEnglish ? SampleText::englishAbstract(subject) : "";
         catalog->articles_.push_back({
             {"itemID", id(itemId)},
             {"itemUID", uidFor(itemId)},

@@ -31,6 +31,10 @@ public:
     // Positions in articles() of the item without `descriptionType` and of the one with type 7.
     static constexpr int kArticleWithoutType = 232;
     static constexpr int kArticleWithUnknownType = 233;
+    // Positions in articles() of the item with two full texts and of the one whose full text is the
+    // long document.
+    static constexpr int kArticleWithTwoFullTexts = 1;
+    static constexpr int kArticleWithLongFullText = 3;
     // The comments of the newest article (its `commentNum`); the others have fewer than 30.
     static constexpr int kBusiestArticleComments = 45;
 

@@ -127,24 +127,47 @@ bool writeJpeg(const fs::path& target, int width, int height, int n, const std::
     return ok && replaceWith(temp, target);
 }
 
-bool writePdf(const fs::path& target, int n) {
+// A full text of `pages` pages. With links, the first page lists every page as a link to it, and each
+// page ends with a link to the next one (the last page's to the first).
+bool writePdf(const fs::path& target, const std::string& heading, int pages, bool links) {
     const fs::path temp = target.string() + ".part";
     const double width = 595, height = 842;  // A4 in points
     cairo_surface_t* surface = cairo_pdf_surface_create(temp.c_str(), width, height);
     cairo_t* cr = cairo_create(surface);
-    const int pages = 3;
-    for (int page = 1; page <= pages; ++page) {
+    const auto pageName = [](int page) { return "name='page-" + std::to_string(page) + "'"; };
+    const auto linkTo = [&](int page, const std::string& words, double x, double y) {
+        // A named destination: a link to a page not written yet can name it.
+        cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, ("dest='page-" + std::to_string(page) + "'").c_str());
+        drawText(cr, words, x, y, 240, 12);
+        cairo_tag_end(cr, CAIRO_TAG_LINK);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        if (page == 1) drawText(cr, "全文 " + std::to_string(n) + "：临床研究报告", 60, 60, width - 120, 22);
+    };
+    for (int page = 1; page <= pages; ++page) {
+        cairo_tag_begin(cr, CAIRO_TAG_DEST, pageName(page).c_str());
+        cairo_tag_end(cr, CAIRO_TAG_DEST);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        if (page == 1) drawText(cr, heading, 60, 60, width - 120, 22);
         drawText(
             cr,
-            "第" + std::to_string(page) +
+            "第" + std::to_string(page) + "页，共" + std::to_string(pages) +
                 "页\n\n"
                 "本研究纳入符合诊断标准的住院患者，随机分为观察组和对照组。两组患者在年龄、性别、病程等基线资料方面"
                 "差异无统计学意义，具有可比性。观察组在常规治疗基础上接受综合干预，对照组仅接受常规治疗。\n\n"
                 "结果显示，观察组主要终点事件发生率低于对照组，差异有统计学意义（P<0.05）。"
                 "Results: the primary end point occurred less often in the observation group.",
             60, page == 1 ? 120 : 60, width - 120, 13);
+        if (links) {
+            if (page == 1) {
+                drawText(cr, "目录", 60, 330, 200, 14);
+                for (int to = 2; to <= pages && to <= 25; ++to) {
+                    const int column = (to - 2) / 12, row = (to - 2) % 12;
+                    linkTo(to, "第" + std::to_string(to) + "页", 60.0 + column * 150.0, 355.0 + row * 22.0);
+                }
+            }
+            const int next = page == pages ? 1 : page + 1;
+            linkTo(next, next == 1 ? "回到第1页" : "下一页：第" + std::to_string(next) + "页", 60, 780);
+        }
         cairo_show_page(cr);
     }
     cairo_destroy(cr);
@@ -231,6 +254,9 @@ std::string bannerPagePath(int n) {
 std::string fullTextPath(int n) {
     return "files/pdf/fulltext-" + std::to_string(n) + ".pdf";
 }
+std::string longFullTextPath() {
+    return "files/pdf/fulltext-long.pdf";
+}
 std::string mediumPath(const std::string& path) {
     const std::string extension = fs::path(path).extension().string();
     return extension.empty() ? path : path + ".m" + extension;
@@ -314,8 +340,13 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
         });
     }
     for (int n = 1; n <= kFullTexts; ++n) {
-        ok &= ensure(dataFolder, fullTextPath(n), [n](const fs::path& p) { return writePdf(p, n); });
+        ok &= ensure(dataFolder, fullTextPath(n), [n](const fs::path& p) {
+            return writePdf(p, "全文 " + std::to_string(n) + "：临床研究报告", 3, n <= kFullTextsWithLinks);
+        });
     }
+    ok &= ensure(dataFolder, longFullTextPath(), [](const fs::path& p) {
+        return writePdf(p, "全文：多中心临床研究完整报告", kLongFullTextPages, true);
+    });
     ok &= ensure(dataFolder, articlePagePath(), [](const fs::path& p) {
         return writeText(p,
                          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>全文链接</title></head>"

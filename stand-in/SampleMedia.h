@@ -14,7 +14,11 @@ namespace SampleMedia {
 constexpr int kFigures = 6;    // "files/pictures/figure-N.png"
 constexpr int kPhotos = 4;     // "files/pictures/photo-N.jpg"
 constexpr int kBanners = 4;    // "files/banners/banner-N.png" and "files/pages/banner-N.html"
-constexpr int kFullTexts = 3;  // "files/pdf/fulltext-N.pdf"
+constexpr int kFullTexts = 3;  // "files/pdf/fulltext-N.pdf", 3 pages each
+// The first full texts have page links: a list of the pages on the first, "next page" on each.
+constexpr int kFullTextsWithLinks = 2;
+// One long full text, with page links: "files/pdf/fulltext-long.pdf".
+constexpr int kLongFullTextPages = 40;
 // The banners' pictures have the shape of the strip under an article (7:1).
 constexpr int kBannerWidth = 700;
 constexpr int kBannerHeight = 100;
@@ -24,6 +28,7 @@ std::string photoPath(int n);
 std::string bannerPicturePath(int n);
 std::string bannerPagePath(int n);
 std::string fullTextPath(int n);
+std::string longFullTextPath();
 // The middle-sized variant of a picture: "figure-1.png" -> "figure-1.png.m.png".
 std::string mediumPath(const std::string& path);
 std::string articlePagePath();                        // "files/pages/article.html", one page for every article

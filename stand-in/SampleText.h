@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,23 +17,41 @@ public:
     std::size_t pick(std::size_t count);  // 0 .. count-1
     const std::string& pickFrom(const std::vector<std::string>& list) { return list[pick(list.size())]; }
 
-    // What an article is about: a disease and an intervention (indices into the sample lists). The
-    // title and both abstracts of one article name the same ones.
+    // What an article is about: a disease of a field, one of that disease's treatments and the kind of
+    // study (indices into the sample tables), and the number of patients it counts. The title and both
+    // abstracts of one article name the same ones.
     struct Subject {
+        std::size_t field = 0;
         std::size_t disease = 0;
-        std::size_t intervention = 0;
+        std::size_t treatment = 0;
+        std::size_t study = 0;
+        std::size_t cases = 0;
     };
 
-    // The Chinese title and the subject it names.
-    std::string chineseTitle(Subject* named = nullptr);
-    std::string englishTitle(const Subject& subject);
-    // Several sentences about subject. Each draws as many numbers as when it chose its own subject,
-    // so the texts drawn after it stay what they were.
-    std::string chineseAbstract(const Subject& subject);
-    std::string englishAbstract(const Subject& subject);
-    // The draws of a Chinese abstract made before its title is known: the number of cases it counts.
-    std::size_t drawChineseAbstract();
-    static std::string chineseAbstract(const Subject& subject, std::size_t cases);
+    // The fields subjects are drawn from: the specialty names of specialtyNames(), and "" for the
+    // subjects of the general journal.
+    static const std::vector<std::string>& fields();
+    // The Chinese and English names of a subject's parts.
+    static const std::string& diseaseName(const Subject& subject);
+    static const std::string& englishDiseaseName(const Subject& subject);
+    static const std::string& treatmentName(const Subject& subject);
+    static const std::string& englishTreatmentName(const Subject& subject);
+
+    // Draws a subject of the field (an index into fields()); `taken` says whether a title is already
+    // used: the subject drawn is then moved on to the next title that is not (while any is left).
+    Subject drawSubject(std::size_t field, std::size_t cases, const std::function<bool(const std::string&)>& taken);
+    // The number of patients the Chinese abstract counts, drawn.
+    std::size_t drawCases();
+    // The draws of an English abstract: they give the subject its number of patients when it has none.
+    void drawEnglishCases(Subject& subject);
+
+    static std::string chineseTitle(const Subject& subject);  // "<disease>患者<treatment>的<study>"
+    static std::string englishTitle(const Subject& subject);  // "<Treatment> in patients with <disease>: <study>"
+    static std::string chineseAbstract(const Subject& subject);
+    static std::string englishAbstract(const Subject& subject);
+    // The Chinese abstract followed by the results of every subgroup and a discussion: a long
+    // abstract (well over 2100 UTF-16 units) in which no sentence repeats.
+    static std::string detailedChineseAbstract(const Subject& subject);
     std::string authors();           // "张伟, 王芳, 李娜"
     std::string date(int dayIndex);  // "2013-mm-dd", older as dayIndex grows
 

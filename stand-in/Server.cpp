@@ -188,6 +188,8 @@ bool Server::handle(const std::string& path, const std::string& m, Handler handl
         refusedPages_.push_back(path);
         return false;
     }
+    if (handlers_.count({path, m}) && !askedFor_.count({path, m})) shadowedMethods_.push_back(path + " " + m);
+    askedFor_.erase({path, m});
     handlers_[{path, m}] = std::move(handler);
     servletPaths_.insert(path);
     return true;
@@ -204,10 +206,17 @@ std::vector<std::string> Server::refusedPages() const {
     return refusedPages_;
 }
 
+std::vector<std::string> Server::shadowedMethods() const {
+    std::lock_guard lock(mutex_);
+    return shadowedMethods_;
+}
+
 Server::Handler Server::handler(const std::string& path, const std::string& m) const {
     std::lock_guard lock(mutex_);
     auto it = handlers_.find({path, m});
-    return it == handlers_.end() ? Handler() : it->second;
+    if (it == handlers_.end()) return Handler();
+    askedFor_.insert({path, m});
+    return it->second;
 }
 
 bool Server::isServlet(const std::string& path) const {

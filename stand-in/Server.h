@@ -51,6 +51,9 @@ public:
     void replace(const std::string& path, const std::string& m, Handler handler);
     // The page addresses whose second registration was refused, in order.
     std::vector<std::string> refusedPages() const;
+    // The methods ("path m") registered again without the earlier handler being asked for first: the
+    // earlier one can never answer. A servlet that wraps another's method asks for it (handler()).
+    std::vector<std::string> shadowedMethods() const;
     // The handler registered for (path, m), empty when none is (lets a servlet wrap another's method).
     Handler handler(const std::string& path, const std::string& m) const;
     bool isServlet(const std::string& path) const;
@@ -80,6 +83,8 @@ private:
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
     std::set<std::string> servletPaths_;
     std::vector<std::string> refusedPages_;
+    mutable std::set<std::pair<std::string, std::string>> askedFor_;
+    std::vector<std::string> shadowedMethods_;
     FailureTable failures_;
     RequestLog log_;
     StaticFiles files_;

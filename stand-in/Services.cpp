@@ -6,8 +6,6 @@
 #include "stand-in/servlets/FullTextServlet.h"
 #include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/JournalServlet.h"
-#include "stand-in/servlets/LiteratureListServlet.h"
-#include "stand-in/servlets/LiteratureServlet.h"
 #include "stand-in/servlets/MessageBaiduServlet.h"
 #include "stand-in/servlets/MessageServlet.h"
 #include "stand-in/servlets/SpecialtyServlet.h"
@@ -29,8 +27,6 @@ namespace standin {
 std::shared_ptr<UserAccounts> Services::install(Server& server, const std::shared_ptr<const Catalog>& catalog,
                                                 const std::shared_ptr<KeptState>& kept) {
     ControlServlet::install(server);
-    LiteratureServlet::install(server, catalog);
-    LiteratureListServlet::install(server, catalog);
     SpecialtyServlet::install(server, catalog);
     MessageServlet::install(server);
     StartupServlet::install(server, catalog);

@@ -62,6 +62,8 @@ void UserAccounts::keepIn(const std::filesystem::path& file) {
         const json accounts = state.value("accounts", json::array());
         const json passwords = state.value("passwords", json::object());
         const json keys = state.value("keys", json::object());
+        const json named = state.value("devices", json::object());
+        const json chosen = state.value("chosen", json::object());
         for (const auto& account : accounts)
             if (account.is_object() && account.contains("id")) accounts_[account["id"].get<long long>()] = account;
         for (const auto& [id, digest] : passwords.items()) passwords_[std::stoll(id)] = digest.get<std::string>();
@@ -69,22 +71,25 @@ void UserAccounts::keepIn(const std::filesystem::path& file) {
             keys_[key] = entry.at(0).get<long long>();
             devices_[key] = entry.at(1).get<unsigned long long>();
         }
+        for (const auto& [identifier, device] : named.items()) named_[identifier] = device.get<unsigned long long>();
+        for (const auto& [device, ids] : chosen.items())
+            chosen_[std::stoull(device)] = ids.get<std::vector<long long>>();
         counter_ = state.value("counter", counter_);
         deviceCounter_ = state.value("deviceCounter", deviceCounter_);
-    } catch (const json::exception&) {
+    } catch (const std::exception&) {
         // A damaged file: what was read stands, the rest starts afresh.
     }
 }
 
 void UserAccounts::saveLocked() const {
     if (file_.empty()) return;
-    json state = {{"accounts", json::array()},
-                  {"passwords", json::object()},
-                  {"keys", json::object()},
-                  {"counter", counter_},
+    json state = {{"accounts", json::array()},      {"passwords", json::object()},
+                  {"keys", json::object()},         {"devices", named_},
+                  {"chosen", json::object()},       {"counter", counter_},
                   {"deviceCounter", deviceCounter_}};
     for (const auto& [id, account] : accounts_) state["accounts"].push_back(account);
     for (const auto& [id, digest] : passwords_) state["passwords"][std::to_string(id)] = digest;
+    for (const auto& [device, ids] : chosen_) state["chosen"][std::to_string(device)] = ids;
     for (const auto& [key, user] : keys_) {
         auto device = devices_.find(key);
         state["keys"][key] = json::array({user, device == devices_.end() ? 0ULL : device->second});
@@ -174,6 +179,40 @@ std::string UserAccounts::issueKeyOnDevice(long long userId, const std::string& 
     devices_[key] = device;
     saveLocked();
     return key;
+}
+
+std::string UserAccounts::registerDevice(const std::string& identifier, const std::string& old) {
+    std::lock_guard lock(mutex_);
+    long long user = 0;
+    unsigned long long device = 0;
+    if (auto known = keys_.find(old); !old.empty() && known != keys_.end()) {
+        user = known->second;
+        if (auto it = devices_.find(old); it != devices_.end()) device = it->second;
+        keys_.erase(old);
+        devices_.erase(old);
+    }
+    if (device == 0 && !identifier.empty())
+        if (auto named = named_.find(identifier); named != named_.end()) device = named->second;
+    if (device == 0) device = ++deviceCounter_;
+    if (!identifier.empty()) named_.try_emplace(identifier, device);
+    const std::string key = platform::md5Hex("key-" + std::to_string(++counter_) + "-" + std::to_string(user));
+    keys_[key] = user;
+    devices_[key] = device;
+    saveLocked();
+    return key;
+}
+
+std::vector<long long> UserAccounts::chosenOnDevice(unsigned long long device) const {
+    std::lock_guard lock(mutex_);
+    auto it = chosen_.find(device);
+    return it == chosen_.end() ? std::vector<long long>() : it->second;
+}
+
+void UserAccounts::setChosenOnDevice(unsigned long long device, std::vector<long long> ids) {
+    std::lock_guard lock(mutex_);
+    if (device == 0) return;
+    chosen_[device] = std::move(ids);
+    saveLocked();
 }
 
 bool UserAccounts::knows(const std::string& key) const {

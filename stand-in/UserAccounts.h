@@ -51,11 +51,20 @@ public:
     std::string issueKey(long long userId, const std::string& replacing = {});
     // A further key for userId on the device of sameDeviceAs (which stays valid).
     std::string issueKeyOnDevice(long long userId, const std::string& sameDeviceAs);
+    // A device's registration: a known old key is renewed for its user on its device; any other
+    // registration gets a device key (user 0) on the device its stable identifier names, the one
+    // registered before under it when there is one (an empty identifier names none: a new device).
+    std::string registerDevice(const std::string& identifier, const std::string& old);
     bool knows(const std::string& key) const;
     // The user the key belongs to; 0 for a device key, nullopt for an unknown key.
     std::optional<long long> userOf(const std::string& key) const;
     // The device a key was issued on; 0 for an unknown key.
     unsigned long long deviceOf(const std::string& key) const;
+
+    // The fields of medicine chosen on a device (its first start's choice), kept with the device, so a
+    // later key of the same device reads them too.
+    std::vector<long long> chosenOnDevice(unsigned long long device) const;
+    void setChosenOnDevice(unsigned long long device, std::vector<long long> ids);
 
     // Single sign-on: the account offered to every device until withdrawn.
     void offerSingleSignOn(long long userId);
@@ -76,8 +85,10 @@ private:
     std::map<long long, nlohmann::json> accounts_;
     std::map<long long, std::string> passwords_;
     std::map<std::string, long long> keys_;
-    std::map<std::string, unsigned long long> devices_;  // key -> device
-    std::map<unsigned long long, long long> deviceSSO_;  // device -> offered user
+    std::map<std::string, unsigned long long> devices_;            // key -> device
+    std::map<std::string, unsigned long long> named_;              // stable identifier -> device
+    std::map<unsigned long long, std::vector<long long>> chosen_;  // device -> fields of medicine
+    std::map<unsigned long long, long long> deviceSSO_;            // device -> offered user
     std::optional<long long> sso_;
     unsigned long long counter_ = 0;
     unsigned long long deviceCounter_ = 0;

@@ -149,14 +149,20 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
         auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
         if (!screen || screen->cards().empty()) return;
-        d.tap(screen->cards()[0]->selectAllButton());
-        if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
-            d.tap(screen->cards()[2]->items()[0]->button());
+        // The device keeps what it chose on an earlier start: each field is tapped into the state wanted.
+        auto choose = [&](const std::shared_ptr<platform::Button>& field, bool chosen) {
+            if (field->isSelected() != chosen) d.tap(field);
+        };
+        auto chooseOnly = [&](bool firstCardAndOneMore) {
+            for (std::size_t c = 0; c < screen->cards().size(); ++c)
+                for (std::size_t i = 0; i < screen->cards()[c]->items().size(); ++i)
+                    choose(screen->cards()[c]->items()[i]->button(),
+                           firstCardAndOneMore && (c == 0 || (c == 2 && i == 0)));
+        };
+        chooseOnly(true);
         d.advance(0.5);
         d.snap("uc-interests", "自定义专科（未登录：按设备保存）");
-        d.tap(screen->cards()[0]->selectAllButton());
-        if (screen->cards().size() > 2 && !screen->cards()[2]->items().empty())
-            d.tap(screen->cards()[2]->items()[0]->button());
+        chooseOnly(false);
         d.tapBack();
         d.advance(0.5);
         d.snap("uc-interests-none", "自定义专科：至少选择一个");

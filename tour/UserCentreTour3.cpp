@@ -73,8 +73,9 @@ void addUserCentreTour3(ScreenTour& tour) {
         session().renewDeviceKey();
         d.advance(1);
         auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
-        if (!screen || screen->cards().size() < 2) return;
-        d.tap(screen->cards()[1]->selectAllButton());
+        if (!screen || screen->cards().size() < 2 || screen->cards()[0]->items().empty()) return;
+        // The device keeps the earlier step's choice (the second group): one more field changes it.
+        d.tap(screen->cards()[0]->items()[0]->button());
         // Saved by the device, or by the user when one is logged in.
         answerWith("SaveSpecialtyByDeviceID", "drop");
         answerWith("dodefineSpeciality", "drop");

@@ -28,6 +28,12 @@ std::shared_ptr<QDVDropDownEmailList> QDVDropDownEmailList::initWithDropFrame(co
     list->tableView_->setDataSource(list);
     list->tableView_->setDelegate(list);
     list->addSubview(list->tableView_);
+    // Dropped over what lies under the field; it goes away as when a completion was chosen, the
+    // field keeping what was typed.
+    std::weak_ptr<QDVDropDownEmailList> weak = list;
+    list->setShownOver([weak] {
+        if (auto me = weak.lock()) me->setHidden(true);
+    });
     list->typeArray_ = {"@qq.com",  "@163.com",   "@126.com",     "@sina.com",    "@sohu.com",   "@gmail.com",
                         "@139.com", "@yahoo.com", "@hotmail.com", "@outlook.com", "@foxmail.com"};
     return list;

@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "usercenter/AccountFields.h"
 #include "usercenter/UserCentreScreens.h"
+#include "usercenter/UserRequests.h"
 
 namespace paperlark {
 
@@ -141,25 +142,28 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 }
 
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
-    // The status may need the user centre: the form waits for it without holding the window, and a form
-    // left meanwhile drops the answer. The welcome is said where the reader lands once it is known (never
+    // The status may need the user centre: the form waits for it without holding the window. The way in
+    // has happened whatever the form does: a form left meanwhile leaves the greeting and the account's
+    // completion to the reader's screen now. The welcome is said where the reader lands once it is known (never
     // on a screen closing in the same turn, nor under the wait's own words).
     std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
-    LoginFlows::whenUserStatusKnown(std::static_pointer_cast<ScreenBase>(shared_from_this()),
-                                    [weak, popOneWhenDone, messageSeconds](long long status) {
-                                        auto self = weak.lock();
-                                        if (!self) return;
-                                        if (status == -1) {
-                                            auto choice = UserCentreScreens::selectIdentity(
-                                                *self->context(), self->delegate_, true, self->isPresent_);
-                                            self->push(choice);
-                                            sayOn(choice, kWelcome, messageSeconds);
-                                        } else if (status == 1) {
-                                            self->closeFlowSaying(kWelcome, messageSeconds, popOneWhenDone);
-                                        } else {
-                                            self->showMessage(kWelcome, messageSeconds);
-                                        }
-                                    });
+    LoginFlows::whenUserStatusKnown(
+        std::static_pointer_cast<ScreenBase>(shared_from_this()),
+        [weak, popOneWhenDone, messageSeconds](long long status) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (status == -1) {
+                auto choice =
+                    UserCentreScreens::selectIdentity(*self->context(), self->delegate_, true, self->isPresent_);
+                self->push(choice);
+                sayOn(choice, kWelcome, messageSeconds);
+            } else if (status == 1) {
+                self->closeFlowSaying(kWelcome, messageSeconds, popOneWhenDone);
+            } else {
+                self->showMessage(kWelcome, messageSeconds);
+            }
+        },
+        &UserRequests::finishWayIn);
 }
 
 }  // namespace paperlark

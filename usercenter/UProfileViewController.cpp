@@ -1,5 +1,7 @@
 #include "usercenter/UProfileViewController.h"
 
+#include "core/data/Notifications.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
 #include "usercenter/AccountFields.h"
@@ -70,6 +72,18 @@ void UProfileViewController::viewDidLoad() {
     changes_.setChanged(false);
     showWaitView();
     requests().service(dataService_)->getUserData([this](const UserDataAnswer& answer) { loaded(answer); });
+    // A binding the service made, from this profile's binding screen or one the reader left: shown here.
+    std::weak_ptr<UProfileViewController> weak = std::static_pointer_cast<UProfileViewController>(shared_from_this());
+    NotificationCenter::defaultCenter()->addObserver(
+        weak, notifications::kAccountBound, [weak](const Notification& bound) {
+            auto self = weak.lock();
+            if (!self) return;
+            const bool mobile = jsonText(bound.userInfo, "field") == std::optional<std::string>("mobile");
+            const auto key = mobile ? kMobile : kEmail;
+            self->fieldView(key)->setText(jsonText(bound.userInfo, "value").value_or(""));
+            fitShownText(*self->fieldView(key));
+            self->fillBindButton(mobile ? self->BingTelButton_ : self->BingEmailButton_, true);
+        });
 }
 
 // The number and the address change only through binding: their rows are grey and hold the bind buttons.

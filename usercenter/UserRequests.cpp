@@ -1,17 +1,23 @@
 #include "usercenter/UserRequests.h"
 
+#include "account/UserMethods.h"
 #include "core/data/AppContext.h"
+#include "core/data/Notifications.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "core/views/AlertView.h"
 #include "core/views/ViewDisplay.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "usercenter/AccountFields.h"
+#include "usercenter/UForgetPassWordViewController.h"
+#include "usercenter/UIdentityFormViewController.h"
 #include "usercenter/UMyViewController.h"
+#include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UnsavedChanges.h"
 
 namespace paperlark {
@@ -40,42 +46,119 @@ std::shared_ptr<ViewController> screenOnTop(AppContext& context) {
 }
 
 void sayOverTheWindow(AppContext& context, const std::string& text) {
+    if (text.empty()) return;
     AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(text);
 }
 
+// An account of status still to complete (-1 its identity, 0 its activation) gets its screen over
+// wherever the reader is, after the moves of this turn (the chooser giving way to the tabs).
+void completeWhereTheReaderIs(const std::shared_ptr<AppContext>& context, long long status) {
+    if (!context->session().isLoggedIn() || (status != -1 && status != 0)) return;
+    std::weak_ptr<AppContext> weak = context;
+    RunLoop::main().post([weak, status] {
+        auto alive = weak.lock();
+        if (!alive || !alive->session().isLoggedIn()) return;
+        auto top = screenOnTop(*alive);
+        if (!top) return;
+        if (top->navigationController()) {
+            LoginFlows::completeAccount(top, status);
+            return;
+        }
+        Navigator::of(*alive)->present(
+            top, ScreenTable::of(*alive).make(status == -1 ? ScreenKind::kSelectIdentity : ScreenKind::kActivate,
+                                              {{"isPresent", true}}));
+    });
+}
+
+// Over wherever the reader is: the screen of kind pushed on the top screen's stack, else presented.
+void openWhereTheReaderIs(AppContext& context, const char* kind, Json params) {
+    auto top = screenOnTop(context);
+    if (!top) return;
+    const bool pushed = top->navigationController() != nullptr;
+    params["isPresent"] = !pushed;
+    auto screen = ScreenTable::of(context).make(kind, params);
+    if (!screen) return;
+    if (pushed)
+        Navigator::of(context)->push(top, screen, true);
+    else
+        Navigator::of(context)->present(top, screen);
+}
+
+// The identity choice (and its form) the reader may still be on, once the account was completed: left.
+void leaveTheIdentityChoice(AppContext& context) {
+    for (int i = 0; i < 4; ++i) {
+        auto screen = std::dynamic_pointer_cast<UMyViewController>(screenOnTop(context));
+        if (!std::dynamic_pointer_cast<USelectIdentityViewController>(screen) &&
+            !std::dynamic_pointer_cast<UIdentityFormViewController>(screen))
+            return;
+        screen->leaveFlow();
+    }
+}
+
+// What an accepted request changes beyond the user record, applied and announced whether or not its
+// screen still listens: a binding refreshes the user record and tells every screen that shows the account.
+void applyAccepted(AppContext& context, const Json& params) {
+    using Effect = UserMethod::Effect;
+    const auto effect = userMethod(jsonText(params, "m").value_or("")).effect;
+    if (effect != Effect::BindsMobile && effect != Effect::BindsEmail) return;
+    const bool mobile = effect == Effect::BindsMobile;
+    context.session().refreshUserData();
+    NotificationCenter::defaultCenter()->post(
+        notifications::kAccountBound, {},
+        Json{{"field", mobile ? "mobile" : "email"},
+             {"value", jsonText(params, mobile ? "Mobile" : "Email").value_or("")}});
+}
+
 // What a form left before its answer would have done with it, done by the session where the reader is
-// now: a way in (log-in, registration, activation) finished whole, a save of the user's data said.
+// now, by what the request is: a way in finished whole, a completed account taken off the screen, a save
+// or a change of the account said (and the user record refreshed where it holds what changed).
 void finishLeftRequest(const std::shared_ptr<AppContext>& context, const Json& params, const UserDataAnswer& answer) {
-    const std::string m = jsonText(params, "m").value_or("");
+    using Effect = UserMethod::Effect;
+    const UserMethod method = userMethod(jsonText(params, "m").value_or(""));
     auto& session = context->session();
-    // The account a log-in named is offered next time, as the form keeps it on any decided answer.
-    if (m == "LoginV2" && !answer.failed()) session.setAccountName(jsonText(params, "Account"));
+    // The account a log-in named is offered next time, as the form keeps it on any decided answer; a
+    // refusal that comes after another reader came in leaves that reader's name.
+    if (method.effect == Effect::WayIn && params.contains("Account") && !answer.failed() &&
+        (answer.accepted() || !session.isLoggedIn()))
+        session.setAccountName(jsonText(params, "Account"));
+    if (answer.refused() && method.effect != Effect::WayIn && answer.message && !answer.message->empty())
+        return sayOverTheWindow(*context, *answer.message);
     if (!answer.accepted()) return;
-    if (m == "UpdateUserInfo") return sayOverTheWindow(*context, UnsavedChanges::kSaved);
-    // The identity form completes an account the session already has; the rest are ways in.
-    if (m == "UpdateUserInfoOneV2") return;
+    std::weak_ptr<AppContext> weak = context;
+    switch (method.effect) {
+        case Effect::None:
+            return;
+        case Effect::SavesUser:
+            return sayOverTheWindow(*context, UnsavedChanges::kSaved);
+        case Effect::CompletesAccount:
+            // The account the session has is complete: its choice is no longer the reader's to make.
+            session.finishLogIn();
+            leaveTheIdentityChoice(*context);
+            return sayOverTheWindow(*context, UMyViewController::kWelcome);
+        case Effect::ChangesPassword:
+            return sayOverTheWindow(*context, UserRequests::kPasswordChanged);
+        case Effect::BindsMobile:
+        case Effect::BindsEmail:
+            return sayOverTheWindow(*context, answer.message.value_or(""));
+        case Effect::SendsResetMail:
+            return sayOverTheWindow(*context, answer.message && !answer.message->empty()
+                                                  ? *answer.message
+                                                  : std::string(UForgetPassWordViewController::kMailSent));
+        case Effect::WayIn:
+            break;
+    }
     session.recordLogIn();
     session.finishLogIn();
+    // An account without a verified phone binds one first, as the log-in form would have it.
+    if (answer.type == "BingMobile" || answer.type == "iBingMobile")
+        return openWhereTheReaderIs(*context, ScreenKind::kBindPhone,
+                                    {{"password", jsonText(params, "UserPassword").value_or("")},
+                                     {"telNum", answer.value.value_or("")},
+                                     {"isNeedBack", answer.type == "BingMobile"}});
     sayOverTheWindow(*context, UMyViewController::kWelcome);
     // An account still to complete gets its screen over wherever the reader is.
-    std::weak_ptr<AppContext> weak = context;
     session.whenUserStatusKnown(context, [weak](long long status) {
-        auto alive = weak.lock();
-        if (!alive || !alive->session().isLoggedIn() || (status != -1 && status != 0)) return;
-        // After the moves of this turn (the chooser giving way to the tabs).
-        RunLoop::main().post([weak, status] {
-            auto alive = weak.lock();
-            if (!alive) return;
-            auto top = screenOnTop(*alive);
-            if (!top) return;
-            if (top->navigationController()) {
-                LoginFlows::completeAccount(top, status);
-                return;
-            }
-            Navigator::of(*alive)->present(
-                top, ScreenTable::of(*alive).make(status == -1 ? ScreenKind::kSelectIdentity : ScreenKind::kActivate,
-                                                  {{"isPresent", true}}));
-        });
+        if (auto alive = weak.lock()) completeWhereTheReaderIs(alive, status);
     });
 }
 
@@ -92,6 +175,10 @@ public:
         if (type == NUserDataService::kUserDataType) Session::announceUserChanged();
         if (auto host = host_.lock()) host->UserInfoSucceedwithData(user, type);
     }
+    void WriteAnswered(const Json& params, const UserDataAnswer& answer) override {
+        auto context = context_.lock();
+        if (context && answer.accepted()) applyAccepted(*context, params);
+    }
     void LeftRequestAnswered(const Json& params, const UserDataAnswer& answer) override {
         if (auto context = context_.lock()) finishLeftRequest(context, params, answer);
     }
@@ -102,6 +189,11 @@ private:
 };
 
 }  // namespace
+
+void UserRequests::finishWayIn(const std::shared_ptr<AppContext>& context, long long status) {
+    sayOverTheWindow(*context, UMyViewController::kWelcome);
+    completeWhereTheReaderIs(context, status);
+}
 
 void UserRequests::cancelAll() {
     for (auto& weak : services_) {
@@ -114,6 +206,11 @@ std::shared_ptr<NUserDataService> UserRequests::service(std::shared_ptr<NUserDat
         slot = NUserDataService::init(screen_.weak_from_this());
         services_.push_back(slot);
     }
+    // What a request the service acts on brings is the session's, whether or not the screen still listens;
+    // the host hears only the users its requests deliver (requestUser).
+    if (!writes_)
+        writes_ = std::make_shared<SessionListener>(screen_.context(), std::weak_ptr<NUserDataServiceOutDelegate>());
+    if (slot->iOutDelegate().expired()) slot->setIOutDelegate(writes_);
     return slot;
 }
 

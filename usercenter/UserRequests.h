@@ -11,6 +11,7 @@
 
 namespace paperlark {
 
+class AppContext;
 class UMyViewController;
 
 // The user-data requests of one user-centre screen: one request object per kind of request (created on
@@ -20,10 +21,18 @@ class UMyViewController;
 // (the service acts on it), and its answer is finished through the session where the reader is then.
 class UserRequests {
 public:
+    // Said over the window when a change of password the reader left was made.
+    static constexpr const char* kPasswordChanged = "密码修改成功";
+
     explicit UserRequests(UMyViewController& screen) : screen_(screen) {}
     ~UserRequests() { cancelAll(); }
     UserRequests(const UserRequests&) = delete;
     UserRequests& operator=(const UserRequests&) = delete;
+
+    // A way in (log-in, registration, activation, reset) the service accepted, whose form was left before
+    // the account's status came: the greeting over the window and, for an account of status still to
+    // complete, its screen where the reader is now.
+    static void finishWayIn(const std::shared_ptr<AppContext>& context, long long status);
 
     // Cancels every request of the screen (a user request already sent goes on) and stops hearing from them.
     void cancelAll();
@@ -58,6 +67,8 @@ private:
     std::vector<std::weak_ptr<NUserDataService>> services_;
     // Hears the users the requests write (held here: the request objects hold it weakly).
     std::shared_ptr<NUserDataServiceOutDelegate> listener_;
+    // The same for the requests that tell the host nothing.
+    std::shared_ptr<NUserDataServiceOutDelegate> writes_;
 };
 
 }  // namespace paperlark

@@ -92,8 +92,10 @@ std::optional<std::string> WebMessageViewController::linkAddress(const std::stri
     return target;
 }
 
-void WebMessageViewController::webViewDidFinishLoad(WebView&) {
+void WebMessageViewController::webViewDidFinishLoad(WebView& webView) {
     hideWaitView();
+    // A page reached by a link (the terms' contact page) is headed by its own title.
+    if (const std::string title = webView.pageTitle(); !title.empty()) setTitle(title);
 }
 
 void WebMessageViewController::didFailLoadWithError(WebView&, const NetError& error) {

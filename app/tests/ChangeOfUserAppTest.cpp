@@ -24,11 +24,13 @@
 #include "article/UserContentViewController.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/NTJournalViewController.h"
+#include "browse/NTSearchViewController.h"
 #include "browse/allOfJournal.h"
 #include "browse/oneOfJournal.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/screens/FormScreen.h"
+#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "core/views/UNewTableView.h"
 #include "library/NTArchivesViewController.h"
@@ -36,7 +38,9 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/host/HostKeyboard.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/AlertView.h"
@@ -45,6 +49,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
@@ -614,6 +619,61 @@ public:
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
     }
 
+    // 整理主题词's first keyword deleted as a person does: its delete control, then the red 删除.
+    void deleteTheFirstKeyword() {
+        auto screen = topAs<SetKeywordViewController>();
+        ASSERT_TRUE(screen);
+        auto table = findFirst<TableView>();
+        ASSERT_TRUE(table);
+        auto cell = table->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell) << dumpScreen();
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(tapText("删除")) << dumpScreen();
+        ASSERT_TRUE(settleButHeld());
+    }
+    // The home tab's search, its journal scope, text searched.
+    void searchTheJournals(const std::string& text) {
+        auto nav = showTab(kHomeTab);
+        std::shared_ptr<Button> searchButton;
+        for (const auto& item : nav->topViewController()->navigationItem()->rightBarButtonItems())
+            if (!searchButton && item->customView()) searchButton = firstButton(item->customView());
+        ASSERT_TRUE(tap(searchButton));
+        advance(1);
+        auto search = topAs<NTSearchViewController>();
+        ASSERT_TRUE(search) << top()->className();
+        ASSERT_TRUE(tapText("期刊"));
+        advance(1);
+        ASSERT_TRUE(typeText(search->searchBar(), text));
+        ASSERT_TRUE(pressKey(HostKey::Return));
+        ASSERT_TRUE(settleButHeld());
+        advance(1);
+    }
+    // The open article's star, or the text drawn, tapped; the answers waited for.
+    void tapAndSettle(const std::string& what) {
+        if (what == "star") {
+            ASSERT_TRUE(tap(star()));
+        } else {
+            ASSERT_TRUE(tapText(what)) << dumpScreen();
+        }
+        ASSERT_TRUE(settleButHeld());
+    }
+    // 整理主题词 with one keyword of the reader's at least (while the reader is logged in).
+    void manageTheKeywordsWithOne() {
+        ASSERT_NO_FATAL_FAILURE(manageTheKeywords());
+        if (session().isLoggedIn() && !isShowing("脓毒症")) {
+            ASSERT_NO_FATAL_FAILURE(addAKeyword());
+        }
+    }
+    void drop(const char* path, const char* m) { services.server->setFailure(path, m, Failure::drop()); }
+    void pullTheJournalsTab() {
+        auto nav = showTab(kJournalsTab);
+        auto journals = std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController());
+        ASSERT_TRUE(journals);
+        pullDownFromTop(journals->JournalView(), 120);
+        ASSERT_TRUE(settleButHeld());
+    }
+
     int announced = 0;
     std::string openedTitle;
 
@@ -1144,6 +1204,138 @@ TEST_F(ChangeOfUserAppTest, AKeyRetiredElsewhereIsFoundByARequestOfEachKindLogsO
         ASSERT_TRUE(tapMeButton(nav));
         EXPECT_TRUE(isShowing(kLoggedOutHint)) << "the me page\n" << dumpScreen();
         EXPECT_FALSE(isShowing("张医生") || isShowing("李同学"));
+    }
+}
+
+// --- One voice for a refusal of the reader's key, whatever screen's request met it.
+
+namespace {
+// Every failure said on screen while the watch ran, one entry per view and text: dialogs, short messages,
+// a list's words where its rows would be, a page's own empty page. Sampled on each tenth of a second of the
+// loop's clock.
+class FailureWords {
+public:
+    FailureWords() {
+        timer_ = Timer::scheduledTimer(0.1, true, [this] { look(); });
+    }
+    ~FailureWords() { timer_->invalidate(); }
+    static bool speaksOfFailure(const std::string& text) {
+        for (const char* words : {"失败", "网络连接不畅", "未连接网络", "登录已失效", "请先登录", "请重新登录"})
+            if (text.find(words) != std::string::npos) return true;
+        return false;
+    }
+    void look() {
+        for (const auto& view : ViewQuery::collect([](const View&) { return true; }, true)) {
+            std::vector<std::string> texts;
+            if (const auto* dialog = dynamic_cast<const AlertView*>(view.get())) {
+                texts = {dialog->title(), dialog->message()};
+            } else if (const auto* label = dynamic_cast<const Label*>(view.get())) {
+                texts = {label->text()};
+            }
+            for (const auto& text : texts)
+                if (speaksOfFailure(text)) seen_.insert({view.get(), text});
+        }
+    }
+    std::multiset<std::string> said() {
+        look();
+        std::multiset<std::string> out;
+        for (const auto& [view, text] : seen_) out.insert(text);
+        return out;
+    }
+
+private:
+    std::shared_ptr<Timer> timer_;
+    std::set<std::pair<const View*, std::string>> seen_;
+};
+
+std::string listed(const std::multiset<std::string>& texts) {
+    std::string out;
+    for (const auto& text : texts) out += "[" + text + "] ";
+    return out;
+}
+}  // namespace
+
+TEST_F(ChangeOfUserAppTest, ARefusalOfTheReadersKeyIsSaidOnceByTheSessionWhateverScreenMetIt) {
+    struct Case {
+        const char* name;
+        const char* account;                             // who logs in on the me page
+        std::function<void(ChangeOfUserAppTest&)> open;  // the reader's way to the screen
+        std::function<void(ChangeOfUserAppTest&)> act;   // the act that sends a keyed request there
+    };
+    const std::vector<Case> cases = {
+        {"the article's star", "13800000001", [](auto& t) { t.openArticle(); },
+         [](auto& t) { t.tapAndSettle("star"); }},
+        {"整理主题词's 删除", "13800000001", [](auto& t) { t.manageTheKeywordsWithOne(); },
+         [](auto& t) { t.deleteTheFirstKeyword(); }},
+        {"the catalogue's 免费订阅", "13800000002", [](auto& t) { t.openTheCatalogue(); },
+         [](auto& t) { t.tapFreeSubscription(); }},
+        {"the search page's 免费订阅", "13800000002", [](auto& t) { t.searchTheJournals("中华医学杂志"); },
+         [](auto& t) { t.tapFreeSubscription(); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (before ? ", opened before the key died" : ", opened after"));
+            TearDown();
+            SetUp();
+            ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+            ASSERT_NO_FATAL_FAILURE(logInFromMePage(c.account));
+            if (before) {
+                c.open(*this);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            ASSERT_TRUE(session().isLoggedIn());
+            ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+            MessageBridge::reset();
+            announced = 0;
+            FailureWords words;
+            if (!before) {
+                c.open(*this);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            // Opened after the key died, the screen's own first request may have found it.
+            if (session().isLoggedIn()) {
+                c.act(*this);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            ASSERT_TRUE(settleButHeld());
+            advance(3);
+            ASSERT_TRUE(settleButHeld());
+            EXPECT_FALSE(session().isLoggedIn()) << "the dead key was not found";
+            EXPECT_EQ(announced, 1);
+            const auto said = words.said();
+            EXPECT_EQ(said, std::multiset<std::string>{AppDelegate::kLoginLost}) << "said: " << listed(said) << "\n"
+                                                                                 << dumpScreen();
+        }
+    }
+}
+
+TEST_F(ChangeOfUserAppTest, AFailedListIsToldOnceNotByAShortMessageOverThePagesOwnWords) {
+    struct Case {
+        const char* name;
+        std::function<void(ChangeOfUserAppTest&)> fail;  // how the list's request fails
+        std::function<void(ChangeOfUserAppTest&)> open;
+    };
+    const auto dropped = [](const char* path, const char* m) {
+        return [path, m](ChangeOfUserAppTest& t) { t.drop(path, m); };
+    };
+    const std::vector<Case> cases = {
+        {"the comments on a poor line", dropped(paths::kReview, "GetReviewList"), [](auto& t) { t.openTheComments(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        c.fail(*this);
+        FailureWords words;
+        c.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(settleButHeld());
+        advance(3);
+        const auto said = words.said();
+        ASSERT_FALSE(said.empty()) << "the failure is told\n" << dumpScreen();
+        for (const auto& text : said) EXPECT_EQ(said.count(text), 1u) << "drawn twice: " << listed(said);
+        platform::Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
     }
 }
 

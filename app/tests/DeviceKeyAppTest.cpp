@@ -572,7 +572,7 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
             EXPECT_TRUE(platform::PropertyList::read(NTDataService::specialtyFilePath()))
                 << "a refused choice is not kept for the next try";
         } else {
-            EXPECT_EQ(standin::SpecialtyServlet::chosenFor(*services.catalog, key), std::vector<std::string>{"309"})
+            EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(key)), std::vector<long long>{309})
                 << "the service did not file it for the device's key";
             // Another list later sends nothing more.
             ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
@@ -1065,6 +1065,49 @@ TEST_F(KeylessEntryTest, WhileEveryRegistrationFailsTheScreenWaitsSendsNothingWi
         for (const auto& request : services.server->requests())
             EXPECT_NE(request.param("sessionKey"), "null") << request.param("m") << " went without a key";
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the registration";
+    }
+}
+
+// The first feed follows the choice: while the chooser's save waits for its answer the feed is not asked
+// for; once the service has said yes it is, and lists the chosen field's rows. A start that sends a
+// choice again (a save that failed before) orders it the same way.
+TEST_F(DeviceKeyAppTest, TheFirstFeedAsksOnceTheChoiceIsAnsweredAndListsTheChosenRows) {
+    const auto feeds = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").size();
+    };
+    for (const bool resent : {false, true}) {
+        SCOPED_TRACE(resent ? "a start that sends the choice again" : "the first start");
+        TearDown();
+        SetUp();
+        if (resent) {
+            // A start before chose 妇产科 and its save failed: the choice waits on the device.
+            ASSERT_TRUE(
+                platform::PropertyList::write(NTDataService::specialtyFilePath(), platform::Json::array({309})));
+            ApplicationConfig::set("isSprcialty", false, true);
+        }
+        services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+        launchPastPicture();
+        if (!resent) {
+            ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+            ASSERT_TRUE(tapText("妇产科"));
+            ASSERT_TRUE(tapText("开始使用"));
+        }
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(passTimeUntil([&] { return services.server->hungCount() == 1; }, 30)) << "the save went out";
+        passTime(3);
+        EXPECT_EQ(feeds(), 0u) << "the feed asked before the choice was answered";
+        services.server->clearFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
+        services.server->releaseHung();
+        ASSERT_TRUE(passTimeUntil([&] { return feeds() > 0; }, 30));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(feeds(), 1u);
+        EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+        // The stand-in lists a device's chosen field for the key the feed went with.
+        const auto feed = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
+        EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(feed.back().param("sessionKey"))),
+                  std::vector<long long>{309});
+        EXPECT_TRUE(isShowing("    专科文献"));
+        EXPECT_EQ(mainThreadWaits, 0);
     }
 }
 

@@ -88,10 +88,11 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
         return at;
     };
     // The steps after the first frame that carry the device key, in the order they are taken: the single
-    // sign-on probe, the waiting choice, the home page's lists, the start-up requests.
-    const std::vector<std::string> keyed = {
-        "GetSSOSessionKey", "SaveSpecialtyByDeviceID", "GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID",
-        "updateAlert",      "GetAdpicPaperList"};
+    // sign-on probe, the waiting choice, the start-up requests. The home page's lists, which follow the
+    // chosen fields, wait for the choice's answer and are checked on their own below.
+    const std::vector<std::string> keyed = {"GetSSOSessionKey", "SaveSpecialtyByDeviceID", "updateAlert",
+                                            "GetAdpicPaperList"};
+    const std::vector<std::string> lists = {"GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID"};
     const standin::SentRequests sentByClient;
     platform::Application::shared().launch(Json::object());
     // The launch itself returned without asking the service anything: the window is there to be drawn.
@@ -109,12 +110,15 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
     ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
     platform::RunLoop::main().advance(0.1);
     for (const auto& m : keyed) EXPECT_TRUE(sent(m).empty()) << m << " went before the device had its key";
+    for (const auto& m : lists) EXPECT_TRUE(sent(m).empty()) << m << " went before the device had its key";
     EXPECT_TRUE(sent("loadAdvert").empty()) << "the start-up requests go in their order, after the key";
 
     server->clearFailures();
     server->releaseHung();
     ASSERT_TRUE(waitFor([&] {
         for (const auto& m : keyed)
+            if (sent(m).empty()) return false;
+        for (const auto& m : lists)
             if (sent(m).empty()) return false;
         return !sent("loadAdvert").empty() && app->appServices().settings().isSpecialtySuccess();
     }));
@@ -133,6 +137,12 @@ TEST_F(LaunchBehaviourTest, AfterTheFirstFrameTheRegistrationGoesFirstAndTheStep
         EXPECT_EQ(log[at[0]].param("sessionKey"), key) << "carries the registration's key";
     }
     EXPECT_EQ(sent("loadAdvert").size(), 1u);
+    for (const auto& m : lists) {
+        SCOPED_TRACE(m);
+        ASSERT_EQ(sent(m).size(), 1u) << "sent once";
+        EXPECT_EQ(log[sent(m)[0]].param("sessionKey"), key) << "carries the registration's key";
+        EXPECT_LT(sentByClient.firstNaming("SaveSpecialtyByDeviceID"), sentByClient.firstNaming(m));
+    }
     // In the order the client sent them (the service may take them in another).
     for (std::size_t i = 0; i + 1 < keyed.size(); ++i)
         EXPECT_LT(sentByClient.firstNaming(keyed[i]), sentByClient.firstNaming(keyed[i + 1]))

@@ -234,6 +234,28 @@ TEST_P(OnePullOneRequestTest, AFirstLoadAndAPullEachAskOnce) {
     for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 2u) << m << ": one pull";
 }
 
+// A reader spins the wheel at the top of a list: its notches come in small groups a little apart, as a
+// wheel turned by hand gives them. The whole spin is one pull: the list refreshes once.
+class OneSpinOneRefreshTest : public OnePullOneRequestTest {};
+
+TEST_P(OneSpinOneRefreshTest, OneSpinOfTheWheelAtTheTopRefreshesOnce) {
+    const auto& list = std::get<0>(GetParam());
+    auto pulled = list.open(*this);
+    ASSERT_TRUE(pulled);
+    drawFrames(3, list, true);
+    for (const char* m : list.methods) ASSERT_EQ(firstPages(list.path, m), 1u) << m << ": the first load";
+    // 30 notches upwards in 6 s: three close together, then a pause.
+    for (int group = 0; group < 10; ++group) {
+        for (int notch = 0; notch < 3; ++notch) {
+            wheel(pulled, 1);
+            drawFrames(0.05, list, true);
+        }
+        drawFrames(0.45, list, true);
+    }
+    drawFrames(4, list, true);
+    for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 2u) << m << ": one spin, one refresh";
+}
+
 std::string caseName(const ::testing::TestParamInfo<std::tuple<PulledList, Answer>>& info) {
     static const char* const answers[] = {"AnsweredAtOnce", "Busy", "Unreachable"};
     return std::string(std::get<0>(info.param).name) + answers[int(std::get<1>(info.param))];
@@ -243,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPulledList, OnePullOneRequestTest,
                          ::testing::Combine(::testing::ValuesIn(kLists),
                                             ::testing::Values(Answer::AtOnce, Answer::Busy, Answer::Unreachable)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(EveryPulledList, OneSpinOneRefreshTest,
+                         ::testing::Combine(::testing::ValuesIn(kLists), ::testing::Values(Answer::AtOnce)), caseName);
 
 }  // namespace
 }  // namespace paperlark::testing

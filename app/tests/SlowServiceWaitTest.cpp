@@ -194,11 +194,12 @@ TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChoo
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty());
     EXPECT_EQ(registrations(), 1u);
 
-    // The registration answers: the save and the lists go with the key it brought, once each.
+    // The registration answers: the save goes with the key it brought; the feed, which lists the chosen
+    // fields, waits for the save's answer while the frame stays.
     services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
     services.server->releaseHung();
     ASSERT_TRUE(runUntil([&] {
-        return !services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty() &&
+        return !services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID").empty() &&
                services.server->hungCount() == 1;
     }));
     const std::string key = session().storedSessionKey().value_or("");
@@ -207,13 +208,18 @@ TEST_F(SlowServicePathsTest, AFirstStartWhoseRegistrationAndSaveHangDrawsTheChoo
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].param("sessionKey"), key);
     EXPECT_EQ(saves[0].param("idArr"), "309,");
-    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID")[0].param(
-                  "sessionKey"),
-              key);
-    // The save still hangs; the frame stays, the save goes on.
+    advance(1);
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty())
+        << "the feed went before the choice was answered";
     EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
     services.server->clearFailures();
     services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] {
+        return !services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty();
+    }));
+    EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID")[0].param(
+                  "sessionKey"),
+              key);
     ASSERT_TRUE(waitIdle());
     platform::SyncWaitDriver::during(nullptr);
     EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());

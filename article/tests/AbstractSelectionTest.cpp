@@ -76,3 +76,36 @@ TEST_F(AbstractSelection, BackFromTranslatingTheAbstractShowsNoSelection) {
 
 }  // namespace
 }  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+// A plain drag across the abstract selects the words it passes over, as the desktop does; the same drag
+// from outside the text still swipes the article away.
+TEST_F(AbstractSelection, ADragAcrossTheAbstractSelectsAndADragBesideItGoesBack) {
+    Json item = firstArticle([](const Json& a) { return jsonInt(a, "descriptionType") == 1; });
+    item["descriptionchn"] = "Heart failure 治疗";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto text = findLabelIn<platform::TextView>(page, "摘要");
+    ASSERT_NE(text, nullptr);
+    const float left = text->textContainerInset().left;
+    const float line = text->textContainerInset().top + 8;
+    const Point from = text->convertPointToView({left + 2, line}, nullptr);
+    dragAt(from, 0, -90);  // the pointer moves right over the words
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), page) << "the article stays";
+    EXPECT_FALSE(text->selectedText().empty());
+    EXPECT_EQ(text->selectedText().rfind("Heart", 0), 0u) << text->selectedText();
+    EXPECT_TRUE(isShowing("翻译"));
+
+    // Below the text, the swipe goes back.
+    EditMenu::sharedMenu().setMenuVisible(false);
+    const Rect seen = text->convertRectToView(text->bounds(), nullptr);
+    dragAt({from.x, std::min(seen.maxY() + 30, window()->bounds().height() - 80)}, 0, -120);
+    advance(1);
+    EXPECT_NE(nav->topViewController(), page) << "the swipe went back";
+}
+
+}  // namespace
+}  // namespace paperlark::testing

@@ -187,7 +187,7 @@ TEST_F(CommentPageTest, BackOnThePageTheLoadMoreRowStillOffersTheNextPage) {
 
 TEST_F(CommentPageTest, EveryCommentDateShowsWhole) {
     openComments(busiest());
-    const auto dates = platform::ViewQuery::findAllText("2013-06-28 10:00");
+    const auto dates = platform::ViewQuery::findAllText("2014-01-11 05:00");
     ASSERT_FALSE(dates.empty());
     for (const auto& view : dates) {
         auto date = std::dynamic_pointer_cast<platform::Label>(view);

@@ -456,3 +456,39 @@ TEST_F(Companions, TheArrowKeysTurnTheViewersPictures) {
 
 }  // namespace
 }  // namespace paperlark::testing
+
+namespace paperlark::testing {
+namespace {
+
+using platform::HostKey;
+
+// A zoomed picture: Right pans it until its right edge shows, then turns to the next picture; Left on
+// that one (not zoomed) turns back.
+TEST_F(Companions, TheArrowKeysPanAZoomedPictureThenTurnThePageAtItsEdge) {
+    auto viewer = openViewer(2);
+    ASSERT_NE(viewer, nullptr);
+    auto first = viewer->pageAt(0);
+    ASSERT_TRUE(runUntil([&] { return first->remoteImageView()->image() != nullptr; }));
+    advance(1);
+    doubleTap(first);
+    advance(2);
+    ASSERT_GT(first->zoomScale(), 1.f);
+    float panned = first->contentOffset().x;
+    int keys = 0;
+    for (; keys < 100 && viewer->title() == "1/2"; ++keys) {
+        ASSERT_TRUE(pressKeyOver(first, HostKey::Right));
+        advance(1);
+        if (viewer->title() == "1/2") {
+            EXPECT_GT(first->contentOffset().x, panned) << "key " << keys << " pans the zoomed picture";
+            panned = first->contentOffset().x;
+        }
+    }
+    EXPECT_EQ(viewer->title(), "2/2");
+    EXPECT_GT(keys, 1) << "the zoomed picture panned first";
+    ASSERT_TRUE(pressKeyOver(viewer->pageAt(1), HostKey::Left));
+    advance(1);
+    EXPECT_EQ(viewer->title(), "1/2");
+}
+
+}  // namespace
+}  // namespace paperlark::testing

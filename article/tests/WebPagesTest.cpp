@@ -107,6 +107,26 @@ protected:
             ASSERT_TRUE(waitIdle());
         }
     }
+    // From the translation page: 注册新账号, a mobile number and a password typed into the form and 注册
+    // tapped; then, when the page offers it, the link that hands the new account over.
+    void registerOnThePage(const std::shared_ptr<platform::WebView>& web, const std::string& mobile) {
+        tapWords(web, "注册新账号");
+        ASSERT_TRUE(waitIdle());
+        for (const auto& [field, text] :
+             {std::pair{standin::WebPagesServlet::kRegisterMobile, mobile},
+              std::pair{standin::WebPagesServlet::kRegisterPassword, std::string(standin::UserAccounts::kPassword)}}) {
+            auto box = findLabelIn<platform::TextField>(web, field);
+            ASSERT_NE(box, nullptr) << field;
+            tap(box);
+            ASSERT_TRUE(typeText(box, text));
+        }
+        tapWords(web, "提交注册");
+        ASSERT_TRUE(waitIdle());
+        if (!web->rectOfText(standin::WebPagesServlet::kRegisterDone).isEmpty()) {
+            tapWords(web, standin::WebPagesServlet::kRegisterDone);
+            ASSERT_TRUE(waitIdle());
+        }
+    }
     // Writes text into the feedback page's box and taps 提交反馈, as a reader does.
     void sendFeedback(const std::shared_ptr<platform::WebView>& web, const std::string& text) {
         auto box = findLabelIn<platform::TextView>(web, standin::WebPagesServlet::kFeedbackText);
@@ -269,7 +289,12 @@ TEST_F(WebPagesTest, EachCallFromTheStaticHostActs) {
         ApplicationConfig::write(Json::object());
         const auto before = application.openedURLs().size();
         auto page = translation(ArticleAddresses::translationURL("x"));
-        ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), c.link));
+        if (std::string(c.link) == "注册新账号") {
+            // The page asks for the new account's number and password before it hands the account over.
+            ASSERT_NO_FATAL_FAILURE(registerOnThePage(findLabelIn<platform::WebView>(page, "网页"), "13912340001"));
+        } else {
+            ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), c.link));
+        }
         if (*c.opened) {
             ASSERT_EQ(application.openedURLs().size(), before + 1);
             EXPECT_EQ(application.openedURLs().back(), site + c.opened);
@@ -297,12 +322,18 @@ TEST_F(WebPagesTest, TheSameCallsFromAnotherHostDoNothing) {
     const auto opened = application.openedURLs().size();
     auto page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
     ASSERT_NE(findLabelIn<platform::WebView>(page, "网页")->pageText().find("译文"), std::string::npos);
-    for (const char* link : {"注册新账号", "返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
+    for (const char* link : {"返回文献", "修改个人资料", "关于Morvenleaf", "为什么要注册？"}) {
         ASSERT_TRUE(follow(findLabelIn<platform::WebView>(page, "网页"), link));
         EXPECT_EQ(nav->topViewController(), page) << link;
     }
     EXPECT_EQ(findLabelIn<platform::WebView>(page, "网页")->pageURL(),
               otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
+    // The registration page of that host hands over nobody either.
+    ASSERT_NO_FATAL_FAILURE(registerOnThePage(findLabelIn<platform::WebView>(page, "网页"), "13912340002"));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_FALSE(ApplicationConfig::read().dictionary.contains("login"));
+    EXPECT_FALSE(topAlert());
+    page = translation(otherHost(std::string(standin::WebPagesServlet::kTranslation) + "?key=x&vPage="));
     // The sign-in page of that host hands over nobody either.
     signIn(findLabelIn<platform::WebView>(page, "网页"), "13800000001");
     EXPECT_EQ(nav->topViewController(), page);

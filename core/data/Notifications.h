@@ -22,6 +22,11 @@ inline constexpr const char* kJumpAction = "JumpAction";
 inline constexpr const char* kJumpURLAction = "JumpURLAction";
 // A comment was sent: the article's comment count changes.
 inline constexpr const char* kCommentCountChanged = "updateCommentNumber";
+// The service bound a phone number or an e-mail address to the logged-in account (userInfo: "field",
+// "mobile" or "email", and "value"), whatever screen sent it.
+inline constexpr const char* kAccountBound = "accountBound";
+// The service counted the device's vote on a comment (userInfo: "commentId", "up"), whatever page sent it.
+inline constexpr const char* kCommentVoted = "commentVoted";
 // A single tap on a picture: the viewer shows or hides its bars.
 inline constexpr const char* kToggleBars = "ishidden";
 // An article page is going back: its players stop (the page is the notification's object).

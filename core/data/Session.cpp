@@ -93,17 +93,25 @@ bool Session::isRegisteringDevice() {
     return QDVDeviceSync::isRegisteringInBackground();
 }
 
+bool Session::waitsForRegistration() {
+    // A user centre that keeps its own key still waits for a registration under way while it has none.
+    return userCentreNeedsRegistration() || (isRegisteringDevice() && !userCentreKey());
+}
+
 void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready) {
     platform::assertMainThread(kRegistrationThread);
     if (!ready || owner.expired()) return;
-    if (!userCentreNeedsRegistration()) return ready(getSessionKey());
-    QDVDeviceSync::whenKeyAsked(owner, std::move(ready));
+    if (!waitsForRegistration()) return ready(getSessionKey());
+    // The key handed on is the one the session gives out (a user centre of its own may keep another).
+    QDVDeviceSync::whenKeyAsked(owner, [ready = std::move(ready)](const std::optional<std::string>& key) {
+        ready(key ? std::optional<std::string>(session().getSessionKey()) : std::nullopt);
+    });
 }
 
 void Session::whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready) {
     platform::assertMainThread(kRegistrationThread);
     if (!ready || owner.expired()) return;
-    if (!userCentreNeedsRegistration()) return ready(getSessionKey());
+    if (!waitsForRegistration()) return ready(getSessionKey());
     QDVDeviceSync::whenKeyStored(owner, std::move(ready));
 }
 

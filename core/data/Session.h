@@ -181,6 +181,7 @@ protected:
     // Whether a request's key comes through the device's registration (the user centre's own): else the
     // stored key is all there is, and nothing waits.
     virtual bool userCentreNeedsRegistration();
+    bool waitsForRegistration();
     virtual long long userCentreStatus();
     virtual std::optional<std::string> userCentreUserID();
 };

@@ -104,6 +104,9 @@ void logOutOfSession(Session& session, const std::function<void()>& loggedOut) {
 }
 
 void signOutOfSession(Session& session, const std::function<void()>& loggedOut) {
+    // Nobody is logged in any more (the key was found dead while the question was open): there is no one
+    // to sign out, nothing to withdraw and nothing to say.
+    if (!session.isLoggedIn()) return;
     SSORequest::initCancelSSORequestwithDelegate({});
     const std::string path = SSORequest::path();
     if (platform::Sandbox::fileExists(path)) {

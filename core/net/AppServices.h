@@ -73,7 +73,7 @@ class Session;
 void logOutOfSession(Session& session, const std::function<void()>& loggedOut = {});
 // The reader's own log-out (the me and settings pages): the single sign-on offer withdrawn (its answer
 // is not awaited), its account file removed when it cannot be read or names this user, then the
-// application's log-out (logOutOfSession).
+// application's log-out (logOutOfSession). Nothing at all (loggedOut not called) when nobody is logged in.
 void signOutOfSession(Session& session, const std::function<void()>& loggedOut = {});
 
 }  // namespace paperlark

@@ -150,17 +150,22 @@ void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connec
     const auto sending = std::make_shared<int>(0);
     sending_ = sending;
     std::weak_ptr<NTDataService> weak = weak_from_this();
-    // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
-    RequestForm::requestSession().whenSessionKeyReady(
-        sending, [weak, appURL, connect](const std::optional<std::string>& key) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->sending_.reset();
-            // No key could be had (the registration brought none in its time): nothing goes, and the
-            // request ends in its screen's failure; the stored reply handed over stays on show.
-            if (!key) return self->fail(isConnect() ? kFailureMessage : kOfflineMessage);
-            self->request_ = connect(self->withSessionKey(*key), appURL, weak);
-        });
+    const auto send = [weak, sending, appURL, connect] {
+        // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
+        RequestForm::requestSession().whenSessionKeyReady(
+            sending, [weak, appURL, connect](const std::optional<std::string>& key) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->sending_.reset();
+                // No key could be had (the registration brought none in its time): nothing goes, and the
+                // request ends in its screen's failure; the stored reply handed over stays on show.
+                if (!key) return self->fail(isConnect() ? kFailureMessage : kOfflineMessage);
+                self->request_ = connect(self->withSessionKey(*key), appURL, weak);
+            });
+    };
+    // A list asked for while the chosen fields of medicine are being saved asks once the service has
+    // answered the save, so that what it lists follows the choice.
+    if (!afterSpecialtySave(sending, send)) send();
 }
 
 void NTDataService::urlConnectionDidFinishLoadingDidSuccessWithData(const std::shared_ptr<NTSyncConnection>& connection,
@@ -305,6 +310,7 @@ struct BackgroundSave {
     std::shared_ptr<int> token;  // while it waits for the key
     std::shared_ptr<void> kept;  // what the caller asked to keep until the answer
     std::shared_ptr<JsonRequest> connection;
+    std::vector<std::pair<std::weak_ptr<int>, std::function<void()>>> after;  // what waits for the answer
 };
 BackgroundSave& backgroundSave() {
     static BackgroundSave save;
@@ -427,8 +433,17 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
                     if (platform::RunLoop::main().serial() != loop) return;
                     tellSpecialtySave(delegate, failure);
                     const auto ended = std::exchange(backgroundSave(), {});
+                    for (const auto& [token, then] : ended.after)
+                        if (!token.expired()) then();
                 });
         });
+    return true;
+}
+
+bool NTDataService::afterSpecialtySave(const std::weak_ptr<int>& token, std::function<void()> then) {
+    auto& slot = backgroundSave();
+    if (!slot.underWay) return false;
+    slot.after.emplace_back(token, std::move(then));
     return true;
 }
 

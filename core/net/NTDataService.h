@@ -121,6 +121,9 @@ private:
     using Connect = std::shared_ptr<NTSyncConnection> (*)(const platform::Json&, const std::string&,
                                                           std::weak_ptr<NTSyncConnectionDelegate>);
     void sendWithSessionKey(const std::string& appURL, Connect connect);
+    // then, once the specialty save under way has had its effects (answered yes or failed), while token
+    // lives; false (and nothing kept) when no save is under way.
+    static bool afterSpecialtySave(const std::weak_ptr<int>& token, std::function<void()> then);
     // The delegate forms' start: the delegate, the caller's object and params taken over any request under
     // way; offline, the failure told and false.
     bool takeRequest(const platform::Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);

@@ -7,7 +7,8 @@ namespace paperlark {
 void followLoadFailure(platform::ScrollView& list, const ListSource& source, ListSource::Change change, float top) {
     switch (change) {
         case ListSource::Change::Rows:
-            if (!source.rows().empty()) ListFailureNotice::hide(list);
+            // Rows, or no failure to tell of any more (the list is asked for again).
+            if (!source.rows().empty() || source.failure().empty()) ListFailureNotice::hide(list);
             return;
         case ListSource::Change::Loaded:
             ListFailureNotice::hide(list);

@@ -7,6 +7,7 @@
 #include "core/data/Services.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/OfflineCopy.h"
+#include "platform/foundation/Hush.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -34,6 +35,8 @@ Json ListSource::pageRowsOf(const Json& reply) const {
 }
 
 void ListSource::tell(Change change) {
+    if (change == Change::Failed || change == Change::Offline) failedLast_ = true;
+    if (change == Change::Loaded) failedLast_ = false;
     if (listener_) listener_(change);
 }
 
@@ -145,6 +148,12 @@ void ListSource::request(long pageIndex, std::optional<std::size_t> keep, bool o
     requestedPage_ = pageIndex;
     keptRows_ = keep ? std::min(*keep, rows_.size()) : pageIndex == 0 ? 0 : rows_.size();
     loading_ = true;
+    if (pageIndex == 0 && std::exchange(failedLast_, false)) {
+        // The list is asked for again: what the last failure left drawn goes while it is on its way (a
+        // list says why it failed or that it loads, never both).
+        failure_.clear();
+        tell(Change::Rows);
+    }
     send(++generation_, pageIndex, true);
 }
 
@@ -204,7 +213,9 @@ void ListSource::answered(const NTDataService::Outcome& answer) {
     }
     const NTDataService::Outcome& outcome = pages ? *pages : answer;
     if (outcome.failure) {
-        failure_ = *outcome.failure;
+        // A failure told already (a refusal of the reader's key, which the session tells) leaves no
+        // words of the list's own: neither its short message nor its empty page says it again.
+        failure_ = platform::Hush::active() ? std::string() : *outcome.failure;
         answeredEmpty_ = false;
         // A failed next page keeps the rows shown and the page to ask for: asking again retries it.
         if (requestedPage_ > 0) {

@@ -191,6 +191,7 @@ private:
     bool answeredEmpty_ = false;
     platform::Json lastReply_;
     std::string failure_;
+    bool failedLast_ = false;  // the last load ended in a failure, whose words may still be drawn
     long long total_ = 0;
     bool totalKnown_ = false;
     long nextPage_ = 0;

@@ -87,23 +87,33 @@ WaitingScreens& checkingScreens() {
 
 namespace {
 // Asks a question of the account for screen: the answer at once when the device has it, else with the
-// screen waiting (its overlay, and no second question), the answer dropped once the screen was left or
-// the user logged out.
+// screen waiting (its overlay, and no second question). An answer that comes once the screen was left or
+// the user logged out is dropped, or, when the question finishes something the service already did (a
+// log-in), handed to left with the screen's context, for the reader wherever they are now.
 void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
                           void (Session::*ask)(const std::weak_ptr<const void>&, std::function<void(long long)>),
-                          std::function<void(const std::shared_ptr<ScreenBase>&, long long)> answer) {
+                          std::function<void(const std::shared_ptr<ScreenBase>&, long long)> answer,
+                          LoginFlows::Left left = {}) {
     if (!screen || !answer || checkingScreens().contains(screen)) return;
     std::weak_ptr<ScreenBase> weak = screen;
+    std::weak_ptr<AppContext> weakContext = screen->context();
     auto answered = std::make_shared<bool>(false);
-    (screen->context()->session().*ask)(screen, [weak, answer = std::move(answer), answered](long long value) {
+    const auto whenLeft = [weakContext, left](long long value) {
+        auto context = weakContext.lock();
+        if (left && context && context->session().isLoggedIn()) left(context, value);
+    };
+    // A question whose answer outlives the screen is the context's: it is heard after the screen went.
+    std::weak_ptr<const void> owner = left ? std::weak_ptr<const void>(weakContext) : std::weak_ptr<const void>(weak);
+    (screen->context()->session().*ask)(owner, [weak, answer = std::move(answer), answered, whenLeft](long long value) {
         *answered = true;
         auto page = weak.lock();
-        if (!page) return;
+        if (!page) return whenLeft(value);
         if (checkingScreens().remove(page)) {
             page->hideWaitView();
             // Left meanwhile (Back, another tab) or logged out: the tap's effect is dropped.
             const auto view = page->isViewLoaded() ? page->view() : nullptr;
-            if (page->isLeaving() || !view || !view->window() || !page->context()->session().isLoggedIn()) return;
+            if (page->isLeaving() || !view || !view->window() || !page->context()->session().isLoggedIn())
+                return whenLeft(value);
         }
         answer(page, value);
     });
@@ -127,10 +137,12 @@ void LoginFlows::whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, st
                          [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long type) { go(type); });
 }
 
-void LoginFlows::whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long)> go) {
+void LoginFlows::whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long)> go,
+                                     Left left) {
     if (!go) return;
-    askWithScreenWaiting(screen, &Session::whenUserStatusKnown,
-                         [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long status) { go(status); });
+    askWithScreenWaiting(
+        screen, &Session::whenUserStatusKnown,
+        [go = std::move(go)](const std::shared_ptr<ScreenBase>&, long long status) { go(status); }, std::move(left));
 }
 
 void LoginFlows::askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate) {

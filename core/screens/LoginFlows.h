@@ -64,9 +64,13 @@ public:
     // The user's type for what a logged-in user's tap opens (Session::whenUserTypeQueried), asked the same way:
     // go hears it at once or, with screen waiting meanwhile, once the user centre answered.
     static void whenUserTypeKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long type)> go);
-    // The account's status after a log-in (Session::whenUserStatusKnown), asked the same way.
-    static void whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen,
-                                    std::function<void(long long status)> go);
+    // What finishes, for the reader wherever they are, a question the screen that asked it no longer hears.
+    using Left = std::function<void(const std::shared_ptr<AppContext>& context, long long answer)>;
+    // The account's status after a log-in (Session::whenUserStatusKnown), asked the same way. The log-in
+    // has happened whatever the screen does: an answer that comes after screen was left goes to left
+    // (while the user is still logged in) instead of being dropped.
+    static void whenUserStatusKnown(const std::shared_ptr<ScreenBase>& screen, std::function<void(long long status)> go,
+                                    Left left = {});
     // Asks kLogoutQuestion ("取消", "退出") in a dialog tagged kLogoutTag, answered to delegate; on "退出"
     // (index 1) the page signs out (signOutOfSession, announced by the session) and shows kLoggedOut.
     static void askLogout(std::weak_ptr<platform::AlertViewDelegate> delegate);

@@ -1,6 +1,7 @@
 #include "core/views/AlertView.h"
 
 #include "core/views/ViewDisplay.h"
+#include "platform/foundation/Hush.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ShortMessageSlot.h"
@@ -99,7 +100,8 @@ void AlertView::showEndViewWithText(const std::string& text) {
         waitingView_->setHidden(true);
         activityView_->stopAnimating();
     }
-    if (text.empty()) {
+    // Nothing to say, or told already by whoever opened the hush.
+    if (text.empty() || Hush::active()) {
         removeFromSuperview();
         return;
     }

@@ -1,5 +1,6 @@
 #include "core/views/ListFailureNotice.h"
 
+#include "platform/foundation/Hush.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TableView.h"
@@ -43,7 +44,9 @@ void ListFailureNotice::show(ScrollView& list, const std::string& message, float
     }
     notice->top_ = top;
     place(list);
-    notice->setText(message.empty() ? std::string(kPullToRetry) : message + "\n" + kPullToRetry);
+    // A failure told already (a hush is open) is not drawn again: only the way to try again.
+    const bool says = !message.empty() && !platform::Hush::active();
+    notice->setText(says ? message + "\n" + kPullToRetry : std::string(kPullToRetry));
     notice->setHidden(false);
     list.bringSubviewToFront(notice);
 }

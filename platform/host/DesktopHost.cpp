@@ -179,14 +179,23 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
             return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) return false;
+            // The release comes to this window wherever the mouse is let go, also past its edge.
+            SDL_CaptureMouse(SDL_TRUE);
             pointer.press(at(e.button.x, e.button.y), now);
             return true;
         case SDL_MOUSEMOTION:
             if (!pointer.isPressed()) return false;
+            // A release the window never heard (let go outside it, before the capture took): the press
+            // ends where the mouse was last seen held, not wherever it comes back.
+            if ((e.motion.state & SDL_BUTTON_LMASK) == 0) {
+                pointer.releaseWhereLastSeen(now);
+                return true;
+            }
             pointer.move(at(e.motion.x, e.motion.y), now);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT) return false;
+            SDL_CaptureMouse(SDL_FALSE);
             pointer.release(at(e.button.x, e.button.y), now);
             return true;
         case SDL_MOUSEWHEEL: {
@@ -209,6 +218,12 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 session.resized();
+                return true;
+            }
+            // Another window took the mouse mid-press: its release will not come here.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer.isPressed()) {
+                SDL_CaptureMouse(SDL_FALSE);
+                pointer.releaseWhereLastSeen(now);
                 return true;
             }
             return e.window.event == SDL_WINDOWEVENT_EXPOSED;

@@ -57,26 +57,10 @@ std::shared_ptr<PickerBar> topPickerBar(const std::shared_ptr<View>& window) {
     return bars.empty() ? nullptr : bars.back();
 }
 
-// The controller whose screen is in front: the last presented one from the window's root.
+// The controller whose screen is in front (the window knows).
 std::shared_ptr<ViewController> frontController(const std::shared_ptr<View>& window) {
     auto w = std::dynamic_pointer_cast<Window>(window);
-    auto top = w ? w->rootViewController() : nullptr;
-    // A screen inside a tab or a navigation stack may present one too.
-    for (int depth = 0; top && depth < 32; ++depth) {
-        std::shared_ptr<ViewController> presented;
-        for (auto c = top; c && !presented;) {
-            presented = c->presentedViewController();
-            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(c))
-                c = tabs->selectedViewController();
-            else if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
-                c = nav->topViewController();
-            else
-                c = nullptr;
-        }
-        if (!presented) break;
-        top = presented;
-    }
-    return top;
+    return w ? w->frontViewController() : nullptr;
 }
 
 std::shared_ptr<NavigationController> navigationOf(const std::shared_ptr<ViewController>& controller) {
@@ -103,21 +87,6 @@ bool pressLeftItem(const std::shared_ptr<ViewController>& screen) {
     if (!screen) return false;
     for (const auto& item : screen->navigationItem()->leftBarButtonItems())
         if (item && item->isEnabled() && press(item->itemView())) return true;
-    return false;
-}
-
-// The frontmost pop-up that closes on Escape, if any: views drawn over the front screen (on the
-// window or inside the screen's own view) are asked front first; those of screens behind it are not.
-bool popUpTakesEscape(const std::shared_ptr<View>& window, const std::shared_ptr<ViewController>& front) {
-    const auto views = shownViews<View>(window);
-    std::size_t from = 0;
-    if (auto screen = front ? front->viewIfLoaded() : nullptr)
-        if (auto at = std::find(views.begin(), views.end(), screen); at != views.end())
-            from = std::size_t(at - views.begin());
-    for (std::size_t i = views.size(); i > from; --i) {
-        const auto& view = views[i - 1];
-        if (view != window && view->accessibilityPerformEscape()) return true;
-    }
     return false;
 }
 
@@ -182,12 +151,9 @@ bool HostKeyboard::escape() {
         panel->clickButtonAtIndex(cancel);
         return true;
     }
-    if (auto bar = topPickerBar(window)) {
-        bar->cancel();
-        return true;
-    }
+    // Whatever is shown over the screen goes first, the front-most of it: the window knows what that is.
+    if (auto w = std::dynamic_pointer_cast<Window>(window); w && w->closeFrontMost()) return true;
     auto front = frontController(window);
-    if (popUpTakesEscape(window, front)) return true;
     if (!front) return false;
     auto nav = navigationOf(front);
     auto top = nav ? nav->topViewController() : front;
@@ -324,6 +290,21 @@ bool HostKeyboard::scrollKey(HostKey key) {
         }
     }
     if (!scroll) return false;
+    if (sideways && !ends) {
+        // A zoomed page at its edge hands the key on to the row of pages around it, as a drag does.
+        const auto atEnd = [&](const ScrollView& s) {
+            const float at = s.contentOffset().x;
+            return back ? at <= s.minContentOffset().x + 0.5f
+                        : at >= std::max(s.minContentOffset().x, s.maxContentOffset().x) - 0.5f;
+        };
+        if (atEnd(*scroll))
+            for (auto up = scroll->superview(); up; up = up->superview())
+                if (auto outer = std::dynamic_pointer_cast<ScrollView>(up);
+                    outer && movesThatWay(*outer, true) && !atEnd(*outer)) {
+                    scroll = outer;
+                    break;
+                }
+    }
     const auto keep = scroll;
     // A row of pages that holds only some of its pages shows its first or last page its own way.
     if (ends && sideways && isRowOfPages(*scroll))

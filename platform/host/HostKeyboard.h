@@ -22,8 +22,9 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 // first responder's caret. Return moves on from a
 // text field as its return key does (the screen chains to the next field or sends), adds a line in
 // a text view and takes a picker's row. Escape does what the
-// screen's own controls offer: it cancels a picker, else closes the pop-up on top of the screen (a
-// panel, prompt or sheet over it that answers View::accessibilityPerformEscape), else leaves the
+// screen's own controls offer: it closes the front-most thing shown over the screen (a picker, a
+// panel, a prompt, a list dropped under a field, an editor: what the window knows is shown over the
+// screen's content, Window::closeFrontMost), else leaves the
 // top screen its own way (its accessibilityPerformEscape) or the way its back (or left) bar button
 // does, else dismisses a presented screen that does not hide its way back; a pushed screen that
 // shows no way back is not left. Tab and Shift-Tab move between the text
@@ -35,7 +36,8 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 // that way. Up and Down move it by kLineStep, Page Up and Page Down by what it shows less kLineStep,
 // Home and End to its ends; Left and Right (and Home and End) move it sideways when no text field
 // takes them. A row of pages (a paged scroll view moving only sideways, as the picture viewers) turns
-// a page for Left, Right, Page Up and Page Down and goes to its first and last page for Home and End.
+// a page for Left, Right, Page Up and Page Down and goes to its first and last page for Home and End;
+// Left and Right pan a zoomed page inside it, and at the page's edge turn the page, as a drag does.
 // Whatever the key did, the scroll view comes to rest as after a finger's drag, so the screen reads
 // the page it shows where it reads it for a swipe (ScrollViewDelegate::scrollViewDidSettle).
 

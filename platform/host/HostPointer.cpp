@@ -209,7 +209,13 @@ void HostPointer::release(Point p, double time) {
 void HostPointer::restartQuietTime() {
     if (wheelTask_) RunLoop::main().cancel(wheelTask_);
     std::weak_ptr<bool> alive = alive_;
-    wheelTask_ = RunLoop::main().schedule(kWheelQuietTime, [this, alive] {
+    // Content the wheel pulls down past its top is let go only when the spin has ended, as a finger
+    // lets go once: a pause between notches does not refresh the list again and again.
+    double quiet = kWheelQuietTime;
+    if (auto scroll = wheeled_.lock();
+        scroll && scroll->isDragging() && scroll->contentOffset().y < scroll->minContentOffset().y - 0.5f)
+        quiet = kWheelSpinPause;
+    wheelTask_ = RunLoop::main().schedule(quiet, [this, alive] {
         if (alive.expired()) return;
         wheelTask_ = 0;
         endWheel();

@@ -20,11 +20,12 @@ class View;
 // a list row, a picker wheel) the moves go on to the touched view. A press held still for the long
 // press time keeps all its moves on the touched view. The wheel scrolls the scroll view (or turns the
 // picker wheel) under the mouse; a burst of wheel steps is one drag that ends after a short quiet
-// time, so pull-to-refresh and load-more react to it as to a finger. Over a row of pages (a paged
-// scroll view that moves only sideways, holding zoomable pages: a document, pictures) an up-and-down
-// wheel scrolls a zoomed page and turns the page (one per burst) where the page cannot go further
-// that way. With Control held the wheel zooms the zoomable view under the mouse about the mouse,
-// as a pinch there would (up: in, down: out).
+// time (kWheelSpinPause while the content is pulled down past its top, so that a whole spin with
+// small pauses between its notches lets go once), so pull-to-refresh and load-more react to it as to a finger. Over a
+// row of pages (a paged scroll view that moves only sideways, holding zoomable pages: a document, pictures) an
+// up-and-down wheel scrolls a zoomed page and turns the page (one per burst) where the page cannot go further that way.
+// With Control held the wheel zooms the zoomable view under the mouse about the mouse, as a pinch there would (up: in,
+// down: out).
 class HostPointer {
 public:
     explicit HostPointer(std::weak_ptr<View> window) : window_(std::move(window)) {}
@@ -36,6 +37,8 @@ public:
     void press(Point p, double time);
     void move(Point p, double time);
     void release(Point p, double time);
+    // The button was let go where the window could not hear it: the press ends where it was last seen.
+    void releaseWhereLastSeen(double time) { release(last_, time); }
     // Wheel steps (positive y: towards the top of the content); modifiers as HostKeyModifier.
     void wheel(Point p, float dx, float dy, unsigned modifiers = 0);
     // Ends a running wheel burst at once (its quiet time otherwise ends it).
@@ -48,6 +51,9 @@ public:
     static constexpr float kDragSlop = 6;
     static constexpr float kWheelStep = 40;
     static constexpr double kWheelQuietTime = 0.15;
+    // A pause shorter than this is within one spin of the wheel: content pulled down past its top
+    // stays held through it, so one spin lets go (and refreshes) once.
+    static constexpr double kWheelSpinPause = 0.6;
     // How far past an edge the wheel pulls the content: beyond the pull-to-refresh and load-more
     // distance, within what a finger can pull.
     static constexpr float kWheelOverscroll = 120;

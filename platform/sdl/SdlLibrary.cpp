@@ -51,6 +51,7 @@ PAPERLARK_SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout
 PAPERLARK_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 PAPERLARK_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 PAPERLARK_SDL_FORWARD(Uint32, SDL_GetMouseState, (int* x, int* y), (x, y), 0)
+PAPERLARK_SDL_FORWARD(int, SDL_CaptureMouse, (SDL_bool enabled), (enabled), -1)
 PAPERLARK_SDL_FORWARD(SDL_Keymod, SDL_GetModState, (void), (), KMOD_NONE)
 PAPERLARK_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect), -1)
 PAPERLARK_SDL_FORWARD_VOID(SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Hush.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextView.h"
 
 namespace platform {
+
+bool AlertView::show() {
+    // What a dialog would say now has been told already.
+    if (Hush::active()) return false;
+    return showIn(nullptr);
+}
 
 std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std::string& message,
                                              std::weak_ptr<AlertViewDelegate> delegate,

@@ -31,8 +31,8 @@ public:
     void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }
     // The first button after the cancel one; -1 if there is none.
     int firstOtherButtonIndex() const;
-    // Over the presentation host (the key window).
-    bool show() { return showIn(nullptr); }
+    // Over the presentation host (the key window). Not while a Hush is open: false then.
+    bool show();
 
     // A view (a text view, say) shown in the dialog under its message, above the buttons; nothing for
     // no view.

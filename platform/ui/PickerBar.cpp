@@ -33,6 +33,10 @@ void PickerBar::attachButtons() {
     };
     cancel_ = make(kCancelTitle, &PickerBar::cancel);
     done_ = make(kDoneTitle, &PickerBar::done);
+    // The wheel in the keyboard's place lies over the screen; closing it is its cancel.
+    setShownOver([weak] {
+        if (auto self = weak.lock()) self->cancel();
+    });
     setNeedsLayout();
 }
 

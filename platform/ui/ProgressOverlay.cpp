@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Hush.h"
 #include "platform/ui/PresentationHost.h"
 #include "platform/ui/ShortMessageSlot.h"
 
@@ -65,6 +66,11 @@ bool ProgressOverlay::showWaiting(const std::string& text, const std::shared_ptr
 }
 
 bool ProgressOverlay::showText(const std::string& text, const std::shared_ptr<View>& host) {
+    if (Hush::active()) {
+        // Told already: the wait is over and nothing more is said.
+        hide();
+        return false;
+    }
     cancelPendingHide();
     auto target = host ? host : presentationHost();
     if (!target) return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Touch.h"
 
@@ -17,6 +18,17 @@ std::shared_ptr<TextView> TextView::create(const Rect& frame) {
         if (auto self = weak.lock()) self->pressedLong(r.state(), r.locationInView(self));
     });
     view->addGestureRecognizer(press);
+    // With the desktop's mouse a drag that starts on the text selects it, from where it was pressed
+    // to where the pointer is; it wins over a swipe of a view around the text.
+    auto drag = PanGestureRecognizer::create(view, [weak](GestureRecognizer& r) {
+        auto self = weak.lock();
+        auto pan = dynamic_cast<PanGestureRecognizer*>(&r);
+        if (!self || !pan) return;
+        const Point at = r.locationInView(self);
+        const Point moved = pan->translationInView(self);
+        self->draggedOver(r.state(), {at.x - moved.x, at.y - moved.y}, at);
+    });
+    view->addGestureRecognizer(drag);
     return view;
 }
 

@@ -100,6 +100,8 @@ protected:
 private:
     // The long press: Began selects a word, Changed extends from it, Ended shows the edit menu.
     void pressedLong(GestureState state, Point point);
+    // A drag from pressed to point: selects what lies between them; the edit menu shows at the end.
+    void draggedOver(GestureState state, Point pressed, Point point);
     // Each drawn line's start (UTF-8 offset into the text), its text and its left edge.
     struct PlacedLine {
         std::size_t start = 0;

@@ -96,6 +96,18 @@ std::vector<Rect> TextView::selectionRects() const {
     return out;
 }
 
+void TextView::draggedOver(GestureState state, Point pressed, Point point) {
+    if (!selectable_ || text_.empty()) return;
+    if (state == GestureState::Began) {
+        auto self = sharedView();
+        EditMenu::sharedMenu().setMenuVisible(false);
+        becomeFirstResponder();
+        pressAnchor_ = {characterIndexAtPoint(pressed), 0};
+        setSelectedRange(pressAnchor_);
+    }
+    pressedLong(state == GestureState::Began ? GestureState::Changed : state, point);
+}
+
 void TextView::pressedLong(GestureState state, Point point) {
     if (!selectable_ || text_.empty()) return;
     auto self = sharedView();

@@ -12,6 +12,14 @@ std::shared_ptr<View> View::create(const Rect& frame) {
 
 View::View(const Rect& frame) : frame_(frame), bounds_({0, 0}, frame.size), layer_(Layer::create(frame)) {}
 
+bool View::accessibilityPerformEscape() {
+    if (!closeOver_) return false;
+    auto keep = sharedView();
+    const auto close = closeOver_;
+    close();
+    return true;
+}
+
 View::~View() {
     for (auto& sub : subviews_) sub->superview_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -127,10 +128,15 @@ public:
     // the view. Never drawn and not in text dumps; tests find views by it.
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
-    // The dismiss gesture: a pop-up laid over the screen (a panel, a prompt, a sheet) closes itself
-    // the way its own close or cancel does and says so. The window's Escape asks the pop-ups on top
-    // before the screen under them.
-    virtual bool accessibilityPerformEscape() { return false; }
+    // A view shown over the screen's own content (a panel, a list dropped under a field, an editor in
+    // the bottom bar's place, a dialog) says once, when it is made, how it goes away; whether it is
+    // on show and where it is drawn say the rest. The window knows from these which one is in front
+    // (Window::frontMostShownOver) and closes that one first.
+    void setShownOver(std::function<void()> close) { closeOver_ = std::move(close); }
+    bool isShownOver() const { return closeOver_ != nullptr; }
+    // The dismiss gesture: a view shown over the screen closes itself the way its own close or cancel
+    // does and says so (the way set with setShownOver, unless a view class has its own).
+    virtual bool accessibilityPerformEscape();
 
     // Layout pass.
     void setNeedsLayout() { needsLayout_ = true; }
@@ -210,6 +216,7 @@ private:
     std::uint32_t autoresizingMask_ = AutoresizingNone;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     bool hidden_ = false;
+    std::function<void()> closeOver_;
     bool clipsToBounds_ = false;
     bool opaque_ = true;
     bool userInteractionEnabled_ = true;

@@ -1,9 +1,15 @@
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SyncWait.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/ViewController.h"
 
@@ -71,6 +77,47 @@ bool Window::isKeyWindow() const {
 void Window::makeKeyAndVisible() {
     makeKeyWindow();
     setHidden(false);
+}
+
+std::shared_ptr<ViewController> Window::frontViewController() const {
+    auto top = root_;
+    // A screen inside a tab or a navigation stack may present one too.
+    for (int depth = 0; top && depth < 32; ++depth) {
+        std::shared_ptr<ViewController> presented;
+        for (auto c = top; c && !presented;) {
+            presented = c->presentedViewController();
+            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(c))
+                c = tabs->selectedViewController();
+            else if (auto nav = std::dynamic_pointer_cast<NavigationController>(c))
+                c = nav->topViewController();
+            else
+                c = nullptr;
+        }
+        if (!presented) break;
+        top = presented;
+    }
+    return top;
+}
+
+bool Window::closeFrontMost() {
+    auto self = sharedWindow();
+    // The views on show, in drawing order (back to front).
+    std::vector<std::shared_ptr<View>> shown;
+    std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& v) {
+        if (!v || v->isHidden() || v->alpha() <= 0.01f) return;
+        shown.push_back(v);
+        for (const auto& child : v->subviews()) walk(child);
+    };
+    walk(self);
+    // What belongs to screens behind the front one is drawn before the front screen's view.
+    std::size_t from = 1;
+    if (auto front = frontViewController())
+        if (auto screen = front->viewIfLoaded())
+            if (auto at = std::find(shown.begin(), shown.end(), screen); at != shown.end())
+                from = std::size_t(at - shown.begin());
+    for (std::size_t i = shown.size(); i > from; --i)
+        if (shown[i - 1]->accessibilityPerformEscape()) return true;
+    return false;
 }
 
 void Window::layoutSubviews() {

@@ -43,6 +43,14 @@ public:
     // before 7 (it does not lie over content there).
     Rect contentFrame() const;
 
+    // The screen in front: the last one presented from the root, through tabs and navigation stacks.
+    std::shared_ptr<ViewController> frontViewController() const;
+    // What is shown over the front screen's own content, front-most first: the views on show that say
+    // how they go away (View::setShownOver or a class's own accessibilityPerformEscape), in the order
+    // they are drawn, on the window or inside the front screen's views (not those of screens behind).
+    // Closes the front-most one; false when nothing lies over the screen.
+    bool closeFrontMost();
+
     // Touch delivery into this window's views.
     void sendTouches(const TouchSet& touches, TouchPhase phase);
 

@@ -17,12 +17,14 @@ using nlohmann::json;
 // The favourite uids of each owner (see ownerOf), in the order they were added.
 class FavoriteStore {
 public:
-    FavoriteStore(std::shared_ptr<const Catalog> catalog, std::shared_ptr<KeptState> kept)
-        : catalog_(std::move(catalog)), kept_(std::move(kept)) {}
+    FavoriteStore(std::shared_ptr<const Catalog> catalog, std::shared_ptr<const UserAccounts> accounts,
+                  std::shared_ptr<KeptState> kept)
+        : catalog_(std::move(catalog)), accounts_(std::move(accounts)), kept_(std::move(kept)) {}
 
     static std::shared_ptr<FavoriteStore> make(std::shared_ptr<const Catalog> catalog,
+                                               std::shared_ptr<const UserAccounts> accounts,
                                                const std::shared_ptr<KeptState>& kept) {
-        auto store = std::make_shared<FavoriteStore>(std::move(catalog), kept);
+        auto store = std::make_shared<FavoriteStore>(std::move(catalog), std::move(accounts), kept);
         if (kept) {
             std::weak_ptr<FavoriteStore> weak = store;
             kept->add(kPart, [weak](const json& state) {
@@ -59,12 +61,17 @@ private:
         for (const auto& [owner, uids] : state.items()) byKey_[owner] = uids.get<std::vector<std::string>>();
     }
 
-    // An owner (see ownerOf) that is a user account made after the seeded ones.
-    static bool isRegisteredUser(const std::string& owner) {
+    // Whether an owner (see ownerOf) starts with the sample favourites: a seeded account that has
+    // chosen its identity does; an account registered here, or one still without an identity, starts
+    // with none.
+    bool startsWithSamples(const std::string& owner) const {
         static const std::string prefix = "user:";
-        if (owner.rfind(prefix, 0) != 0) return false;
+        if (owner.rfind(prefix, 0) != 0) return true;
         try {
-            return !UserAccounts::isSeeded(std::stoll(owner.substr(prefix.size())));
+            const long long id = std::stoll(owner.substr(prefix.size()));
+            if (!UserAccounts::isSeeded(id)) return false;
+            const json account = accounts_->account(id);
+            return account.is_object() && account.value("status", json()) == 1;
         } catch (...) {
             return false;
         }
@@ -78,10 +85,8 @@ private:
     std::vector<std::string>& uidsLocked(const std::string& key) {
         auto it = byKey_.find(key);
         if (it != byKey_.end()) return it->second;
-        // The seeded accounts start with the sample favourites; an account registered here starts
-        // with none.
         std::vector<std::string> start;
-        if (!isRegisteredUser(key))
+        if (startsWithSamples(key))
             for (const auto& item : LiteratureListServlet::favorites(*catalog_))
                 start.push_back(item.value("itemUID", ""));
         return byKey_.emplace(key, std::move(start)).first->second;
@@ -95,6 +100,7 @@ private:
     }
 
     std::shared_ptr<const Catalog> catalog_;
+    std::shared_ptr<const UserAccounts> accounts_;
     std::shared_ptr<KeptState> kept_;
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> byKey_;
@@ -115,7 +121,7 @@ std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts,
 
 void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
                              std::shared_ptr<UserAccounts> accounts, const std::shared_ptr<KeptState>& kept) {
-    auto store = FavoriteStore::make(std::move(catalog), kept);
+    auto store = FavoriteStore::make(std::move(catalog), accounts, kept);
     const std::string path = paths::kLiterature;
 
     server.handle(path, "SubmitUserFavData", [store, accounts](const Request& request) {

@@ -5,6 +5,7 @@
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <set>
 
@@ -45,10 +46,63 @@ std::vector<std::string> idsOf(const std::string& text) {
     return ids;
 }
 
+// The titles of the articles (at most `count`) whose title holds one of `words`, newest first.
+std::vector<std::string> titlesAbout(const Catalog& catalog, const std::vector<std::string>& words, size_t count) {
+    std::vector<std::string> titles;
+    for (const auto& article : catalog.articles()) {
+        const std::string title = article.value("itemName", "");
+        for (const auto& word : words) {
+            if (title.find(word) == std::string::npos) continue;
+            titles.push_back(title);
+            break;
+        }
+        if (titles.size() >= count) break;
+    }
+    return titles;
+}
+
+// A banner's page: its own title as the heading, a line on what it offers and the articles of its topic.
+bool writeBannerPage(const std::filesystem::path& target, const Catalog& catalog, int n, const std::string& title) {
+    std::string intro;
+    std::vector<std::string> items;
+    if (n == 1) {
+        intro = "本周编辑从近期发表的临床研究中精选以下文献：";
+        for (const auto& pick : HomeServlet::picks(catalog)) {
+            items.push_back(pick.value("itemName", ""));
+            if (items.size() >= 6) break;
+        }
+    } else if (n == 3) {
+        intro = "本专题解读近期发布的心血管疾病诊疗指南，并精选相关临床研究：";
+        items = titlesAbout(catalog, {"心肌梗死", "高血压", "心力衰竭", "心房颤动"}, 6);
+    } else {
+        intro = "本月直播讲座安排如下，欢迎届时收看：";
+        items = {"1月8日 19:30 急性胸痛的快速评估", "1月15日 19:30 糖尿病患者的血糖管理",
+                 "1月22日 19:30 社区获得性肺炎的抗菌药物选择"};
+    }
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                       "</title></head><body><h1>" + title + "</h1><p>" + intro + "</p><ul>";
+    for (const auto& item : items) html += "<li>" + item + "</li>";
+    html += "</ul></body></html>\n";
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    const std::filesystem::path temp = target.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << html;
+        if (!out) return false;
+    }
+    std::filesystem::rename(temp, target, error);
+    return !error;
+}
+
 }  // namespace
 
 std::string HomeServlet::bannerPicturePath(int n) {
     return "files/home/banner-" + std::to_string(n) + ".png";
+}
+
+std::string HomeServlet::bannerPagePath(int n) {
+    return "files/home/banner-" + std::to_string(n) + ".html";
 }
 
 std::string HomeServlet::thumbnailPath(const std::string& picture) {
@@ -69,11 +123,11 @@ json HomeServlet::banners(const Catalog& catalog, const std::string& baseUrl) {
         std::string itemID, itemName, fullLink;
     };
     const Entry entries[kBanners] = {
-        {"URL", "9101", "编辑推荐：本周临床研究", file(SampleMedia::bannerPagePath(1))},
+        {"URL", "9101", "编辑推荐：本周临床研究", file(bannerPagePath(1))},
         {"journal", journal.value("itemID", ""), journal.value("itemName", ""), ""},
-        {"URL_INNER", "9103", "专题：心血管指南解读", file(SampleMedia::bannerPagePath(2))},
+        {"URL_INNER", "9103", "专题：心血管指南解读", file(bannerPagePath(3))},
         {"ArchiveListViewController", collection.value("itemID", ""), collection.value("itemName", ""), ""},
-        {"LiveLecture", "9105", "直播讲座预告", file(SampleMedia::bannerPagePath(3))},
+        {"LiveLecture", "9105", "直播讲座预告", file(bannerPagePath(5))},
     };
     for (int i = 0; i < kBanners; ++i) {
         const Entry& e = entries[i];
@@ -110,7 +164,12 @@ bool HomeServlet::drawPictures(const std::filesystem::path& dataFolder, const Ca
     };
     const json list = banners(catalog, "");
     for (int n = 1; n <= kBanners; ++n) {
-        draw(bannerPicturePath(n), 640, 220, n + 4, list[static_cast<size_t>(n - 1)].value("itemName", ""));
+        const json& banner = list[static_cast<size_t>(n - 1)];
+        draw(bannerPicturePath(n), 640, 220, n + 4, banner.value("itemName", ""));
+        if (!banner.value("fullLink", "").ends_with(bannerPagePath(n))) continue;
+        const fs::path page = dataFolder / bannerPagePath(n);
+        std::error_code error;
+        if (!fs::is_regular_file(page, error)) ok &= writeBannerPage(page, catalog, n, banner.value("itemName", ""));
     }
     for (int n = 1; n <= SampleMedia::kFigures; ++n)
         draw(thumbnailPath(SampleMedia::figurePath(n)), 130, 100, n, SampleMedia::figureCaption(n));
@@ -143,8 +202,11 @@ void HomeServlet::install(Server& server, std::shared_ptr<const Catalog> catalog
         pictures();
         const auto user = accounts ? accounts->userOf(request.param("sessionKey")) : std::nullopt;
         auto list = feed(*catalog, user);
-        // A device nobody is logged in on reads the disciplines it chose at its first start.
-        if (!user || *user == 0) list = SpecialtyServlet::followChoice(*catalog, request.param("sessionKey"), list);
+        // A device nobody is logged in on reads the disciplines it chose at its first start, whichever
+        // of its keys asks.
+        if (accounts && user && *user == 0)
+            list = SpecialtyServlet::followChoice(
+                *catalog, accounts->chosenOnDevice(accounts->deviceOf(request.param("sessionKey"))), list);
         return pagedList(request, list, kPageSize);
     });
 

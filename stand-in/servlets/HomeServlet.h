@@ -38,9 +38,12 @@ public:
     static nlohmann::json everyoneReading(const Catalog& catalog);
 
     static std::string bannerPicturePath(int n);  // "files/home/banner-N.png", 640 x 220
+    // The page a banner that opens a web page opens: "files/home/banner-N.html", headed by the
+    // banner's own title.
+    static std::string bannerPagePath(int n);
     // The small copy of a picture: "a/b.jpg" -> "a/b.jpg.m.jpg".
     static std::string thumbnailPath(const std::string& picture);
-    // Draws the banner pictures and the article pictures' small copies that are missing.
+    // Draws the banner pictures and pages and the article pictures' small copies that are missing.
     static bool drawPictures(const std::filesystem::path& dataFolder, const Catalog& catalog);
 };
 

@@ -1,7 +1,5 @@
 #include "stand-in/servlets/LiteratureListServlet.h"
 
-#include "stand-in/servlets/Paths.h"
-
 namespace standin {
 
 using nlohmann::json;
@@ -16,16 +14,6 @@ json LiteratureListServlet::favorites(const Catalog& catalog) {
 
 bool LiteratureListServlet::isLoggedOutKey(const std::string& sessionKey) {
     return sessionKey.empty() || sessionKey == "null";
-}
-
-void LiteratureListServlet::install(Server& server, std::shared_ptr<const Catalog> catalog) {
-    const std::string path = paths::kLiterature;
-
-    server.handle(path, "GetLiteratureListByUserFav", [catalog](const Request& request) {
-        if (isLoggedOutKey(request.param("sessionKey"))) return Reply::failure("请先登录");
-        const json list = favorites(*catalog);
-        return Reply::success(list, static_cast<long long>(list.size()));
-    });
 }
 
 }  // namespace standin

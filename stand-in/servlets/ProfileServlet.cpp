@@ -25,7 +25,7 @@ using namespace accountrules;
 using Accounts = std::shared_ptr<UserAccounts>;
 using Ids = std::vector<long long>;
 
-// The chosen ids per user and per device.
+// The chosen ids per user (a device's own choice is kept with the device: UserAccounts).
 class Interests {
 public:
     Ids ofUser(long long id) const {
@@ -33,24 +33,14 @@ public:
         auto it = users_.find(id);
         return it == users_.end() ? Ids{} : it->second;
     }
-    Ids ofDevice(unsigned long long device) const {
-        std::lock_guard lock(mutex_);
-        auto it = devices_.find(device);
-        return it == devices_.end() ? Ids{} : it->second;
-    }
     void setUser(long long id, Ids ids) {
         std::lock_guard lock(mutex_);
         users_[id] = std::move(ids);
-    }
-    void setDevice(unsigned long long device, Ids ids) {
-        std::lock_guard lock(mutex_);
-        devices_[device] = std::move(ids);
     }
 
 private:
     mutable std::mutex mutex_;
     std::map<long long, Ids> users_;
-    std::map<unsigned long long, Ids> devices_;
 };
 
 bool isEmail(const std::string& text) {
@@ -194,16 +184,16 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
                       interests->setUser(id, *ids);
                       return Reply::success({{"reason", "保存成功"}});
                   }));
-    server.handle(user, "GetSpecialtyByDeviceID", [accounts, interests](const Request& r) {
+    server.handle(user, "GetSpecialtyByDeviceID", [accounts](const Request& r) {
         const unsigned long long device = accounts->deviceOf(r.param("sessionKey"));
         if (device == 0) return Reply::failure(kUnknownKey);
-        return Reply::success(groupsWith(interests->ofDevice(device)));
+        return Reply::success(groupsWith(accounts->chosenOnDevice(device)));
     });
     // The device save keeps its own checks (installed before this servlet); an accepted one is
-    // remembered for the device. A key the service never issued (none, "null") or has retired files
-    // nothing.
+    // remembered for the device, whichever of its keys it came with. A key the service never issued
+    // (none, "null") or has retired files nothing.
     auto earlier = server.handler(user, "SaveSpecialtyByDeviceID");
-    server.handle(user, "SaveSpecialtyByDeviceID", [accounts, interests, earlier](const Request& r) {
+    server.handle(user, "SaveSpecialtyByDeviceID", [accounts, earlier](const Request& r) {
         if (!accounts->knows(r.param("sessionKey"))) return Reply::failure(kUnknownKey);
         Reply reply = earlier ? earlier(r) : Reply::success({{"reason", "保存成功"}});
         const json body = json::parse(reply.body, nullptr, false);
@@ -211,7 +201,7 @@ void ProfileServlet::install(Server& server, const std::shared_ptr<UserAccounts>
             body.is_object() && body.contains("resultObj") && body["resultObj"].value("result", false);
         const unsigned long long device = accounts->deviceOf(r.param("sessionKey"));
         if (const auto ids = offeredIds(r.param("idArr")); accepted && device != 0 && ids)
-            interests->setDevice(device, *ids);
+            accounts->setChosenOnDevice(device, *ids);
         return reply;
     });
 }

@@ -5,6 +5,7 @@
 #include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -44,10 +45,27 @@ long long countOf(const json& value) {
     return 0;
 }
 
-// Older as k grows: "2013-06-28 10:30", "2013-06-27 10:31", ...
-std::string dateOf(long long k) {
+// Comment k of n under an article published on `published` ("yyyy-mm-dd"): the oldest (k = n - 1)
+// comes the morning after, each newer one some hours later, newest first.
+std::string dateOf(const std::string& published, long long k, long long n) {
+    int parts[3] = {};
+    const char* at = published.data();
+    const char* const end = published.data() + published.size();
+    for (int& part : parts) {
+        const auto [next, error] = std::from_chars(at, end, part);
+        if (error != std::errc()) return published;
+        at = next < end && *next == '-' ? next + 1 : next;
+    }
+    std::tm tm{};
+    tm.tm_year = parts[0] - 1900;
+    tm.tm_mon = parts[1] - 1;
+    tm.tm_mday = parts[2];
+    tm.tm_hour = 9;
+    const std::time_t when = timegm(&tm) + 86400 + (n - 1 - k) * 7 * 3600 + (k * 13) % 60 * 60;
+    std::tm out{};
+    gmtime_r(&when, &out);
     char text[32];
-    std::snprintf(text, sizeof text, "2013-06-%02lld 10:%02lld", 28 - k % 28, k % 60);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &out);
     return text;
 }
 
@@ -96,10 +114,14 @@ public:
         std::lock_guard lock(mutex_);
         json* comments = commentsOf(request.param("itemid"));
         if (!comments) return Reply::failure("文献不存在");
+        // Signed with the name the user's own page shows: the real name, else the user name.
         json name = "Morvenleaf用户";
         if (const auto user = accounts_->userOf(key); user && *user > 0) {
             const json account = accounts_->account(*user);
-            if (account.is_object() && account.value("username", json()).is_string()) name = account["username"];
+            for (const char* field : {"username", "truename"})
+                if (account.is_object() && account.value(field, json()).is_string() &&
+                    !account[field].get<std::string>().empty())
+                    name = account[field];
         }
         json comment = {{"id", nextId_++},    {"userName", name}, {"address", "北京市"}, {"dateStr", now()},
                         {"content", content}, {"support", 0},     {"oppose", 0}};
@@ -151,7 +173,8 @@ private:
         for (std::size_t i = 0; i < articles.size(); ++i) {
             if (articles[i].value("itemUID", "") != uid) continue;
             // As many comments as the lists say the article has.
-            return &(byArticle_[uid] = generate(i, countOf(articles[i].value("commentNum", json()))));
+            return &(byArticle_[uid] = generate(i, articles[i].value("showDate", ""),
+                                                countOf(articles[i].value("commentNum", json()))));
         }
         return nullptr;
     }
@@ -171,14 +194,14 @@ private:
         return nullptr;
     }
 
-    static json generate(std::size_t article, long long n) {
+    static json generate(std::size_t article, const std::string& published, long long n) {
         json comments = json::array();
         for (long long k = 0; k < n; ++k) {
             const bool asText = k % 2 == 1;
             json comment = {{"id", 7000000 + static_cast<long long>(article) * 1000 + k},
                             {"userName", kNames[k % 6]},
                             {"address", kPlaces[(k + static_cast<long long>(article)) % 6]},
-                            {"dateStr", dateOf(k)},
+                            {"dateStr", dateOf(published, k, n)},
                             {"content", kTexts[(k + static_cast<long long>(article)) % 5]},
                             {"support", count((k * 7) % 11, asText)},
                             {"oppose", count((k * 3) % 5, !asText)}};

@@ -82,14 +82,8 @@ bool SearchServlet::holds(const std::string& text, const std::string& keyword) {
 }
 
 json SearchServlet::siteRows(const Catalog& catalog) {
-    json rows = json::array();
-    size_t i = 0;
-    for (json row : catalog.articles()) {
-        // Some of the service's articles are English only.
-        if (i++ % 4 == 3 && row.contains("englishName")) row["itemName"] = row["englishName"];
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    // An article reads the same in a search as in every other list.
+    return catalog.articles();
 }
 
 json SearchServlet::siteMatches(const json& rows, const std::string& keyword) {

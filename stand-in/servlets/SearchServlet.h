@@ -13,7 +13,7 @@ namespace standin {
 
 // The three searches of the literature servlet and the feedback page they lead to:
 // - "Search" (`keyword`, `pageIndex`, `pageSize`): the site's articles whose titles, authors, journal
-//   or abstracts hold the keyword (letters in any case). Every fourth article carries its English title.
+//   or abstracts hold the keyword (letters in any case), each as every other list sends it.
 //   Some keywords bring suggested words (`word`, parts joined by ";", short parts among them), with or
 //   without rows; an empty keyword finds nothing.
 // - "searchFromPubmed" (`searchKey`, `pageIndex`, `pageSize`): English rows (title, source line,

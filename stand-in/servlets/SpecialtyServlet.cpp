@@ -2,22 +2,9 @@
 
 #include "stand-in/servlets/Paths.h"
 
-#include <map>
-#include <mutex>
 #include <set>
 
 namespace standin {
-namespace {
-
-// Saved choices by catalog and device key. A catalog's entry is cleared when a server installs it, so
-// a later catalog at the same address starts empty.
-std::mutex choicesMutex;
-std::map<const Catalog*, std::map<std::string, std::vector<std::string>>>& choices() {
-    static std::map<const Catalog*, std::map<std::string, std::vector<std::string>>> saved;
-    return saved;
-}
-
-}  // namespace
 
 std::vector<std::string> SpecialtyServlet::ids(const std::string& idArr) {
     std::vector<std::string> out;
@@ -30,19 +17,11 @@ std::vector<std::string> SpecialtyServlet::ids(const std::string& idArr) {
     return out;
 }
 
-std::vector<std::string> SpecialtyServlet::chosenFor(const Catalog& catalog, const std::string& key) {
-    std::lock_guard guard(choicesMutex);
-    const auto found = choices().find(&catalog);
-    if (found == choices().end()) return {};
-    const auto chosen = found->second.find(key);
-    return chosen == found->second.end() ? std::vector<std::string>() : chosen->second;
-}
-
-nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std::string& key,
+nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std::vector<long long>& chosen,
                                               const nlohmann::json& list) {
-    const auto chosen = chosenFor(catalog, key);
     if (chosen.empty() || !list.is_array()) return list;
-    const std::set<std::string> disciplines(chosen.begin(), chosen.end());
+    std::set<std::string> disciplines;
+    for (const long long id : chosen) disciplines.insert(std::to_string(id));
     std::set<std::string> journals;
     for (const auto& journal : catalog.journals())
         if (disciplines.count(journal.value("specialtyID", ""))) journals.insert(journal.value("itemID", ""));
@@ -53,10 +32,6 @@ nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std:
 }
 
 void SpecialtyServlet::install(Server& server, std::shared_ptr<const Catalog> catalog) {
-    {
-        std::lock_guard guard(choicesMutex);
-        choices().erase(catalog.get());
-    }
     server.handle(paths::kUserNew, "SaveSpecialtyByDeviceID", [catalog](const Request& request) {
         std::set<std::string> known;
         for (const auto& specialty : catalog->specialties()) known.insert(specialty.value("itemID", ""));
@@ -66,10 +41,7 @@ void SpecialtyServlet::install(Server& server, std::shared_ptr<const Catalog> ca
             if (!known.count(id)) return Reply::failure("专业不存在");
         }
         if (request.param("groupName") != "literature") return Reply::failure("参数错误");
-        {
-            std::lock_guard guard(choicesMutex);
-            choices()[catalog.get()][request.param("sessionKey")] = chosen;
-        }
+        // The user servlet files an accepted choice with the device of the key it came with.
         return Reply::success("保存成功");
     });
 }

@@ -10,7 +10,8 @@
 namespace standin {
 
 // The user servlet's specialty save of a new device: "idArr" (ids each followed by ","), "groupName"
-// and "sessionKey" in a form body. Every id must be a known specialty.
+// and "sessionKey" in a form body. Every id must be a known specialty. What is accepted is kept with
+// the device (UserAccounts::setChosenOnDevice, by the profile servlet that wraps this one).
 class SpecialtyServlet {
 public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog);
@@ -18,11 +19,10 @@ public:
     // "12,34," -> {"12", "34"}; empty pieces are skipped.
     static std::vector<std::string> ids(const std::string& idArr);
 
-    // The disciplines a device key saved last with this catalog (empty when none).
-    static std::vector<std::string> chosenFor(const Catalog& catalog, const std::string& key);
-    // list narrowed to the articles of the journals of the disciplines key chose; the whole list when
-    // it chose none or none of its articles match.
-    static nlohmann::json followChoice(const Catalog& catalog, const std::string& key, const nlohmann::json& list);
+    // list narrowed to the articles of the journals of the chosen disciplines; the whole list when none
+    // is chosen or none of its articles match.
+    static nlohmann::json followChoice(const Catalog& catalog, const std::vector<long long>& chosen,
+                                       const nlohmann::json& list);
 };
 
 }  // namespace standin

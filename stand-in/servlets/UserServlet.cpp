@@ -7,6 +7,8 @@
 #include "stand-in/servlets/ProfileServlet.h"
 #include "stand-in/servlets/RegistrationServlet.h"
 
+#include <cctype>
+
 namespace standin {
 
 using nlohmann::json;
@@ -17,14 +19,25 @@ using namespace accountrules;
 
 using Accounts = std::shared_ptr<UserAccounts>;
 
+// The stable identifier a device description starts with ("<identifier>,<application and system>,
+// <push token>"), its dashes dropped and in capitals (the two registrations write it either way); ""
+// for a description of another form.
+std::string deviceIdentifier(const std::string& info) {
+    const auto comma = info.find(',');
+    if (comma == std::string::npos) return {};
+    std::string identifier;
+    for (const char c : info.substr(0, comma))
+        if (c != '-') identifier += char(std::toupper(static_cast<unsigned char>(c)));
+    return identifier;
+}
+
 Reply deviceRegister(UserAccounts& accounts, const Request& request) {
     const auto info = SharedCipher::decrypt(request.param("deviceInfo"));
     if (!info || info->empty()) return Reply::failure("设备信息无效");
-    const std::string old = request.param("sessionKey");
-    // A known key is renewed for the same user; anything else gets a fresh device key.
-    const auto owner = accounts.userOf(old);
-    const std::string key = owner ? accounts.issueKey(*owner, old) : accounts.issueKey(0);
-    return Reply::success(SharedCipher::encrypt(key));
+    // A known key is renewed for the same user; anything else gets a device key for the device the
+    // description names, which keeps what it chose whatever key it was filed under before.
+    return Reply::success(
+        SharedCipher::encrypt(accounts.registerDevice(deviceIdentifier(*info), request.param("sessionKey"))));
 }
 
 Reply login(UserAccounts& accounts, const Request& request) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/HtmlText.h"
 #include "platform/foundation/Text.h"
 #include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/ReviewServlet.h"
 
@@ -56,7 +57,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         std::string body = "<h3>原文</h3><p>" + platform::escapeHtml(passage) + "</p><h3>译文</h3><p>" +
                            platform::escapeHtml(translationOf(passage)) + "</p><hr>";
         body += link(std::string(kSignIn) + "?vPage=", "登录，保存翻译记录");
-        body += link(userCall(*accounts, "setRegister", UserAccounts::kStudentId), "注册新账号");
+        body += link(std::string(kRegister) + "?vPage=", "注册新账号");
         body += link("objc://registerClick,reg", "为什么要注册？");
         body += link("objc://modifyUserClick,ok", "修改个人资料");
         body += link("objc://weibo," + site + kAbout, "关注我们的微博");
@@ -90,6 +91,44 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
         body += "<p><button type=\"submit\">登录</button></p></form>";
         body += closeLink();
         return page("登录", body);
+    });
+    // Registering on the page: a mobile number and a password are asked for; a new account is made
+    // for a number nobody has registered, and only then is the call that hands it over offered.
+    server.handle(kRegister, "", [accounts](const Request& request) {
+        std::string body = "<h3>注册新账号</h3>";
+        const std::string mobile = request.param(kRegisterMobile);
+        const std::string password = request.param(kRegisterPassword);
+        if (request.method == "POST") {
+            if (!accountrules::isMobile(mobile)) {
+                body += "<p>请输入正确的手机号</p>";
+            } else if (accounts->find(mobile)) {
+                body += "<p>该手机号已注册，请直接登录</p>";
+            } else if (!accountrules::isPassword(password)) {
+                body += "<p>密码应为6-32位的字母或数字</p>";
+            } else {
+                const long long id = accounts->add({{"username", "m" + mobile},
+                                                    {"mobile", mobile},
+                                                    {"email", ""},
+                                                    {"truename", ""},
+                                                    {"status", -1},
+                                                    {"usertype", 0},
+                                                    {"hospital", nullptr},
+                                                    {"university", nullptr},
+                                                    {"mediacalspeciality", nullptr},
+                                                    {"authenticatemobile", 0},
+                                                    {"authenticateemail", 0}},
+                                                   password);
+                body += "<p>账号 m" + platform::escapeHtml(mobile) + " 已创建。</p>";
+                body += link(userCall(*accounts, "setRegister", id), kRegisterDone);
+                return page("注册", body);
+            }
+        }
+        body += "<form action=\"" + std::string(kRegister) + "\" method=\"post\">";
+        body += "<p>手机号：<input name=\"" + std::string(kRegisterMobile) + "\" placeholder=\"11位手机号\"></p>";
+        body += "<p>密码：<input type=\"password\" name=\"" + std::string(kRegisterPassword) + "\"></p>";
+        body += "<p><button type=\"submit\">提交注册</button></p></form>";
+        body += closeLink();
+        return page("注册", body);
     });
     server.handle(kFeedback, "", [site](const Request& request) {
         const std::string content = request.param(kFeedbackText);
@@ -168,8 +207,9 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
 }
 
 void WebPagesServlet::installWithReviews(Server& server, std::shared_ptr<const Catalog> catalog,
-                                         std::shared_ptr<UserAccounts> accounts, std::shared_ptr<KeptState> kept) {
-    ReviewServlet::install(server, catalog, accounts, std::move(kept));
+                                         std::shared_ptr<UserAccounts> accounts,
+                                         const std::shared_ptr<KeptState>& kept) {
+    ReviewServlet::install(server, catalog, accounts, kept);
     install(server, std::move(catalog), std::move(accounts));
 }
 

@@ -58,7 +58,8 @@ TEST_F(ListMethodsTest, SpecialtySaveChecksTheIdsAndTheKey) {
             EXPECT_EQ(reply["resultObj"]["reason"], c.reason) << c.key;
         }
     }
-    EXPECT_TRUE(SpecialtyServlet::chosenFor(*services.catalog, "null").empty()) << "a choice filed under no key";
+    EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(device)), std::vector<long long>{301})
+        << "the last accepted choice, untouched by the refusals";
     EXPECT_EQ(SpecialtyServlet::ids("12,34,"), (std::vector<std::string>{"12", "34"}));
     EXPECT_EQ(SpecialtyServlet::ids(",,7"), (std::vector<std::string>{"7"}));
 }

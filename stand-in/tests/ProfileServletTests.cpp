@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <set>
 
 namespace standin::testing {
 namespace {
@@ -16,9 +17,10 @@ using nlohmann::json;
 
 class ProfileServletTest : public StandinTest {
 protected:
-    std::string deviceKey() {
+    // A device key for a registration whose description is described (by default one naming no device).
+    std::string deviceKey(const std::string& described = "phone") {
         std::string info;
-        for (unsigned char c : SharedCipher::encrypt("phone")) {
+        for (unsigned char c : SharedCipher::encrypt(described)) {
             static const char* hex = "0123456789ABCDEF";
             if (std::isalnum(c))
                 info += static_cast<char>(c);
@@ -108,6 +110,45 @@ TEST_F(ProfileServletTest, DisciplinesOfInterestPerUserAndPerDevice) {
     EXPECT_EQ(checked(call(device, "m=GetSpecialtyByDeviceID")), (std::vector<long long>{305, 306}));
     EXPECT_TRUE(checked(call(deviceKey(), "m=GetSpecialtyByDeviceID")).empty());
     EXPECT_EQ(reason(call("unknown", "m=GetSpecialtyByDeviceID")), "登录已失效，请重新登录");
+}
+
+// The service knows a device by the stable identifier its description starts with: a new key of the
+// same device (a later start, a log-out) reads the choice of its first start, in 我的兴趣专科 and in the
+// feed; another device does not.
+TEST_F(ProfileServletTest, ANewKeyOfTheSameDeviceKeepsItsChoiceAndItsFeed) {
+    const std::string phone = "6F1C2A0B-1D2E-4F30-8A41-52B6C7D8E9F0,Paperlark_1.6.1_ios8.0,(null)";
+    // The user centre's registration writes the identifier without dashes.
+    const std::string sameWithoutDashes = "6F1C2A0B1D2E4F308A4152B6C7D8E9F0,IOSliterature_1.6.1_ios8.0_x86,(null)";
+    const std::string other = "0A1B2C3D-1D2E-4F30-8A41-52B6C7D8E9F0,Paperlark_1.6.1_ios8.0,(null)";
+    const auto feed = [&](const std::string& key) {
+        return parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=240&sessionKey=" + key));
+    };
+    const auto gynaecology = [&](const json& reply) {
+        std::set<std::string> journals;
+        for (const auto& journal : services.catalog->journals())
+            if (journal.value("specialtyID", "") == "309") journals.insert(journal.value("itemID", ""));
+        if (!reply["obj"].is_array() || reply["obj"].empty()) return false;
+        for (const auto& article : reply["obj"])
+            if (!journals.count(article.value("journalID", ""))) return false;
+        return true;
+    };
+
+    const std::string first = deviceKey(phone);
+    ASSERT_FALSE(gynaecology(feed(first)));
+    ASSERT_TRUE(ok(call(first, "m=SaveSpecialtyByDeviceID&groupName=literature&idArr=309%2C")));
+    ASSERT_TRUE(gynaecology(feed(first)));
+
+    for (const auto& described : {phone, sameWithoutDashes}) {
+        SCOPED_TRACE(described);
+        const std::string later = deviceKey(described);
+        ASSERT_FALSE(later.empty());
+        EXPECT_NE(later, first);
+        EXPECT_EQ(checked(call(later, "m=GetSpecialtyByDeviceID")), std::vector<long long>{309});
+        EXPECT_TRUE(gynaecology(feed(later)));
+    }
+    const std::string stranger = deviceKey(other);
+    EXPECT_TRUE(checked(call(stranger, "m=GetSpecialtyByDeviceID")).empty());
+    EXPECT_FALSE(gynaecology(feed(stranger)));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "stand-in/servlets/JournalServlet.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -55,6 +57,7 @@ protected:
             SCOPED_TRACE(article["itemID"].get<std::string>());
             EXPECT_EQ(row["itemGroupName"], article["itemGroupName"]);
             EXPECT_EQ(row["journalID"], article["journalID"]);
+            EXPECT_EQ(row["itemName"], article["itemName"]) << "an article reads the same in every list";
             for (const auto& attach : row["attachList"]) {
                 if (attach["attachtype"] != "image") continue;
                 const std::string caption = SampleMedia::captionOf(attach["attachpath"]);
@@ -171,7 +174,9 @@ TEST_F(SampleAgreementTest, AnArticlesTitleAndAbstractsNameOneDiseaseAndTreatmen
             EXPECT_NE(abstract.find("探讨" + treatment + "对" + disease + "患者"), std::string::npos) << abstract;
         }
         const std::string englishTitle = article["englishName"];
-        const std::string englishDisease = englishTitle.substr(englishTitle.rfind("patients with ") + 14);
+        // "<Treatment> in patients with <disease>: <study>"
+        const std::string englishDisease = between(englishTitle, "patients with ", ": ");
+        ASSERT_FALSE(englishDisease.empty()) << englishTitle;
         const std::string description = article.value("description", "");
         if (!description.empty()) {
             ++english;
@@ -180,23 +185,225 @@ TEST_F(SampleAgreementTest, AnArticlesTitleAndAbstractsNameOneDiseaseAndTreatmen
     }
     EXPECT_GT(chinese, 100u);
     EXPECT_GT(english, 100u);
-    // The English title names the Chinese title's disease.
+    // The English title names the Chinese title's disease and treatment.
     const struct {
         const char* chinese;
         const char* english;
-    } pairs[] = {{"胃食管反流病", "gastroesophageal reflux disease"},
-                 {"社区获得性肺炎", "community-acquired pneumonia"},
-                 {"2型糖尿病", "type 2 diabetes"}};
-    for (const auto& pair : pairs) {
+    } diseases[] = {{"胃食管反流病", "gastroesophageal reflux disease"},
+                    {"社区获得性肺炎", "community-acquired pneumonia"},
+                    {"2型糖尿病", "type 2 diabetes"}},
+      treatments[] = {{"质子泵抑制剂治疗", "Proton pump inhibitors"},
+                      {"短程抗菌药物治疗", "Short-course antibiotic therapy"},
+                      {"远程血糖管理", "Remote glucose management"},
+                      {"胰岛素泵治疗", "Insulin pump therapy"}};
+    for (const auto& pair : diseases) {
         std::size_t seen = 0;
         for (const auto& article : services.catalog->articles()) {
             if (article["itemName"].get<std::string>().rfind(pair.chinese + std::string("患者"), 0) != 0) continue;
             ++seen;
-            EXPECT_EQ(article["englishName"],
-                      "Clinical outcomes of treatment in patients with " + std::string(pair.english));
+            EXPECT_NE(
+                article["englishName"].get<std::string>().find(" in patients with " + std::string(pair.english) + ": "),
+                std::string::npos)
+                << article["englishName"];
         }
         EXPECT_GT(seen, 0u) << pair.chinese;
     }
+    std::size_t seen = 0;
+    for (const auto& pair : treatments) {
+        for (const auto& article : services.catalog->articles()) {
+            if (article["itemName"].get<std::string>().find("患者" + std::string(pair.chinese) + "的") ==
+                std::string::npos)
+                continue;
+            ++seen;
+            EXPECT_EQ(article["englishName"].get<std::string>().rfind(pair.english + std::string(" in patients"), 0),
+                      0u)
+                << article["englishName"];
+        }
+    }
+    EXPECT_GT(seen, 3u);
+}
+
+// The first number in text written right before `after` (0 when there is none).
+std::size_t numberBefore(const std::string& text, const std::string& after) {
+    for (auto at = text.find(after); at != std::string::npos; at = text.find(after, at + 1)) {
+        auto start = at;
+        while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+        if (start != at) return std::stoul(text.substr(start, at - start));
+    }
+    return 0;
+}
+
+TEST_F(SampleAgreementTest, BothAbstractsCountTheSamePatients) {
+    std::size_t both = 0;
+    for (const auto& article : services.catalog->articles()) {
+        const std::string chinese = article.value("descriptionchn", ""), english = article.value("description", "");
+        if (chinese.empty() || english.empty()) continue;
+        SCOPED_TRACE(article["itemName"].get<std::string>());
+        const std::size_t cases = numberBefore(chinese, "例");
+        ASSERT_GT(cases, 0u) << chinese;
+        EXPECT_EQ(numberBefore(english, " patients"), cases) << english;
+        ++both;
+    }
+    EXPECT_GT(both, 50u);
+}
+
+TEST_F(SampleAgreementTest, ATitlesSubjectIsOfItsJournalsField) {
+    // Words one of which each disease a journal writes about carries.
+    const std::map<std::string, std::vector<std::string>> fieldWords = {
+        {"中华结核和呼吸杂志", {"肺", "哮喘", "结核"}},
+        {"中华心血管病杂志", {"心", "高血压"}},
+        {"中华肿瘤杂志", {"癌"}},
+        {"中华糖尿病杂志", {"糖尿病"}},
+        {"中华眼科杂志", {"黄斑", "青光眼", "视网膜", "白内障"}},
+        {"中华妇产科杂志", {"妊娠", "子痫", "子宫", "卵巢"}},
+        {"中华神经科杂志", {"脑卒中", "帕金森", "癫痫", "头痛"}},
+        {"中华骨科杂志", {"骨折", "椎间盘", "关节"}},
+        {"中华消化杂志", {"胃", "幽门", "结肠", "胰腺"}},
+        {"中华精神科杂志", {"抑郁", "精神", "焦虑", "失眠"}},
+    };
+    std::size_t checked = 0;
+    for (const auto& article : services.catalog->articles()) {
+        const auto words = fieldWords.find(article["itemGroupName"]);
+        if (words == fieldWords.end()) continue;
+        const std::string title = article["itemName"];
+        const std::string disease = title.substr(0, title.find("患者"));
+        EXPECT_TRUE(std::any_of(words->second.begin(), words->second.end(),
+                                [&](const std::string& w) { return disease.find(w) != std::string::npos; }))
+            << title << " in " << words->first;
+        ++checked;
+    }
+    EXPECT_GT(checked, 80u);
+}
+
+TEST_F(SampleAgreementTest, NoTwoArticlesShareATitle) {
+    std::set<std::string> chinese, english;
+    for (const auto& article : services.catalog->articles()) {
+        EXPECT_TRUE(chinese.insert(article["itemName"]).second) << article["itemName"];
+        EXPECT_TRUE(english.insert(article["englishName"]).second) << article["englishName"];
+    }
+}
+
+// The sentences of an abstract, its tags taken out.
+std::vector<std::string> sentencesOf(std::string text) {
+    for (auto open = text.find('<'); open != std::string::npos; open = text.find('<')) {
+        const auto close = text.find('>', open);
+        if (close == std::string::npos) break;
+        text.erase(open, close - open + 1);
+    }
+    std::vector<std::string> out;
+    for (std::size_t start = 0, end; (end = text.find("。", start)) != std::string::npos; start = end + 3)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+TEST_F(SampleAgreementTest, NoAbstractRepeatsASentenceAndTheLongOnesStayLong) {
+    std::size_t longOnes = 0;
+    for (const auto& article : services.catalog->articles()) {
+        const std::string abstract = article.value("descriptionchn", "");
+        std::set<std::string> seen;
+        for (const auto& sentence : sentencesOf(abstract))
+            EXPECT_TRUE(seen.insert(sentence).second) << article["itemID"] << ": " << sentence;
+        if (platform::utf16Length(abstract) > 2100) {
+            ++longOnes;
+            EXPECT_NE(abstract.find("<b>"), std::string::npos) << "a tag across the first piece's end";
+        }
+    }
+    EXPECT_GT(longOnes, 0u);
+    // The first of the editor's picks is one of them.
+    const json picks = parsed(post(literature, "m=GetLiteratureListByElite&sessionKey=" + doctor));
+    ASSERT_FALSE(picks["obj"].empty());
+    EXPECT_GT(platform::utf16Length(picks["obj"][0]["descriptionchn"].get<std::string>()), 2100u);
+}
+
+TEST_F(SampleAgreementTest, CommentsComeAfterTheirArticle) {
+    std::size_t comments = 0;
+    for (const auto& article : services.catalog->articles()) {
+        const json reply = parsed(post(paths::kReview, "m=GetReviewList&pageIndex=0&pageSize=100&itemid=" +
+                                                           article["itemUID"].get<std::string>()));
+        std::string newer = "9999";
+        for (const auto& comment : reply["obj"]) {
+            const std::string date = comment["dateStr"];
+            EXPECT_GT(date, article["showDate"].get<std::string>() + " 23:59") << article["itemID"];
+            EXPECT_LE(date, newer) << "newest first";
+            newer = date;
+            ++comments;
+        }
+    }
+    EXPECT_GT(comments, 1000u);
+}
+
+TEST_F(SampleAgreementTest, ANewCommentIsSignedWithTheNameTheUsersPageShows) {
+    const json article = services.catalog->articles()[4];
+    const json reply =
+        parsed(post(paths::kReview, "m=CreateReview&content=%E5%A5%BD&itemid=" + article["itemUID"].get<std::string>() +
+                                        "&sessionKey=" + doctor));
+    ASSERT_TRUE(reply["resultObj"]["result"].get<bool>()) << reply.dump();
+    EXPECT_EQ(reply["obj"]["userName"], "张医生");
+    const json list =
+        parsed(post(paths::kReview, "m=GetReviewList&pageIndex=0&itemid=" + article["itemUID"].get<std::string>()));
+    EXPECT_EQ(list["obj"][0]["userName"], "张医生");
+}
+
+TEST_F(SampleAgreementTest, AKeywordsArticlesAreAboutIt) {
+    const json rows = everyPage("Search", "&keyword=%E7%B3%96%E5%B0%BF%E7%97%85");  // 糖尿病
+    ASSERT_GT(rows.size(), 10u);
+    std::set<std::string> titles;
+    for (const auto& row : rows) {
+        const std::string title = row["itemName"];
+        EXPECT_NE(title.find("糖尿病"), std::string::npos) << title;
+        EXPECT_TRUE(titles.insert(title).second) << title;
+    }
+}
+
+TEST_F(SampleAgreementTest, AHomeBannersPageIsHeadedByItsOwnTitle) {
+    const json banners = parsed(post(literature, "m=GetAdpicBannerList"));
+    std::size_t pages = 0;
+    for (const auto& banner : banners["obj"]) {
+        const std::string link = banner["fullLink"];
+        if (link.rfind("http", 0) != 0) continue;
+        auto reply = client().Get(link.substr(server->baseUrl().size()).c_str());
+        ASSERT_TRUE(reply) << link;
+        EXPECT_NE(reply->body.find("<h1>" + banner["itemName"].get<std::string>() + "</h1>"), std::string::npos)
+            << reply->body;
+        ++pages;
+    }
+    EXPECT_EQ(pages, 3u);
+}
+
+// The pages of a PDF file and the links to places in it, as its objects say.
+std::pair<std::size_t, std::size_t> pagesAndPageLinks(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t pages = 0, links = 0;
+    for (auto at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    for (auto at = bytes.find("/Dest"); at != std::string::npos; at = bytes.find("/Dest", at + 1)) ++links;
+    return {pages, links};
+}
+
+TEST_F(SampleAgreementTest, TheFullTextsIncludePageLinksALongDocumentAndAnArticleWithTwo) {
+    std::size_t withLinks = 0, longest = 0, withTwo = 0;
+    const std::string prefix = server->baseUrl() + "/";
+    for (const auto& article : services.catalog->articles()) {
+        std::size_t pdfs = 0;
+        for (const auto& attach : article["attachList"]) {
+            if (attach["attachtype"] != "pdf") continue;
+            ++pdfs;
+            const std::string address = attach["attachpath"];
+            const auto [pages, links] = pagesAndPageLinks(folder / address.substr(prefix.size()));
+            ASSERT_GT(pages, 0u) << address;
+            if (links > 0) ++withLinks;
+            longest = std::max(longest, pages);
+        }
+        if (pdfs == 2) ++withTwo;
+    }
+    EXPECT_GT(withLinks, 10u);
+    EXPECT_GE(longest, 30u);
+    EXPECT_EQ(withTwo, 1u);
+}
+
+TEST_F(SampleAgreementTest, EachMethodIsAnsweredByTheOneHandlerRegisteredForIt) {
+    EXPECT_EQ(server->shadowedMethods(), std::vector<std::string>{});
 }
 
 TEST_F(SampleAgreementTest, ANewAccountStartsWithNoFavouritesAndSeesItsOwn) {
@@ -218,6 +425,10 @@ TEST_F(SampleAgreementTest, ANewAccountStartsWithNoFavouritesAndSeesItsOwn) {
     const std::string one = services.accounts->issueKey(first), two = services.accounts->issueKey(second);
     EXPECT_TRUE(favourites(one).empty());
     EXPECT_TRUE(marks(one).empty());
+    // So does the seeded account that has not chosen its identity yet.
+    const std::string undecided = services.accounts->issueKey(UserAccounts::kNoIdentityId);
+    EXPECT_TRUE(favourites(undecided).empty());
+    EXPECT_TRUE(marks(undecided).empty());
     // What one of them keeps is its own, and the marks sent after a web sign-in say the same.
     const std::string uid = services.catalog->articles()[3]["itemUID"];
     ASSERT_TRUE(parsed(post(literature, "m=SubmitUserFavData&groupName=literature&type=add&uid=" + uid +
@@ -312,6 +523,7 @@ TEST_F(SampleAgreementTest, TheTranslationPagesSignInAsksForTheAccountItHandsOve
         return reply ? reply->body : std::string();
     };
     const std::string translation = get(std::string(WebPagesServlet::kTranslation) + "?key=abc&vPage=");
+    EXPECT_EQ(translation.find("objc://setRegister"), std::string::npos) << "nobody is registered unasked";
     const std::string link = between(translation, "<a href=\"", "\">登录，保存翻译记录");
     ASSERT_FALSE(link.empty()) << translation;
     EXPECT_EQ(translation.find("objc://setLogin"), std::string::npos) << "nobody is signed in unasked";
@@ -352,6 +564,44 @@ TEST_F(SampleAgreementTest, TheTranslationPagesSignInAsksForTheAccountItHandsOve
         ASSERT_TRUE(key);
         EXPECT_EQ(services.accounts->userOf(*key), c.signedIn);
     }
+}
+
+// The translation page's registration asks for a number and a password, and hands over only the
+// account it has just made.
+TEST_F(SampleAgreementTest, TheTranslationPagesRegistrationAsksAndHandsOverTheNewAccount) {
+    const auto get = [&](const std::string& address) {
+        auto reply = client().Get(address.c_str());
+        return reply ? reply->body : std::string();
+    };
+    const std::string translation = get(std::string(WebPagesServlet::kTranslation) + "?key=abc&vPage=");
+    const std::string link = between(translation, "<a href=\"", "\">注册新账号");
+    ASSERT_FALSE(link.empty()) << translation;
+    const std::string address = link.substr(link.rfind('"') + 1);  // the last link before the words
+    const std::string form = get(address.substr(0, address.find("?")));
+    EXPECT_NE(form.find("name=\"" + std::string(WebPagesServlet::kRegisterMobile) + "\""), std::string::npos) << form;
+    EXPECT_NE(form.find("type=\"password\" name=\"" + std::string(WebPagesServlet::kRegisterPassword) + "\""),
+              std::string::npos);
+    EXPECT_EQ(form.find("objc://setRegister"), std::string::npos);
+    const auto registerWith = [&](const std::string& mobile, const std::string& password) {
+        auto reply = client().Post(WebPagesServlet::kRegister,
+                                   std::string(WebPagesServlet::kRegisterMobile) + "=" + mobile + "&" +
+                                       WebPagesServlet::kRegisterPassword + "=" + password,
+                                   "application/x-www-form-urlencoded");
+        return reply ? between(reply->body, "objc://setRegister,", "\"") : std::string("no answer");
+    };
+    EXPECT_TRUE(registerWith("13800000001", "abc123").empty()) << "a number already registered";
+    EXPECT_TRUE(registerWith("1380000", "abc123").empty());
+    EXPECT_TRUE(registerWith("13912345678", "ab").empty());
+    const std::string call = registerWith("13912345678", "abc123");
+    ASSERT_FALSE(call.empty());
+    const auto id = services.accounts->find("13912345678");
+    ASSERT_TRUE(id);
+    EXPECT_FALSE(UserAccounts::isSeeded(*id));
+    EXPECT_EQ(between(call + ",", ",", ","), std::to_string(*id));
+    const auto key = SharedCipher::decrypt(platform::percentUnescape(call.substr(call.rfind(',') + 1)));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(services.accounts->userOf(*key), *id);
+    EXPECT_TRUE(services.accounts->checkPassword(*id, "abc123"));
 }
 
 }  // namespace

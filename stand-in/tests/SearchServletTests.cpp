@@ -4,6 +4,8 @@
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/SearchServlet.h"
 
+#include <algorithm>
+
 namespace standin::testing {
 namespace {
 
@@ -39,7 +41,7 @@ TEST_F(SearchServletTest, SearchesPageAndSuggest) {
     };
     const Case cases[] = {
         {"m=Search&keyword=%E6%82%A3%E8%80%85&pageIndex=0&pageSize=20", true, true, nullptr},  // 患者
-        {"m=Search&keyword=SEPSIS&pageIndex=0&pageSize=20", true, true, nullptr},
+        {"m=Search&keyword=THERAPY&pageIndex=0&pageSize=20", true, true, nullptr},
         {"m=Search&keyword=%E4%B8%AD%E5%8D%8E%E7%9C%BC%E7%A7%91%E6%9D%82%E5%BF%97&pageIndex=0&pageSize=20", true, false,
          nullptr},  // 中华眼科杂志
         {"m=Search&keyword=%E8%82%BA%E7%99%8C&pageIndex=0&pageSize=20", true, false, "肺;非小细胞肺癌;靶向治疗"},
@@ -88,14 +90,16 @@ TEST_F(SearchServletTest, PagesFollowTheIndexAndRowsCarryTheirFields) {
     }
     EXPECT_GT(spaced, 0) << "some addresses carry spaces";
 
-    // Site rows: Chinese and English titles.
+    // Site rows: each article as the catalogue has it, its Chinese title and its English one.
     const json site =
         parsed(post(literature, "m=Search&keyword=%E6%82%A3%E8%80%85&pageIndex=0&pageSize=20&sessionKey=null"));
-    int english = 0;
-    for (const auto& row : site["obj"])
-        if (row["itemName"].get<std::string>().rfind("Clinical", 0) == 0) ++english;
-    EXPECT_GT(english, 0);
-    EXPECT_LT(english, 20);
+    ASSERT_EQ(site["obj"].size(), 20u);
+    for (const auto& row : site["obj"]) {
+        const auto same = std::find_if(services.catalog->articles().begin(), services.catalog->articles().end(),
+                                       [&](const json& a) { return a["itemUID"] == row["itemUID"]; });
+        ASSERT_NE(same, services.catalog->articles().end());
+        EXPECT_EQ(row, *same);
+    }
 }
 
 TEST_F(SearchServletTest, JournalRowsFollowTheCallersSubscriptions) {

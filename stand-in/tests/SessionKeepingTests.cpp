@@ -48,6 +48,23 @@ TEST_F(SessionKeepingTest, ARestartWithTheSameFolderKeepsKeysAccountsAndDevices)
     EXPECT_EQ(text.find("secret8"), std::string::npos) << "passwords are kept as digests";
 }
 
+TEST_F(SessionKeepingTest, ARestartKeepsWhichDeviceAnIdentifierNamesAndWhatItChose) {
+    std::string first;
+    {
+        UserAccounts before;
+        before.keepIn(file);
+        first = before.registerDevice("6F1C2A0B", "");
+        before.setChosenOnDevice(before.deviceOf(first), {309});
+    }
+    UserAccounts after;
+    after.keepIn(file);
+    const std::string later = after.registerDevice("6F1C2A0B", "");
+    EXPECT_NE(later, first);
+    EXPECT_EQ(after.deviceOf(later), after.deviceOf(first));
+    EXPECT_EQ(after.chosenOnDevice(after.deviceOf(later)), std::vector<long long>{309});
+    EXPECT_NE(after.deviceOf(after.registerDevice("", "")), after.deviceOf(first)) << "no identifier, no device";
+}
+
 TEST_F(SessionKeepingTest, ADamagedFileStartsAfresh) {
     std::ofstream(file) << "{not json";
     UserAccounts accounts;

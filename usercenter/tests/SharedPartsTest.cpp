@@ -57,6 +57,22 @@ TEST_F(SharedParts, TheWebPageLoadsUnderTheWaitingOverlay) {
     ASSERT_FALSE(screen->navigationItem()->leftBarButtonItems().empty());
 }
 
+// A link to another page of the site (the terms' 联系客服) heads the screen with that page's title, and
+// back on the terms it is 服务条款 again.
+TEST_F(SharedParts, ALinkedPageTakesItsOwnTitle) {
+    auto screen = openPage(terms());
+    auto web = findLabelIn<platform::WebView>(screen, "网页");
+    ASSERT_TRUE(runUntil([&] { return !web->isLoading() && !web->rectOfText("联系客服").isEmpty(); }, 20));
+    advance(1);
+    EXPECT_EQ(screen->title(), "服务条款");
+    const platform::Rect link = web->rectOfText("联系客服");
+    tapAt(web->convertPointToView({link.midX(), link.midY()}, nullptr));
+    ASSERT_TRUE(runUntil([&] { return findTextContaining("客服电话") != nullptr && !web->isLoading(); }, 20));
+    advance(1);
+    EXPECT_EQ(screen->title(), "联系客服");
+    EXPECT_FALSE(findTextContaining("妥善保管账号与密码"));
+}
+
 TEST_F(SharedParts, LoadFailuresShowTheirDialogs) {
     struct Case {
         const char* name;

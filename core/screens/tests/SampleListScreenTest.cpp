@@ -139,7 +139,8 @@ TEST_F(SampleListScreenTest, TheMouseWheelReachesTheNextPageAndPullsToRefresh) {
     // A long spin upwards runs past the top and pulls the list: it reloads the first page.
     holdReplies(standin::paths::kLiterature);
     for (int i = 0; i < 60; ++i) wheel(table, 2);
-    advance(HostPointer::kWheelQuietTime + 0.05);
+    // Pulled past the top, the list is let go once the spin has paused for good.
+    advance(HostPointer::kWheelSpinPause + 0.05);
     ASSERT_TRUE(waitHeld());
     EXPECT_EQ(screen->header()->state(), PullRefreshTableHeaderView::Loading);
     releaseReplies();

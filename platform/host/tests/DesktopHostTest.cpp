@@ -161,6 +161,57 @@ TEST_F(DesktopHostTest, TheWindowOpensAtTheScaleThatFitsAndFollowsAResize) {
     EXPECT_EQ(window->taps, 1);
 }
 
+// The mouse let go where the window could not hear it (seen again with its button up): the drag has
+// ended, and the list no longer follows the mouse.
+TEST_F(DesktopHostTest, AReleaseTheWindowNeverHeardEndsTheDrag) {
+    auto window = HostTestWindow::make();
+    DesktopHostOptions options;
+    options.scale = 2;
+    options.maxSeconds = 20;
+    int step = 0;
+    bool held = true;
+    float atRelease = 0, later = 0;
+    options.afterFrame = [&] {
+        const Point c = window->scroll->center();
+        const auto motion = [&](float y, bool buttonDown) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = buttonDown ? SDL_BUTTON_LMASK : 0;
+            e.motion.x = int(c.x * options.scale);
+            e.motion.y = int(y * options.scale);
+            SDL_PushEvent(&e);
+        };
+        if (step == 0) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            e.button.x = int(c.x * options.scale);
+            e.button.y = int(c.y * options.scale);
+            SDL_PushEvent(&e);
+            motion(c.y - 20, true);
+            motion(c.y - 40, true);
+            step = 1;
+        } else if (step == 1) {
+            // Let go outside, then seen again lower down with the button up.
+            motion(c.y + 100, false);
+            step = 2;
+        } else if (step == 2) {
+            held = window->scroll->isDragging();
+            atRelease = window->scroll->contentOffset().y;
+            motion(c.y + 140, false);
+            step = 3;
+        } else if (step == 3) {
+            later = window->scroll->contentOffset().y;
+            DesktopHost::stop();
+        }
+    };
+    ASSERT_TRUE(DesktopHost::run(window, options));
+    EXPECT_FALSE(held) << "the drag ended";
+    EXPECT_GE(atRelease, 0) << "the list was not pulled down to where the mouse came back";
+    EXPECT_GE(later, atRelease - 1) << "the list does not follow the mouse";
+}
+
 TEST_F(DesktopHostTest, ThePasteboardIsTheDesktopClipboardWhileTheWindowRuns) {
     auto window = HostTestWindow::make();
     DesktopHostOptions options;
