@@ -119,25 +119,19 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
     // A request still waiting for the device's key is replaced too.
     const unsigned long ticket = ++tickets_[static_cast<std::size_t>(channel)];
     if (!params.is_object()) params = Json::object();
-    if (auto key = UserRecord::usableKey(UserRecord::readKey())) {
-        start(channel, std::move(params), std::move(done), key);
-        return;
-    }
     if (!platform::RunLoop::main().isMainThread()) {
         start(channel, std::move(params), std::move(done), getSessionKey());
         return;
     }
-    // A device without a key waits for the one registration in the background (started when none is
-    // under way) instead of holding the main loop for one of its own.
-    if (!isConnect() || QDVDeviceSync::unansweredInThisTurn()) {
-        start(channel, std::move(params), std::move(done), std::nullopt);
-        return;
-    }
+    // The reader's request goes with the key there is once no renewal or registration that replaces it is
+    // under way; a device without one has a registration now (not after the background's pause), and
+    // the request fails when that brings none in its time. The main loop never waits meanwhile.
     std::weak_ptr<NUserDataService> weak = weak_from_this();
-    QDVDeviceSync::whenRegistered([weak, channel, ticket, params = std::move(params), done = std::move(done)](bool) {
+    QDVDeviceSync::whenKeyAsked(weak, [weak, channel, ticket, params = std::move(params),
+                                       done = std::move(done)](const std::optional<std::string>& key) {
         auto self = weak.lock();
         if (!self || self->tickets_[static_cast<std::size_t>(channel)] != ticket) return;
-        self->start(channel, params, done, UserRecord::usableKey(UserRecord::readKey()));
+        self->start(channel, params, done, key);
     });
 }
 

@@ -320,7 +320,8 @@ void NewShare::logOutInBackground(std::function<void()> done) {
         if (done) done();
         return;
     }
-    QDVDeviceSync::whenRegistered([done = std::move(done)](bool) {
+    // The reader's log-out: the registration goes now, whatever pause the background's tries are in.
+    QDVDeviceSync::registerNow([done = std::move(done)](bool) {
         if (done) done();
     });
 }

@@ -30,8 +30,9 @@ namespace {
 
 constexpr std::string_view kDeviceSyncThread = "the device's registration in the background";
 
-platform::URLRequest registrationRequest(const std::string& url) {
-    platform::URLRequest request = platform::URLRequest::requestWithURL(url, QDVDeviceSync::kTimeoutSeconds);
+// The request may take longer than anyone waits for it (kTimeoutSeconds): a late answer is still applied.
+platform::URLRequest registrationRequest(const std::string& url, double timeout = QDVDeviceSync::kLateAnswerSeconds) {
+    platform::URLRequest request = platform::URLRequest::requestWithURL(url, timeout);
     request.method = "POST";
     request.cachePolicy = platform::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData;
     return request;
@@ -73,16 +74,20 @@ struct BackgroundState {
     bool registering = false;
     std::uint64_t registration = 0;  // the running registration's number; a replaced one's end is ignored
     std::optional<std::string> registrationSentWith;
+    platform::RunLoop::TaskId registrationTime = 0;
     std::vector<std::function<void(bool)>> registered;
     int renewals = 0;
     std::vector<std::function<void()>> renewed;
-    // Whoever waits for a usable key, and the next try of a registration that brought none.
+    int renewalsInTime = 0;
+    std::vector<std::function<void()>> renewedInTime;
+    // The background's needs waiting for a usable key, and the next try of a registration that brought none.
     struct KeyWaiter {
         std::weak_ptr<const void> owner;
         std::function<void()> done;
     };
     std::vector<KeyWaiter> keyWaiters;
     bool retryPending = false;
+    platform::RunLoop::TaskId retry = 0;
     double nextPause = QDVDeviceSync::kFirstRetryPause;
 };
 
@@ -101,8 +106,8 @@ std::optional<std::string> storedKey() {
 }
 
 // The registration's request, sent without waiting on a worker of the network layer, which also stores
-// the key it brings (a write of the key store); only the answer's news comes to the main loop (the one it
-// began on).
+// the key it brings (a write of the key store), whenever it comes; only the answer's news comes to the
+// main loop (the one it began on).
 void registerInBackground(const std::optional<std::string>& sentWith, const std::function<void(bool answered)>& done) {
     const auto request = registrationRequest(QDVDeviceSync::getURL());
     const std::uint64_t loop = platform::RunLoop::main().serial();
@@ -119,16 +124,19 @@ void registerInBackground(const std::optional<std::string>& sentWith, const std:
     });
 }
 
-// Those waiting for a key go on once one is stored; without one, the next try is scheduled.
-void keyWaitersAfterRegistration();
-
 void serveKeyWaiters() {
     auto& state = backgroundState();
     state.nextPause = QDVDeviceSync::kFirstRetryPause;
+    // A key is there: the pause of a try that brought none is over.
+    if (state.retry) platform::RunLoop::main().cancel(state.retry);
+    state.retry = 0;
+    state.retryPending = false;
     const auto waiting = std::exchange(state.keyWaiters, {});
     for (const auto& waiter : waiting)
         if (!waiter.owner.expired()) waiter.done();
 }
+
+void startRegistration(bool evenInPause);
 
 void scheduleRetry() {
     auto& state = backgroundState();
@@ -137,21 +145,23 @@ void scheduleRetry() {
     const double pause = state.nextPause;
     state.nextPause = std::min(pause * 2, QDVDeviceSync::kLongestRetryPause);
     const std::uint64_t loop = state.loop;
-    platform::RunLoop::main().schedule(pause, [loop] {
+    state.retry = platform::RunLoop::main().schedule(pause, [loop] {
         if (platform::RunLoop::main().serial() != loop) return;
         auto& due = backgroundState();
         due.retryPending = false;
+        due.retry = 0;
         if (storedKey()) {
             serveKeyWaiters();
             return;
         }
         std::erase_if(due.keyWaiters, [](const auto& waiter) { return waiter.owner.expired(); });
         // Nobody waits any more: the next who needs the key starts the next try.
-        if ((due.keyWaiters.empty() && due.registered.empty()) || due.registering) return;
-        QDVDeviceSync::whenRegistered(nullptr);
+        if (due.keyWaiters.empty() || due.registering) return;
+        startRegistration(false);
     });
 }
 
+// Those waiting for a key go on once one is stored; without one, the background's next try is scheduled.
 void keyWaitersAfterRegistration() {
     auto& state = backgroundState();
     if (storedKey()) {
@@ -162,20 +172,115 @@ void keyWaitersAfterRegistration() {
     if (!state.keyWaiters.empty()) scheduleRetry();
 }
 
-}  // namespace
+// The registration under way ended (answered or not), or its time is over: whoever waited goes on.
+void registrationEnded(bool answered) {
+    auto& ended = backgroundState();
+    if (ended.registrationTime) platform::RunLoop::main().cancel(ended.registrationTime);
+    ended.registrationTime = 0;
+    ended.registering = false;
+    ended.registrationSentWith.reset();
+    // The steps that waited go on without a key rather than register again in this turn.
+    if (!answered) QDVDeviceSync::noteUnansweredInThisTurn();
+    // Those waiting for a key first: a try that brought none has its next one scheduled before anyone
+    // who heard this asks again.
+    keyWaitersAfterRegistration();
+    const auto waiting = std::exchange(ended.registered, {});
+    for (const auto& heard : waiting) heard(answered);
+}
 
-void QDVDeviceSync::whenKeyStored(const std::weak_ptr<const void>& owner, std::function<void()> done) {
-    platform::assertMainThread(kDeviceSyncThread);
-    if (!done || owner.expired()) return;
-    if (storedKey()) {
-        done();
+void startRegistration(bool evenInPause) {
+    auto& state = backgroundState();
+    const auto sentWith = storedKey();
+    if (state.registering && state.registrationSentWith == sentWith) return;
+    // A try that brought no key is followed by the background's next only after its pause.
+    if (!evenInPause && !state.registering && state.retryPending) return;
+    if (state.registrationTime) platform::RunLoop::main().cancel(state.registrationTime);
+    state.registering = true;
+    state.registrationSentWith = sentWith;
+    const std::uint64_t number = ++state.registration;
+    const std::uint64_t loop = state.loop;
+    // Nobody waits longer than the registration's time; its answer, when it comes later, still stores
+    // the key it brings (on the worker) and serves whoever still waits for one.
+    state.registrationTime = platform::RunLoop::main().schedule(QDVDeviceSync::kTimeoutSeconds, [loop, number] {
+        if (platform::RunLoop::main().serial() != loop) return;
+        auto& due = backgroundState();
+        due.registrationTime = 0;
+        if (due.registering && due.registration == number) registrationEnded(false);
+    });
+    registerInBackground(sentWith, [number](bool answered) {
+        auto& ended = backgroundState();
+        if (!ended.registering || ended.registration != number) {
+            if (storedKey() && !ended.keyWaiters.empty()) serveKeyWaiters();
+            return;
+        }
+        registrationEnded(answered);
+    });
+}
+
+// Calls heard once no renewal nor registration that would replace the stored key is under way (at most
+// their time); heard hears whether it waited for a registration.
+void afterReplacementsInTheirTime(const std::weak_ptr<const void>& owner, std::function<void(bool)> heard,
+                                  bool waited = false) {
+    auto& state = backgroundState();
+    if (state.renewalsInTime > 0) {
+        QDVDeviceSync::afterRenewalInItsTime([owner, heard = std::move(heard), waited] {
+            if (!owner.expired()) afterReplacementsInTheirTime(owner, heard, waited);
+        });
         return;
     }
-    auto& state = backgroundState();
-    state.keyWaiters.push_back({owner, std::move(done)});
-    // One try at a time: the one under way, or the next one after its pause.
-    if (state.registering || state.retryPending) return;
-    whenRegistered(nullptr);
+    if (state.registering) {
+        state.registered.push_back([owner, heard = std::move(heard)](bool) {
+            if (!owner.expired()) afterReplacementsInTheirTime(owner, heard, true);
+        });
+        return;
+    }
+    heard(waited);
+}
+
+}  // namespace
+
+void QDVDeviceSync::whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard ready) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!ready || owner.expired()) return;
+    afterReplacementsInTheirTime(owner, [owner, ready = std::move(ready)](bool waited) {
+        if (auto key = storedKey()) return ready(key);
+        // The registration waited for brought none in its time: the request fails.
+        if (!isConnect() || waited) return ready(std::nullopt);
+        // The reader asked: a registration now, and the request fails when it brings no key.
+        registerNow([owner, ready](bool) {
+            if (!owner.expired()) ready(storedKey());
+        });
+    });
+}
+
+void QDVDeviceSync::whenKeyStored(const std::weak_ptr<const void>& owner, KeyHeard ready) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!ready || owner.expired()) return;
+    afterReplacementsInTheirTime(owner, [owner, ready = std::move(ready)](bool) {
+        if (auto key = storedKey()) return ready(key);
+        if (!isConnect()) return ready(std::nullopt);
+        auto& state = backgroundState();
+        state.keyWaiters.push_back({owner, [owner, ready] {
+                                        if (!owner.expired()) whenKeyStored(owner, ready);
+                                    }});
+        // One try at a time: the one under way, or the next one after its pause; a try that just
+        // brought none has its pause first.
+        if (state.registering || state.retryPending) return;
+        if (unansweredInThisTurn()) return scheduleRetry();
+        startRegistration(false);
+    });
+}
+
+void QDVDeviceSync::whenKeyTried(const std::weak_ptr<const void>& owner, KeyHeard ready) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!ready || owner.expired()) return;
+    afterReplacementsInTheirTime(owner, [owner, ready = std::move(ready)](bool waited) {
+        if (auto key = storedKey()) return ready(key);
+        if (!isConnect() || waited || backgroundState().retryPending) return ready(std::nullopt);
+        whenRegistered([owner, ready](bool) {
+            if (!owner.expired()) ready(storedKey());
+        });
+    });
 }
 
 bool QDVDeviceSync::isRetryPending() {
@@ -185,28 +290,14 @@ bool QDVDeviceSync::isRetryPending() {
 
 void QDVDeviceSync::whenRegistered(std::function<void(bool answered)> done) {
     platform::assertMainThread(kDeviceSyncThread);
-    auto& state = backgroundState();
-    if (done) state.registered.push_back(std::move(done));
-    const auto sentWith = storedKey();
-    if (state.registering && state.registrationSentWith == sentWith) return;
-    // A try that brought no key is followed by the next only after its pause.
-    if (!state.registering && state.retryPending) return;
-    state.registering = true;
-    state.registrationSentWith = sentWith;
-    const std::uint64_t number = ++state.registration;
-    registerInBackground(sentWith, [number](bool answered) {
-        auto& ended = backgroundState();
-        if (!ended.registering || ended.registration != number) return;
-        ended.registering = false;
-        ended.registrationSentWith.reset();
-        // The steps that waited go on without a key rather than register again in this turn.
-        if (!answered) noteUnansweredInThisTurn();
-        // Those waiting for a key first: a try that brought none has its next one scheduled before
-        // anyone who heard this asks again.
-        keyWaitersAfterRegistration();
-        const auto waiting = std::exchange(ended.registered, {});
-        for (const auto& heard : waiting) heard(answered);
-    });
+    if (done) backgroundState().registered.push_back(std::move(done));
+    startRegistration(false);
+}
+
+void QDVDeviceSync::registerNow(std::function<void(bool answered)> done) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (done) backgroundState().registered.push_back(std::move(done));
+    startRegistration(true);
 }
 
 bool QDVDeviceSync::isRegisteringInBackground() {
@@ -228,6 +319,17 @@ void QDVDeviceSync::afterRenewal(std::function<void()> done) {
         return;
     }
     state.renewed.push_back(std::move(done));
+}
+
+void QDVDeviceSync::afterRenewalInItsTime(std::function<void()> done) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!done) return;
+    auto& state = backgroundState();
+    if (state.renewalsInTime == 0) {
+        done();
+        return;
+    }
+    state.renewedInTime.push_back(std::move(done));
 }
 
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
@@ -298,7 +400,8 @@ void QDVDeviceSync::connect() {
     // (whenRegistered) and goes on when that ends.
     platform::refuseOnMainThread("the device's synchronous registration");
     if (!isConnect() || unansweredInThisTurn()) return;
-    const auto request = registrationRequest(getURL());
+    // The caller waits for it: no longer than the registration's time.
+    const auto request = registrationRequest(getURL(), kTimeoutSeconds);
     const auto sentWith = storedKey();
     const auto result = platform::URLConnection::sendSynchronous(request);
     if (result.error) {
@@ -317,7 +420,13 @@ void QDVDeviceSync::synConnect() {
     if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
     ++backgroundState().renewals;
+    ++backgroundState().renewalsInTime;
+    inItsTime_ = true;
     renewing_ = backgroundState().loop;
+    // Requests wait for the renewal no longer than its time; its answer, whenever it comes, is applied.
+    platform::RunLoop::main().schedule(kTimeoutSeconds, [weak = std::weak_ptr<QDVDeviceSync>(self)] {
+        if (auto renewal = weak.lock()) renewal->renewalTimeOver();
+    });
     request_ = JsonRequest::send(
         registrationRequest(url), [self](const std::string& body) { self->connectionDidFinishLoading(body); },
         [self](const platform::NetError&) {
@@ -331,8 +440,19 @@ void QDVDeviceSync::finish() {
     request_.reset();
 }
 
+void QDVDeviceSync::renewalTimeOver() {
+    if (!renewing_ || !inItsTime_) return;
+    inItsTime_ = false;
+    auto& state = backgroundState();
+    if (state.loop != *renewing_ || state.renewalsInTime == 0) return;
+    if (--state.renewalsInTime > 0) return;
+    const auto waiting = std::exchange(state.renewedInTime, {});
+    for (const auto& done : waiting) done();
+}
+
 void QDVDeviceSync::renewalEnded() {
     if (!renewing_) return;
+    renewalTimeOver();
     const std::uint64_t loop = *renewing_;
     renewing_.reset();
     auto& state = backgroundState();

@@ -207,7 +207,11 @@ void AppDelegate::launchAfterFirstFrame() {
         current.refreshUserData();
     }
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    current.whenSessionKeyReady(weak, [](const std::string&) { SSORequest::initSSORequestwithDelegate({}); });
+    // The launch's own requests are the background's: they wait for the launch's registration (never the
+    // key it replaces) and, when it brings none, for the next try.
+    current.whenSessionKeyStored(weak, [](const std::optional<std::string>& key) {
+        if (key) SSORequest::initSSORequestwithDelegate({});
+    });
     if (services_->settings().isSpecialtySuccess() || current.isLoggedIn()) {
         setTheRootViewController();
     } else if (platform::Sandbox::fileExists(NTDataService::specialtyFilePath())) {
@@ -219,10 +223,10 @@ void AppDelegate::launchAfterFirstFrame() {
     }
     if (services_->device().isConnect()) {
         startupWaiting_ = std::make_shared<int>(0);
-        current.whenSessionKeyReady(startupWaiting_, [weak](const std::string& key) {
+        current.whenSessionKeyStored(startupWaiting_, [weak](const std::optional<std::string>& key) {
             if (auto self = weak.lock()) {
                 self->startupWaiting_.reset();
-                self->startStartupRequests(key);
+                if (key) self->startStartupRequests(*key);
             }
         });
     }

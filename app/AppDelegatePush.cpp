@@ -103,8 +103,10 @@ void AppDelegate::bingUserData() {
     // The binding is a blocking request: once the key is there (a device without one waits for its
     // registration in the background), it runs on a thread of its own, never on the main loop.
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    context_->session().whenSessionKeyReady(weak, [weak](const std::string& key) {
-        platform::detachThread("push-binding", [weak, key] {
+    // The background's: it waits for the key through the registration's tries.
+    context_->session().whenSessionKeyStored(weak, [weak](const std::optional<std::string>& key) {
+        if (!key) return;
+        platform::detachThread("push-binding", [weak, key = *key] {
             if (auto self = weak.lock()) self->sendPushBinding(key);
         });
     });
@@ -181,7 +183,9 @@ void AppDelegate::ReceiveRemoteNotification(const Json& payload) {
         if (auto screen = std::dynamic_pointer_cast<ScreenBase>(top))
             KeyWait::whenKeyReady(screen, withKey);
         else
-            context_->session().whenSessionKeyReady(top, withKey);
+            context_->session().whenSessionKeyReady(top, [withKey](const std::optional<std::string>& key) {
+                if (key) withKey(*key);
+            });
     }
 }
 

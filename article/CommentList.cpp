@@ -10,7 +10,6 @@
 #include "core/net/NTDataService.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/ServletAddress.h"
-#include "core/screens/KeyWait.h"
 #include "core/screens/SyncListFetch.h"
 #include "core/screens/TableRows.h"
 #include "core/views/ColorUtils.h"
@@ -72,21 +71,27 @@ void CommentList::makeSource() {
             if (record.is_object()) records.push_back(record);
         return records;
     });
-    source_->setFetch(KeyWait::keyedFetch(
-        calls_.context,
-        SyncListFetch::make(
-            ServletAddress::url(ServletAddress::kReview),
-            // A body that is no reply at all (an error page), or a reply without its list, says nothing about
-            // the comments: it is a failed request, and the stored copy shows.
-            [](const Json& reply) {
-                const bool list = isReplyEnvelope(reply) && reply.contains("obj") && reply["obj"].is_array();
-                return NTDataService::Outcome{
-                    reply, list ? std::nullopt : std::optional<std::string>(NTDataService::kFailureMessage)};
-            },
-            [](const NetError& error) {
-                return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
-                                                                                  : NTDataService::kFailureMessage);
-            }),
+    // The key is added when the request goes (a device without one has the list wait for a registration,
+    // and fail when that brings none); meanwhile the article's kept comments show.
+    source_->setFetch(SyncListFetch::keyed(
+        calls_.context, ServletAddress::url(ServletAddress::kReview),
+        // A body that is no reply at all (an error page), or a reply without its list, says nothing about
+        // the comments: it is a failed request, and the stored copy shows.
+        [](const Json& reply) {
+            const bool list = isReplyEnvelope(reply) && reply.contains("obj") && reply["obj"].is_array();
+            return NTDataService::Outcome{
+                reply, list ? std::nullopt : std::optional<std::string>(NTDataService::kFailureMessage)};
+        },
+        [](const NetError& error) {
+            return std::string(error.code == NetError::NotConnectedToInternet ? NTDataService::kOfflineMessage
+                                                                              : NTDataService::kFailureMessage);
+        },
+        [weak](const Json&) -> Json {
+            auto me = weak.lock();
+            if (!me || !me->source_ || !me->source_->rows().empty()) return nullptr;
+            const Json kept = cachedComments(me->calls_.uid());
+            return kept.empty() ? Json(nullptr) : Json{{"obj", kept}};
+        },
         true));
     source_->setKeptList(
         [weak] {

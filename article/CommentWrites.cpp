@@ -75,10 +75,12 @@ void CommentWrites::start(Kind kind, std::function<std::string(const std::string
     token = std::make_shared<int>(0);
     std::weak_ptr<CommentWrites> weak = shared_from_this();
     calls_.context->session().whenSessionKeyReady(
-        token, [weak, kind, url = std::move(url), commentId](const std::string& key) {
+        token, [weak, kind, url = std::move(url), commentId](const std::optional<std::string>& key) {
             if (auto me = weak.lock()) {
                 me->waiting_[static_cast<int>(kind)].reset();
-                me->send(kind, url(key), commentId, key);
+                // No key could be had: nothing goes, and the write fails as one that found no way there.
+                if (!key) return me->calls_.failed(NTDataService::kFailureMessage);
+                me->send(kind, url(*key), commentId, *key);
             }
         });
 }

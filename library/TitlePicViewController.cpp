@@ -83,7 +83,11 @@ void TitlePicViewController::viewDidLoad() {
             return NTDataService::Outcome{
                 reply, RequestForm::succeeded(reply) ? std::nullopt : std::optional<std::string>("")};
         },
-        [](const platform::NetError&) { return std::string(); },
+        // A failure says nothing over a kept list; a page with none at all says the failure's words.
+        [](const platform::NetError& error) {
+            if (!storedWallpapers().empty()) return std::string();
+            return std::string(NTDataService::failureMessage(error.code));
+        },
         // While the first page is on its way the list kept last time shows.
         [weakSource](const Json&) {
             auto list = weakSource.lock();

@@ -68,7 +68,7 @@ TEST_F(UserCentreWireFormTest, EachRequestGoesWithItsMethodAnEmptyBodyAndItsTime
         {"device registration", [](Keep&) { platform::offMainThread([] { QDVDeviceSync::initWithParams(); }); },
          standin::paths::kUser, "DeviceRegister", "POST", 10.0},
         {"key renewal", [](Keep& keep) { keep.push_back(QDVDeviceSync::initWithSynRequestSK()); },
-         standin::paths::kUser, "DeviceRegister", "POST", 10.0},
+         standin::paths::kUser, "DeviceRegister", "POST", QDVDeviceSync::kLateAnswerSeconds},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

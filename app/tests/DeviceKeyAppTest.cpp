@@ -248,8 +248,12 @@ TEST_F(DeviceKeyAppTest, ARegistrationAnsweredAfterALogInLeavesTheUsersKey) {
     // A later start, logged out with the device key of the start before: the launch registers again.
     NewShare::saveSessionKey(services.accounts->issueKey(0));
     launchWithTheRegistrationHeld();
-    // The reader logs in with the key there is while the registration is still out.
+    // The reader logs in while the registration is still out: the log-in waits for it, at most its time,
+    // then goes with the key there is.
     submitLogIn("13800000001");
+    advance(1);
+    EXPECT_EQ(sent("LoginV2"), 0u) << "the log-in went beside the registration replacing its key";
+    advance(QDVDeviceSync::kTimeoutSeconds);
     ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); }));
     ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
 
@@ -377,16 +381,33 @@ TEST_F(DeviceKeyAppTest, ALogOutIsAnnouncedAtOnceAndItsRegistrationHoldsNeitherT
     EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
 }
 
-TEST_F(DeviceKeyAppTest, TheHomeListsWaitingForTheKeyShowTheirLoadingState) {
+// The home lists wait for the key under their loading state, but no longer than the registration's time:
+// then the header ends and the failure's words show; the reader's pull asks again.
+TEST_F(DeviceKeyAppTest, TheHomeListsWaitingForTheKeyShowTheirLoadingStateUntilTheRegistrationsTimeIsOver) {
     launchWithTheRegistrationHeld();
     advance(1);
     EXPECT_TRUE(isShowing(pullparts::kLoadingText)) << "a blank table while the lists wait for the key";
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty());
 
+    advance(QDVDeviceSync::kTimeoutSeconds);
+    EXPECT_FALSE(isShowing(pullparts::kLoadingText)) << "the wait for the key has no end";
+    EXPECT_TRUE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
+    EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty());
+
     answerRegistrations();
     ASSERT_TRUE(waitIdle());
-    EXPECT_FALSE(isShowing(pullparts::kLoadingText));
-    EXPECT_TRUE(isShowing("    专科文献")) << "the lists came with the key";
+    auto home = std::dynamic_pointer_cast<NTHomeViewController>(homeTab()->topViewController());
+    ASSERT_TRUE(home);
+    const std::size_t before = registrations();
+    pullDownFromTop(home->leftTable(), 150);
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(registrations(), before) << "the late answer's key is there: no registration again";
+    EXPECT_FALSE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
+    EXPECT_FALSE(services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID").empty())
+        << "the lists came with the key";
     EXPECT_EQ(mainThreadWaits, 0);
 }
 
@@ -442,7 +463,7 @@ TEST_F(DeviceKeyAppTest, EveryUserCentreRequestOnAFirstStartWaitsForTheOneRegist
         ASSERT_TRUE(waitIdle());
         const std::string key = services.server->requestsFor(standin::paths::kUserNew, entry.m)[0].param("sessionKey");
         EXPECT_FALSE(key.empty() || key == "null") << "it went with the registration's key";
-        EXPECT_EQ(registrations(), 1u);
+        EXPECT_EQ(registrations(), 1u) << registrationsSent();
         EXPECT_EQ(mainThreadWaits, 0) << "the main thread waited on the service";
     }
 }
@@ -468,9 +489,9 @@ TEST_F(DeviceKeyAppTest, ALoggedInLaunchAsksForTheFavouritesWithTheRenewedKey) {
     EXPECT_TRUE(NewShare::isLogin());
 }
 
-// A device whose registration keeps failing tries it once at a time, again after pauses that grow, however
-// many lists the reader opens meanwhile; nothing goes out with no key, and what waited goes with the key
-// the first answered try brings.
+// A device whose registration keeps failing tries it once at a time for the background's needs (the
+// launch's requests), again after pauses that grow; nothing goes out with no key, and what waited goes with
+// the key the first answered try brings. (The reader's own acts register at once: KeyFailureTest.)
 TEST_F(DeviceKeyAppTest, WhileTheRegistrationFailsItIsTriedOnceAtATimeWithGrowingPausesAndNothingGoesWithoutAKey) {
     ApplicationConfig::set("isSprcialty", true, true);
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
@@ -481,10 +502,6 @@ TEST_F(DeviceKeyAppTest, WhileTheRegistrationFailsItIsTriedOnceAtATimeWithGrowin
     ASSERT_EQ(seen, 1u);
     std::vector<int> triedAt;
     for (int second = 1; second <= 100; ++second) {
-        // The reader goes from tab to tab: each new list waits for the same registration.
-        if (second % 6 == 0) {
-            ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex((second / 6) % 3)));
-        }
         passTime(1);
         const std::size_t now = registrations();
         EXPECT_LE(now, seen + 1) << "two registrations in one second at " << second << " s";
@@ -492,12 +509,12 @@ TEST_F(DeviceKeyAppTest, WhileTheRegistrationFailsItIsTriedOnceAtATimeWithGrowin
         seen = now;
     }
     ASSERT_GE(triedAt.size(), 3u) << "the registration was not tried again";
-    EXPECT_LE(triedAt.size(), 5u) << "a registration for each new list";
+    EXPECT_LE(triedAt.size(), 5u) << "the background's tries do not pause";
     for (std::size_t i = 2; i < triedAt.size(); ++i)
         EXPECT_GT(triedAt[i] - triedAt[i - 1], triedAt[i - 1] - triedAt[i - 2]) << "the pauses do not grow";
     for (const auto& request : services.server->requests())
         EXPECT_NE(request.param("sessionKey"), "null") << request.param("m") << " went without a key";
-    const char* waited[] = {"GetLiteratureByUserOrDeviceID", "updateAlert", "GetAdpicPaperList"};
+    const char* waited[] = {"updateAlert", "GetAdpicPaperList"};
     for (const char* m : waited) EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, m).empty()) << m;
 
     // The service answers the next try: what waited goes, once, with the key it brought.
@@ -679,6 +696,156 @@ TEST_F(DeviceKeyAppTest, WhatCarriesTheKeyWaitsForTheRenewalUnderWayAndGoesWithT
     }
     EXPECT_FALSE(said(AppDelegate::kLoginLost));
     EXPECT_EQ(mainThreadWaits, 0);
+}
+
+// What the reader reaches on a device without a key, for each way the registration can fail: the wait
+// ends in the screen's own failure within the registration's time, a stored copy stays on show, the
+// reader's retry asks for a registration at once (whatever pause the background's tries are in), the
+// screen fills once one answers, and nothing goes without a usable key.
+class KeyFailureTest : public DeviceKeyAppTest {
+public:
+    enum class Mode { Unreachable, Refusing, Held };
+    struct Entry {
+        const char* name;
+        // Opens the screen from the home page and makes what needs the key.
+        std::function<void(KeyFailureTest&)> reach;
+        // Whether the screen shows its failure (its words, the header ended, its spinner gone).
+        std::function<bool(KeyFailureTest&)> failed;
+        // The reader's own retry on the screen.
+        std::function<void(KeyFailureTest&)> retry;
+        // Whether the screen shows what the service gave.
+        std::function<bool(KeyFailureTest&)> filled;
+    };
+    static std::vector<Entry> entries();
+
+    void failRegistrations(Mode mode) {
+        const auto failure = mode == Mode::Unreachable ? standin::Failure::drop()
+                             : mode == Mode::Refusing  ? standin::Failure::refuse("系统繁忙")
+                                                       : standin::Failure::hang();
+        services.server->setFailure(standin::paths::kUser, "DeviceRegister", failure);
+    }
+    // A first start with the fields chosen, the launch's registration failing as mode says; for a held
+    // registration its time passes.
+    void launchWithoutAKey(Mode mode) {
+        ApplicationConfig::set("isSprcialty", true, true);
+        failRegistrations(mode);
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar());
+        if (mode == Mode::Held)
+            ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        else
+            ASSERT_TRUE(waitIdle());
+        advance(QDVDeviceSync::kTimeoutSeconds + 1);
+        ASSERT_TRUE(storedKey().empty());
+    }
+    void noRequestWithoutAKey() {
+        for (const auto& request : services.server->requests()) {
+            const std::string key = request.param("sessionKey", "(absent)");
+            if (key == "(absent)") continue;
+            EXPECT_FALSE(key.empty() || key == "null" || key == "(null)")
+                << request.param("m") << " went without a key";
+        }
+    }
+    std::shared_ptr<NTHomeViewController> home() const {
+        return std::dynamic_pointer_cast<NTHomeViewController>(homeTab()->viewControllers().front());
+    }
+    bool shownSaying(const std::string& words) const { return findTextContaining(words) || said(words); }
+};
+
+std::vector<KeyFailureTest::Entry> KeyFailureTest::entries() {
+    using T = KeyFailureTest;
+    return {
+        {"the home page's feed", [](T&) {},
+         [](T& t) {
+             return t.findTextContaining(NTDataService::kFailureMessage) && !t.isShowing(pullparts::kLoadingText);
+         },
+         [](T& t) {
+             t.pullDownFromTop(t.home()->leftTable(), 150);
+             t.advance(0.5);
+         },
+         [](T& t) {
+             return !t.findTextContaining(NTDataService::kFailureMessage) &&
+                    !t.services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID")
+                         .empty();
+         }},
+        {"a search",
+         [](T& t) {
+             std::shared_ptr<platform::Button> button;
+             for (const auto& item : t.home()->navigationItem()->rightBarButtonItems())
+                 if (!button) button = T::firstButton(item->customView());
+             ASSERT_TRUE(t.tap(button));
+             t.advance(1);
+             auto search = std::dynamic_pointer_cast<NTSearchViewController>(t.homeTab()->topViewController());
+             ASSERT_TRUE(search);
+             ASSERT_TRUE(t.typeText(search->searchBar(), "心"));
+             ASSERT_TRUE(t.pressKey(platform::HostKey::Return));
+         },
+         [](T& t) { return t.shownSaying(NTDataService::kFailureMessage) && !t.isShowing("正在搜索..."); },
+         [](T& t) {
+             auto search = std::dynamic_pointer_cast<NTSearchViewController>(t.homeTab()->topViewController());
+             ASSERT_TRUE(search);
+             ASSERT_TRUE(t.tap(search->searchBar()));
+             ASSERT_TRUE(t.pressKey(platform::HostKey::Return));
+         },
+         [](T& t) {
+             return !t.services.server->requestsFor(standin::paths::kLiterature, "Search").empty() &&
+                    !t.isShowing("正在搜索...") && !t.shownSaying(NTDataService::kFailureMessage);
+         }},
+    };
+}
+
+TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheReadersRetryRegistersAtOnce) {
+    const std::pair<Mode, const char*> modes[] = {
+        {Mode::Unreachable, "the service unreachable"},
+        {Mode::Refusing, "DeviceRegister refusing"},
+        {Mode::Held, "the registration held"},
+    };
+    for (const auto& entry : entries()) {
+        for (const auto& [mode, modeName] : modes) {
+            SCOPED_TRACE(std::string(entry.name) + ", " + modeName);
+            TearDown();
+            SetUp();
+            MessageBridge::reset();
+            ASSERT_NO_FATAL_FAILURE(launchWithoutAKey(mode));
+            const std::size_t before = registrations();
+            entry.reach(*this);
+            advance(0.5);
+            // The home page's feed waited for the launch's registration, whose time is over by now.
+            const bool atLaunch = std::string(entry.name) == "the home page's feed";
+            if (mode == Mode::Held) {
+                if (!atLaunch) {
+                    EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
+                }
+                advance(QDVDeviceSync::kTimeoutSeconds);
+            } else {
+                ASSERT_TRUE(waitIdle());
+                advance(0.5);
+            }
+            EXPECT_TRUE(entry.failed(*this)) << "no failure within the registration's time\n" << dumpScreen();
+            noRequestWithoutAKey();
+
+            // The service answers again; the reader's retry registers at once and the screen fills.
+            answerRegistrations();
+            ASSERT_TRUE(waitIdle());
+            const std::size_t beforeRetry = registrations();
+            EXPECT_GE(beforeRetry, before);
+            // A held registration's late answer is applied: its key is there, and nothing registers again.
+            const bool keyCameLate = !storedKey().empty();
+            EXPECT_EQ(keyCameLate, mode == Mode::Held);
+            entry.retry(*this);
+            if (!keyCameLate) {
+                ASSERT_TRUE(runUntil([&] { return registrations() > beforeRetry; }))
+                    << "the reader's retry asked for no registration";
+            }
+            ASSERT_TRUE(waitIdle());
+            advance(1);
+            ASSERT_TRUE(waitIdle());
+            EXPECT_FALSE(storedKey().empty());
+            EXPECT_TRUE(entry.filled(*this)) << "the screen did not fill once the key came";
+            noRequestWithoutAKey();
+            EXPECT_EQ(mainThreadWaits, 0);
+        }
+    }
 }
 
 // What a reader reaches on a device without a key, each through its screen: the screen waits for the one

@@ -93,46 +93,33 @@ bool Session::isRegisteringDevice() {
     return QDVDeviceSync::isRegisteringInBackground();
 }
 
-void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                                  std::function<void(const std::string& key)> ready) {
+bool Session::waitsForRegistration() {
+    // A user centre that keeps its own key still waits for a registration under way while it has none.
+    return userCentreNeedsRegistration() || (isRegisteringDevice() && !userCentreKey());
+}
+
+void Session::whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready) {
     platform::assertMainThread(kRegistrationThread);
     if (!ready || owner.expired()) return;
-    // The renewal under way retires the key stored now: a request carrying it would be refused.
-    if (QDVDeviceSync::isRenewing()) {
-        QDVDeviceSync::afterRenewal([owner, ready = std::move(ready)] {
-            if (!owner.expired()) session().whenSessionKeyReady(owner, ready);
-        });
-        return;
-    }
-    const bool waits = isRegisteringDevice() ? !userCentreKey() : userCentreNeedsRegistration();
-    if (!waits) {
-        ready(getSessionKey());
-        return;
-    }
-    // Nothing goes out with a key the service cannot file: the request waits for a usable one, however
-    // many tries of the registration that takes.
-    QDVDeviceSync::whenKeyStored(owner, [owner, ready = std::move(ready)] {
-        if (auto alive = owner.lock()) ready(session().getSessionKey());
+    if (!waitsForRegistration()) return ready(getSessionKey());
+    // The key handed on is the one the session gives out (a user centre of its own may keep another).
+    QDVDeviceSync::whenKeyAsked(owner, [ready = std::move(ready)](const std::optional<std::string>& key) {
+        ready(key ? std::optional<std::string>(session().getSessionKey()) : std::nullopt);
     });
 }
 
-void Session::whenSessionKeyTried(const std::weak_ptr<const void>& owner,
-                                  std::function<void(const std::optional<std::string>& key)> ready) {
+void Session::whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready) {
     platform::assertMainThread(kRegistrationThread);
     if (!ready || owner.expired()) return;
-    if (QDVDeviceSync::isRenewing()) {
-        QDVDeviceSync::afterRenewal([owner, ready = std::move(ready)] {
-            if (!owner.expired()) session().whenSessionKeyTried(owner, ready);
-        });
-        return;
-    }
-    if (!isRegisteringDevice() || userCentreKey()) {
-        ready(userCentreKey());
-        return;
-    }
-    QDVDeviceSync::whenRegistered([owner, ready = std::move(ready)](bool) {
-        if (auto alive = owner.lock()) ready(session().storedSessionKey());
-    });
+    if (!waitsForRegistration()) return ready(getSessionKey());
+    QDVDeviceSync::whenKeyStored(owner, std::move(ready));
+}
+
+void Session::whenSessionKeyTried(const std::weak_ptr<const void>& owner, KeyReady ready) {
+    platform::assertMainThread(kRegistrationThread);
+    if (!ready || owner.expired()) return;
+    if (!userCentreNeedsRegistration()) return ready(userCentreKey());
+    QDVDeviceSync::whenKeyTried(owner, std::move(ready));
 }
 
 void Session::renewDeviceKeyInBackground() {
@@ -282,8 +269,10 @@ namespace {
 // Asks the user centre once the key is there; heard only while owner lives.
 void askUserCentre(Session& session, const std::weak_ptr<const void>& owner, std::function<void(long long)> ready,
                    void (*ask)(const std::string&, std::function<void(long long)>)) {
-    session.whenSessionKeyReady(owner, [owner, ready = std::move(ready), ask](const std::string& key) {
-        ask(key, [owner, ready](long long answer) {
+    session.whenSessionKeyReady(owner, [owner, ready = std::move(ready), ask](const std::optional<std::string>& key) {
+        // Without a key the question cannot go: the user centre answers from the record (what it does
+        // when the service fails).
+        ask(key.value_or("null"), [owner, ready](long long answer) {
             if (!owner.expired()) ready(answer);
         });
     });
@@ -380,7 +369,7 @@ void Session::userCentreLogoutInBackground(std::function<void()> loggedOut) {
     NewShare::logOutInBackground(std::move(loggedOut));
 }
 bool Session::userCentreNeedsRegistration() {
-    return !userCentreKey() && NewShare::isConnect();
+    return true;
 }
 long long Session::userCentreStatus() {
     return UserRecord::integer(UserRecord::read(), "UserStatus");

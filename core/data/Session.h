@@ -39,19 +39,24 @@ public:
     virtual std::string getSessionKey();
     // The usable key stored now, nullopt when none.
     virtual std::optional<std::string> storedSessionKey();
-    // The key for a request about to be sent, without holding the main thread. A renewal of the login
-    // key under way is waited for first (the key it retires would be refused). Then ready hears the key
-    // at once when a usable one is stored or the device is offline ("null": nothing reaches the
-    // service then); otherwise once the device's registration in the background has stored one
-    // (QDVDeviceSync::whenKeyStored: one registration shared by all that wait, tried again with
-    // growing pauses while it brings none). Main thread; ready runs only while owner lives.
-    virtual void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                                     std::function<void(const std::string& key)> ready);
-    // For a request that goes with the key when there is one and without it otherwise (a report whose
-    // answer changes nothing): after a renewal under way and the registration under way, ready hears
-    // the usable key stored then, or nullopt. Main thread; ready runs only while owner lives.
-    virtual void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
-                                     std::function<void(const std::optional<std::string>& key)> ready);
+    // The key for a request about to be sent, or nullopt when none can be had; ready runs on the main
+    // thread, only while owner lives, and never holds it. A renewal of the login key or a registration
+    // under way is waited for first, at most its time (QDVDeviceSync::kTimeoutSeconds): the key it
+    // replaces would be refused. Then a usable key stored is heard at once; offline, nullopt. Without a
+    // key the three forms differ (QDVDeviceSync::whenKeyAsked, whenKeyStored, whenKeyTried):
+    // - whenSessionKeyReady, for what the reader asked for (a list, a search, a tap, a form): a
+    //   registration starts at once, whatever pause the background's tries are in, and ready hears the
+    //   key it brought, or nullopt when it brought none in its time: the request then ends in its screen's
+    //   failure and nothing goes without a key;
+    // - whenSessionKeyStored, for the background's own needs (the launch's requests, the first start's
+    //   choice of fields): ready waits until a key is stored, the registration tried again after pauses
+    //   that grow;
+    // - whenSessionKeyTried, for a request that goes without the key when there is none (a report whose
+    //   answer changes nothing): one registration is tried (none during the background's pause).
+    using KeyReady = std::function<void(const std::optional<std::string>& key)>;
+    virtual void whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready);
+    virtual void whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready);
+    virtual void whenSessionKeyTried(const std::weak_ptr<const void>& owner, KeyReady ready);
     // Whether the device's registration in the background is under way.
     static bool isRegisteringDevice();
     // Recording a log-in, two steps by who records it:
@@ -173,8 +178,10 @@ protected:
     virtual void userCentreLogout();
     // The same with the registration in the background; loggedOut hears when it has ended.
     virtual void userCentreLogoutInBackground(std::function<void()> loggedOut);
-    // Whether a request must wait for the device's registration to have a key: online with no usable key.
+    // Whether a request's key comes through the device's registration (the user centre's own): else the
+    // stored key is all there is, and nothing waits.
     virtual bool userCentreNeedsRegistration();
+    bool waitsForRegistration();
     virtual long long userCentreStatus();
     virtual std::optional<std::string> userCentreUserID();
 };

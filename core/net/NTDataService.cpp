@@ -152,12 +152,16 @@ void NTDataService::sendWithSessionKey(const std::string& appURL, Connect connec
     std::weak_ptr<NTDataService> weak = weak_from_this();
     const auto send = [weak, sending, appURL, connect] {
         // Heard only while sending_ holds this request's token: a cancel or the next request drops it.
-        RequestForm::requestSession().whenSessionKeyReady(sending, [weak, appURL, connect](const std::string& key) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->sending_.reset();
-            self->request_ = connect(self->withSessionKey(key), appURL, weak);
-        });
+        RequestForm::requestSession().whenSessionKeyReady(
+            sending, [weak, appURL, connect](const std::optional<std::string>& key) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->sending_.reset();
+                // No key could be had (the registration brought none in its time): nothing goes, and the
+                // request ends in its screen's failure; the stored reply handed over stays on show.
+                if (!key) return self->fail(isConnect() ? kFailureMessage : kOfflineMessage);
+                self->request_ = connect(self->withSessionKey(*key), appURL, weak);
+            });
     };
     // A list asked for while the chosen fields of medicine are being saved asks once the service has
     // answered the save, so that what it lists follows the choice.
@@ -397,11 +401,14 @@ void NTDataService::setPostSpecialtyWithData(const Json& ids, const std::weak_pt
     auto keep = shared_from_this();
     keepWaitingSpecialties(ids);
     const std::uint64_t loop = platform::RunLoop::main().serial();
-    RequestForm::requestSession().whenSessionKeyReady(keep, [keep, ids, delegate, loop](const std::string& key) {
-        sendSpecialtySave(ids, key, [keep, ids, delegate, loop](const std::optional<std::string>& failure) {
-            if (platform::RunLoop::main().serial() == loop) tellSpecialtySave(delegate, failure);
+    // The choice is the background's to send: it waits for the key through the registration's tries.
+    RequestForm::requestSession().whenSessionKeyStored(
+        keep, [keep, ids, delegate, loop](const std::optional<std::string>& key) {
+            sendSpecialtySave(ids, key.value_or(""),
+                              [keep, ids, delegate, loop](const std::optional<std::string>& failure) {
+                                  if (platform::RunLoop::main().serial() == loop) tellSpecialtySave(delegate, failure);
+                              });
         });
-    });
 }
 
 bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate,
@@ -414,21 +421,22 @@ bool NTDataService::postSpecialtyInBackground(const Json& ids, const std::weak_p
     slot.token = std::make_shared<int>(0);
     keepWaitingSpecialties(ids);
     // The save carries the login key: it waits for the device's registration when there is none yet.
-    RequestForm::requestSession().whenSessionKeyReady(slot.token, [ids, delegate](const std::string& key) {
-        backgroundSave().token.reset();
-        // The slot lets go only once the answer has had its effects: a list request that they start (a
-        // frame built on a failure) finds the save under way and does not send it again at once; the
-        // next one does.
-        const std::uint64_t loop = platform::RunLoop::main().serial();
-        backgroundSave().connection =
-            sendSpecialtySave(ids, key, [delegate, loop](const std::optional<std::string>& failure) {
-                if (platform::RunLoop::main().serial() != loop) return;
-                tellSpecialtySave(delegate, failure);
-                const auto ended = std::exchange(backgroundSave(), {});
-                for (const auto& [token, then] : ended.after)
-                    if (!token.expired()) then();
-            });
-    });
+    RequestForm::requestSession().whenSessionKeyStored(
+        slot.token, [ids, delegate](const std::optional<std::string>& key) {
+            backgroundSave().token.reset();
+            // The slot lets go only once the answer has had its effects: a list request that they start (a
+            // frame built on a failure) finds the save under way and does not send it again at once; the
+            // next one does.
+            const std::uint64_t loop = platform::RunLoop::main().serial();
+            backgroundSave().connection =
+                sendSpecialtySave(ids, key.value_or(""), [delegate, loop](const std::optional<std::string>& failure) {
+                    if (platform::RunLoop::main().serial() != loop) return;
+                    tellSpecialtySave(delegate, failure);
+                    const auto ended = std::exchange(backgroundSave(), {});
+                    for (const auto& [token, then] : ended.after)
+                        if (!token.expired()) then();
+                });
+        });
     return true;
 }
 

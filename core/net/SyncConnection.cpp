@@ -6,6 +6,7 @@
 #include "core/net/RequestForm.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Text.h"
 
 namespace paperlark {
 
@@ -52,12 +53,21 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
         });
         return request;
     }
-    who.whenSessionKeyReady(waiting, [request, keyed, appURL](const std::string& key) mutable {
+    const bool escaped = use == KeyUse::Escaped;
+    who.whenSessionKeyReady(waiting, [request, keyed, appURL, escaped](const std::optional<std::string>& key) mutable {
         request->waitingForKey_.reset();
-        keyed[RequestForm::kSessionKey] = key;
+        // No key could be had: nothing goes, and the request fails as one that found no way to the service.
+        if (!key) return request->failed(keylessError());
+        keyed[RequestForm::kSessionKey] = escaped ? platform::percentEscape(*key) : *key;
         request->send(keyed, appURL);
     });
     return request;
+}
+
+platform::NetError SyncConnection::keylessError() {
+    return platform::NetError::make(RequestForm::requestContext().device().isConnect()
+                                        ? platform::NetError::CannotConnectToHost
+                                        : platform::NetError::NotConnectedToInternet);
 }
 
 // The delegate form: answers that pass each part on to whoever is the delegate when it arrives.

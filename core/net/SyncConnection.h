@@ -34,16 +34,20 @@ public:
                                                           std::weak_ptr<void> owner, SyncAnswers answers);
     // A request of the user's, with the answers of this one call: the user's id (read now) keys the stored
     // reply, handed over at once, and who's login key goes into the parameters when the request is sent.
-    // A device without a key has the request wait for the device's registration in the background (see
-    // Session::whenSessionKeyReady), holding nothing meanwhile: until it is sent isRunning() is true and
-    // requestCancel() stops the wait. A request nobody cancels goes out even when its owner is gone (its
-    // answers then reach nobody). With KeyUse::IfAny the request goes with the key when the device has
-    // one once the registration under way ended, and without "sessionKey" otherwise (a report whose
-    // answer changes nothing; see Session::whenSessionKeyTried).
-    enum class KeyUse { Needed, IfAny };
+    // A device without a key has the request wait for a registration (see Session::whenSessionKeyReady),
+    // holding nothing meanwhile: until it is sent isRunning() is true and requestCancel() stops the wait;
+    // when none brings a key in its time, the request fails (keylessError) and nothing is sent. A request nobody
+    // cancels goes out even when its owner is gone (its answers then reach nobody). With KeyUse::IfAny the request goes
+    // with the key when the device has one once the registration under way ended, and without "sessionKey" otherwise (a
+    // report whose answer changes nothing; see Session::whenSessionKeyTried). KeyUse::Escaped is Needed with the key
+    // percent-escaped, for an address whose other values the caller escaped itself.
+    enum class KeyUse { Needed, IfAny, Escaped };
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                           Session& who, std::weak_ptr<void> owner, SyncAnswers answers,
                                                           KeyUse use = KeyUse::Needed);
+    // The error of a request that needs the login key when none could be had: offline, or the device's
+    // registration brought none in its time.
+    static platform::NetError keylessError();
     // Sends again on this object with new parameters, as the factory does.
     void RequestWithParams(const platform::Json& params, const std::string& appURL,
                            std::weak_ptr<SyncConnectionDelegate> delegate);

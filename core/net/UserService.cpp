@@ -55,10 +55,12 @@ void UserService::sendWithKey(Slot slot, Json params) {
     std::weak_ptr<UserService> weak = weak_from_this();
     // A device without a key has the request wait for its registration in the background.
     RequestForm::requestSession().whenSessionKeyReady(
-        weak, [weak, slot, ticket, params = std::move(params)](const std::string& key) mutable {
+        weak, [weak, slot, ticket, params = std::move(params)](const std::optional<std::string>& key) mutable {
             auto self = weak.lock();
             if (!self || self->tickets_[index(slot)] != ticket) return;
-            params[RequestForm::kSessionKey] = key;
+            // No key could be had: nothing goes, and the form hears the failure of a transfer.
+            if (!key) return self->transportFailed(slot, ticket);
+            params[RequestForm::kSessionKey] = *key;
             self->send(slot, params, false);
         });
 }

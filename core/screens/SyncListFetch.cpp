@@ -25,7 +25,7 @@ public:
         connection_ = SyncConnection::initWithParams(params, address, weak_from_this());
     }
     // The same with who's login key added when it is sent; the stored reply comes before this returns.
-    void sendFor(Session& who, const Json& params, const std::string& address) {
+    void sendFor(Session& who, const Json& params, const std::string& address, bool escapedKey) {
         SyncAnswers answers;
         // Run only while this request lives.
         answers.succeeded = [this](const Json& reply) {
@@ -39,7 +39,9 @@ public:
             *handed = true;
             urlConnectionDidFinishLoadingUseCatchWithData(nullptr, stored);
         };
-        connection_ = SyncConnection::initWithParams(params, address, who, weak_from_this(), std::move(answers));
+        connection_ = SyncConnection::initWithParams(
+            params, address, who, weak_from_this(), std::move(answers),
+            escapedKey ? SyncConnection::KeyUse::Escaped : SyncConnection::KeyUse::Needed);
         // Without a stored reply of the query, what the list keeps of its own shows while it waits.
         if (!*handed) urlConnectionDidFinishLoadingUseCatchWithData(nullptr, Json());
     }
@@ -97,18 +99,19 @@ ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorTex
 }
 
 ListSource::Fetch keyed(const std::shared_ptr<AppContext>& context, std::string address, JudgeReply judge,
-                        ErrorText errorText, StoredReply storedReply) {
+                        ErrorText errorText, StoredReply storedReply, bool escapedKey) {
     std::weak_ptr<AppContext> weakContext = context;
-    return [weakContext, address = std::move(address), judge = std::move(judge), errorText = std::move(errorText),
-            storedReply = std::move(storedReply)](const Json& params, NTDataService::Completion done,
-                                                  NTDataService::CachedReply cached) -> std::function<void()> {
-        auto owner = weakContext.lock();
-        if (!owner) return [] {};
-        auto request =
-            std::make_shared<SyncListRequest>(judge, errorText, storedReply, std::move(done), std::move(cached));
-        request->sendFor(owner->session(), params, address);
-        return [request] { request->cancel(); };
-    };
+    return
+        [weakContext, address = std::move(address), judge = std::move(judge), errorText = std::move(errorText),
+         storedReply = std::move(storedReply), escapedKey](const Json& params, NTDataService::Completion done,
+                                                           NTDataService::CachedReply cached) -> std::function<void()> {
+            auto owner = weakContext.lock();
+            if (!owner) return [] {};
+            auto request =
+                std::make_shared<SyncListRequest>(judge, errorText, storedReply, std::move(done), std::move(cached));
+            request->sendFor(owner->session(), params, address, escapedKey);
+            return [request] { request->cancel(); };
+        };
 }
 
 ListSource::Fetch through(Ask ask, JudgeReply judge, ErrorText errorText, StoredReply storedReply) {

@@ -26,8 +26,11 @@ ListSource::Fetch make(std::string address, JudgeReply judge, ErrorText errorTex
 // is sent (a device without one has the request wait for it), and the stored reply is shown meanwhile,
 // at once (storedReply hears null when the reply store has no copy, so that a list kept elsewhere can
 // show). A list whose context has gone sends nothing.
+// A request that cannot have the key (the device's registration brought none in its time) fails through
+// errorText, the stored reply staying on show. escapedKey: the key goes percent-escaped, for parameters the
+// caller escaped itself.
 ListSource::Fetch keyed(const std::shared_ptr<AppContext>& context, std::string address, JudgeReply judge,
-                        ErrorText errorText, StoredReply storedReply = {});
+                        ErrorText errorText, StoredReply storedReply = {}, bool escapedKey = false);
 
 // Sends the request through another's (a store's): ask gives it this request's answers, in the form of
 // SyncConnection's, and returns what stops the wait. The page's parameters are not used.

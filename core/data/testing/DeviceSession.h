@@ -26,12 +26,13 @@ public:
     }
     void renewDeviceKey() override {}
     void renewDeviceKeyInBackground() override {}
-    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::string&)> ready) override {
-        if (ready && !owner.expired()) ready("null");
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready) override {
+        if (ready && !owner.expired()) ready(std::string("null"));
     }
-    void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::optional<std::string>&)> ready) override {
+    void whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready) override {
+        if (ready && !owner.expired()) ready(std::string("null"));
+    }
+    void whenSessionKeyTried(const std::weak_ptr<const void>& owner, KeyReady ready) override {
         if (ready && !owner.expired()) ready(std::nullopt);
     }
     long long getUserStatus() override { return userCentre_ ? Session::getUserStatus() : 1; }

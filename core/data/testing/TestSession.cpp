@@ -36,13 +36,15 @@ void TestSession::renewDeviceKey() {}
 
 void TestSession::renewDeviceKeyInBackground() {}
 
-void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                                      std::function<void(const std::string& key)> ready) {
+void TestSession::whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready) {
     if (ready && !owner.expired()) ready(getSessionKey());
 }
 
-void TestSession::whenSessionKeyTried(const std::weak_ptr<const void>& owner,
-                                      std::function<void(const std::optional<std::string>& key)> ready) {
+void TestSession::whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready) {
+    if (ready && !owner.expired()) ready(getSessionKey());
+}
+
+void TestSession::whenSessionKeyTried(const std::weak_ptr<const void>& owner, KeyReady ready) {
     if (ready && !owner.expired()) ready(storedSessionKey());
 }
 

@@ -37,10 +37,9 @@ public:
     void renewDeviceKey() override;
     void renewDeviceKeyInBackground() override;
     // The key at once: nothing here registers.
-    void whenSessionKeyReady(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::string& key)> ready) override;
-    void whenSessionKeyTried(const std::weak_ptr<const void>& owner,
-                             std::function<void(const std::optional<std::string>& key)> ready) override;
+    void whenSessionKeyReady(const std::weak_ptr<const void>& owner, KeyReady ready) override;
+    void whenSessionKeyStored(const std::weak_ptr<const void>& owner, KeyReady ready) override;
+    void whenSessionKeyTried(const std::weak_ptr<const void>& owner, KeyReady ready) override;
     long long getUserStatus() override;
     // The status and the type (what is drawn) set here, at once.
     void whenUserStatusKnown(const std::weak_ptr<const void>& owner, std::function<void(long long)> ready) override;
