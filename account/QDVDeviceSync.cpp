@@ -452,8 +452,8 @@ void QDVDeviceSync::renewalTimeOver() {
 
 void QDVDeviceSync::renewalEnded() {
     if (!renewing_) return;
-    renewalTimeOver();
     const std::uint64_t loop = *renewing_;
+    renewalTimeOver();
     renewing_.reset();
     auto& state = backgroundState();
     if (state.loop != loop || state.renewals == 0) return;
