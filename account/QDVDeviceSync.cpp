@@ -67,6 +67,21 @@ void QDVDeviceSync::noteUnansweredInThisTurn() {
 
 namespace {
 
+// How many of something are under way, and what waits for the last of them to end.
+struct Awaited {
+    int count = 0;
+    std::vector<std::function<void()>> waiting;
+
+    void after(std::function<void()> done) {
+        if (count == 0) return done();
+        waiting.push_back(std::move(done));
+    }
+    void ended() {
+        if (count == 0 || --count > 0) return;
+        for (const auto& done : std::exchange(waiting, {})) done();
+    }
+};
+
 // The registration in the background and the renewals under way, with whoever waits for them (main
 // thread only). They belong to the main loop they started on: a loop made anew (a test's) starts with none.
 struct BackgroundState {
@@ -76,10 +91,8 @@ struct BackgroundState {
     std::optional<std::string> registrationSentWith;
     platform::RunLoop::TaskId registrationTime = 0;
     std::vector<std::function<void(bool)>> registered;
-    int renewals = 0;
-    std::vector<std::function<void()>> renewed;
-    int renewalsInTime = 0;
-    std::vector<std::function<void()>> renewedInTime;
+    Awaited renewals;
+    Awaited renewalsInTime;  // the renewals whose time is not over yet
     // The background's needs waiting for a usable key, and the next try of a registration that brought none.
     struct KeyWaiter {
         std::weak_ptr<const void> owner;
@@ -222,7 +235,7 @@ void startRegistration(bool evenInPause) {
 void afterReplacementsInTheirTime(const std::weak_ptr<const void>& owner, std::function<void(bool)> heard,
                                   bool waited = false) {
     auto& state = backgroundState();
-    if (state.renewalsInTime > 0) {
+    if (state.renewalsInTime.count > 0) {
         QDVDeviceSync::afterRenewalInItsTime([owner, heard = std::move(heard), waited] {
             if (!owner.expired()) afterReplacementsInTheirTime(owner, heard, waited);
         });
@@ -307,29 +320,17 @@ bool QDVDeviceSync::isRegisteringInBackground() {
 
 bool QDVDeviceSync::isRenewing() {
     platform::assertMainThread(kDeviceSyncThread);
-    return backgroundState().renewals > 0;
+    return backgroundState().renewals.count > 0;
 }
 
 void QDVDeviceSync::afterRenewal(std::function<void()> done) {
     platform::assertMainThread(kDeviceSyncThread);
-    if (!done) return;
-    auto& state = backgroundState();
-    if (state.renewals == 0) {
-        done();
-        return;
-    }
-    state.renewed.push_back(std::move(done));
+    if (done) backgroundState().renewals.after(std::move(done));
 }
 
 void QDVDeviceSync::afterRenewalInItsTime(std::function<void()> done) {
     platform::assertMainThread(kDeviceSyncThread);
-    if (!done) return;
-    auto& state = backgroundState();
-    if (state.renewalsInTime == 0) {
-        done();
-        return;
-    }
-    state.renewedInTime.push_back(std::move(done));
+    if (done) backgroundState().renewalsInTime.after(std::move(done));
 }
 
 std::shared_ptr<QDVDeviceSync> QDVDeviceSync::initWithParams(const Json&) {
@@ -419,8 +420,8 @@ void QDVDeviceSync::synConnect() {
     sentKey_ = storedKey();
     if (sentKey_) url += "&sessionKey=" + encodeToPercentEscapeString(*sentKey_);
     auto self = shared_from_this();
-    ++backgroundState().renewals;
-    ++backgroundState().renewalsInTime;
+    ++backgroundState().renewals.count;
+    ++backgroundState().renewalsInTime.count;
     inItsTime_ = true;
     renewing_ = backgroundState().loop;
     // Requests wait for the renewal no longer than its time; its answer, whenever it comes, is applied.
@@ -444,10 +445,7 @@ void QDVDeviceSync::renewalTimeOver() {
     if (!renewing_ || !inItsTime_) return;
     inItsTime_ = false;
     auto& state = backgroundState();
-    if (state.loop != *renewing_ || state.renewalsInTime == 0) return;
-    if (--state.renewalsInTime > 0) return;
-    const auto waiting = std::exchange(state.renewedInTime, {});
-    for (const auto& done : waiting) done();
+    if (state.loop == *renewing_) state.renewalsInTime.ended();
 }
 
 void QDVDeviceSync::renewalEnded() {
@@ -456,10 +454,7 @@ void QDVDeviceSync::renewalEnded() {
     renewalTimeOver();
     renewing_.reset();
     auto& state = backgroundState();
-    if (state.loop != loop || state.renewals == 0) return;
-    if (--state.renewals > 0) return;
-    const auto waiting = std::exchange(state.renewed, {});
-    for (const auto& done : waiting) done();
+    if (state.loop == loop) state.renewals.ended();
 }
 
 void QDVDeviceSync::connectionDidFinishLoading(const std::string& body) {

@@ -22,6 +22,20 @@ nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std
     return user;
 }
 
+nlohmann::json newMobileAccount(const std::string& mobile, bool verified) {
+    return {{"username", "m" + mobile},
+            {"mobile", mobile},
+            {"email", ""},
+            {"truename", ""},
+            {"status", -1},
+            {"usertype", 0},
+            {"hospital", nullptr},
+            {"university", nullptr},
+            {"mediacalspeciality", nullptr},
+            {"authenticatemobile", verified ? 1 : 0},
+            {"authenticateemail", 0}};
+}
+
 std::optional<Reply> refusedUnknownKey(const UserAccounts& accounts, const std::string& key) {
     if (key.empty() || key == "null" || accounts.knows(key)) return std::nullopt;
     return Reply::failure(kUnknownKey);

@@ -19,6 +19,9 @@ bool isMobile(const std::string& text);
 bool isPassword(const std::string& text);
 // Account id's record with the login key enciphered as the application reads it.
 nlohmann::json userWithKey(const UserAccounts& accounts, long long id, const std::string& key);
+// The record of a new account registered by mobile number: not activated yet (status -1), identity not
+// chosen; verified tells whether the number was confirmed by a code.
+nlohmann::json newMobileAccount(const std::string& mobile, bool verified);
 // The refusal of the request's code ("verification") for mobile; none when it is good (and so used up).
 std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request);
 

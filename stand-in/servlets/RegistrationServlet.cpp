@@ -22,19 +22,9 @@ using Post = std::shared_ptr<AccountPost>;
 
 // A new account for a verified number: activated, identity not chosen yet.
 long long newAccount(UserAccounts& accounts, const std::string& mobile, const std::string& password, bool news) {
-    return accounts.add({{"username", "m" + mobile},
-                         {"mobile", mobile},
-                         {"email", ""},
-                         {"truename", ""},
-                         {"status", -1},
-                         {"usertype", 0},
-                         {"hospital", nullptr},
-                         {"university", nullptr},
-                         {"mediacalspeciality", nullptr},
-                         {"authenticatemobile", 1},
-                         {"authenticateemail", 0},
-                         {"acceptnews", news ? 1 : 0}},
-                        password);
+    auto fields = newMobileAccount(mobile, true);
+    fields["acceptnews"] = news ? 1 : 0;
+    return accounts.add(std::move(fields), password);
 }
 
 Reply submitUserInfo(UserAccounts& accounts, AccountPost& post, const Request& request) {

@@ -106,18 +106,7 @@ void WebPagesServlet::install(Server& server, std::shared_ptr<const Catalog> cat
             } else if (!accountrules::isPassword(password)) {
                 body += "<p>密码应为6-32位的字母或数字</p>";
             } else {
-                const long long id = accounts->add({{"username", "m" + mobile},
-                                                    {"mobile", mobile},
-                                                    {"email", ""},
-                                                    {"truename", ""},
-                                                    {"status", -1},
-                                                    {"usertype", 0},
-                                                    {"hospital", nullptr},
-                                                    {"university", nullptr},
-                                                    {"mediacalspeciality", nullptr},
-                                                    {"authenticatemobile", 0},
-                                                    {"authenticateemail", 0}},
-                                                   password);
+                const long long id = accounts->add(accountrules::newMobileAccount(mobile, false), password);
                 body += "<p>账号 m" + platform::escapeHtml(mobile) + " 已创建。</p>";
                 body += link(userCall(*accounts, "setRegister", id), kRegisterDone);
                 return page("注册", body);
