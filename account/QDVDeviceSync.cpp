@@ -77,7 +77,9 @@ struct Awaited {
         waiting.push_back(std::move(done));
     }
     void ended() {
-        if (count == 0 || --count > 0) return;
+        if (count == 0) return;
+        --count;
+        if (count > 0) return;
         for (const auto& done : std::exchange(waiting, {})) done();
     }
 };
