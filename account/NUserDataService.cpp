@@ -145,8 +145,10 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
     // what its method is) is held as a write until its answer, with this object and the host listener, so
     // that leaving the screen that sent it stops the screen listening and never cancels it.
     std::shared_ptr<ServiceWrite> write;
-    if (userMethod(platform::jsonText(params, "m").value_or("")).actsOn() && platform::RunLoop::main().isMainThread()) {
+    const UserMethod method = userMethod(platform::jsonText(params, "m").value_or(""));
+    if (method.actsOn() && platform::RunLoop::main().isMainThread()) {
         write = ServiceWrite::begin();
+        if (method.effect == UserMethod::Effect::WayIn) write->replaces(*key);
         write->keep(shared_from_this());
         write->keep(iOutDelegate_.lock());
         writes_[static_cast<std::size_t>(channel)] = write;

@@ -11,6 +11,7 @@
 #include "account/NUserDataService.h"
 #include "account/QDVDeviceSync.h"
 #include "account/SSORequest.h"
+#include "account/ServiceWrite.h"
 #include "account/SyncJsonRequest.h"
 #include "account/UserCenterConfig.h"
 #include "account/UserRecord.h"
@@ -243,22 +244,25 @@ void NewShare::heardReply(const Json& reply, const std::string& sentWith) {
     const auto key = UserRecord::usableKey(sentWith);
     if (refusal == KeyRefusal::None || !key) return;
     platform::assertMainThread("the user centre's login key");
-    // A renewal under way replaces the key anyway; its answer decides.
+    // A renewal under way replaces the key anyway; its answer decides. So does a way in sent with it (the
+    // service retires the key a log-in was sent with as it lets the user in).
     QDVDeviceSync::afterRenewal([key, refusal] {
-        if (UserRecord::usableKey(UserRecord::readKey()) != key) return;
-        if (isLogin()) {
-            if (reportedDeadKey() == key) return;
-            reportedDeadKey() = key;
-            // Heard after the refused answer is done with (the listener's log-out cancels the refresh).
-            platform::RunLoop::main().post([] {
-                if (const auto listener = keyFoundDeadListener()) listener();
-            });
-            return;
-        }
-        // Logged out, "no user's" is what a device key is; an unknown key is the device's own key lost. A
-        // request that needs a key meanwhile waits for the registration.
-        if (refusal == KeyRefusal::Unknown && UserRecord::replaceKey(key, std::nullopt) && isConnect())
-            QDVDeviceSync::whenRegistered(nullptr);
+        ServiceWrite::afterKeyReplaced(*key, [key, refusal] {
+            if (UserRecord::usableKey(UserRecord::readKey()) != key) return;
+            if (isLogin()) {
+                if (reportedDeadKey() == key) return;
+                reportedDeadKey() = key;
+                // Heard after the refused answer is done with (the listener's log-out cancels the refresh).
+                platform::RunLoop::main().post([] {
+                    if (const auto listener = keyFoundDeadListener()) listener();
+                });
+                return;
+            }
+            // Logged out, "no user's" is what a device key is; an unknown key is the device's own key lost. A
+            // request that needs a key meanwhile waits for the registration.
+            if (refusal == KeyRefusal::Unknown && UserRecord::replaceKey(key, std::nullopt) && isConnect())
+                QDVDeviceSync::whenRegistered(nullptr);
+        });
     });
 }
 

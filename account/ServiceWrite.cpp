@@ -1,9 +1,11 @@
 #include "account/ServiceWrite.h"
 
+#include <cstdint>
 #include <set>
 #include <utility>
 
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace paperlark {
 
@@ -15,6 +17,22 @@ constexpr const char* kServiceWriteThread = "a request the service acts on";
 std::set<std::shared_ptr<ServiceWrite>>& writesUnderWay() {
     static std::set<std::shared_ptr<ServiceWrite>> writes;
     return writes;
+}
+
+struct KeyWaiter {
+    std::string key;
+    std::function<void()> done;
+};
+
+// They belong to the main loop they were heard on: a loop made anew (a new run) has none.
+std::vector<KeyWaiter>& keyWaiters() {
+    static std::vector<KeyWaiter> waiters;
+    static std::uint64_t loop = 0;
+    if (loop != platform::RunLoop::main().serial()) {
+        loop = platform::RunLoop::main().serial();
+        waiters.clear();
+    }
+    return waiters;
 }
 
 }  // namespace
@@ -43,12 +61,44 @@ void ServiceWrite::answered(const std::function<void()>& apply, const std::funct
     const auto kept = end();
     if (apply) apply();
     if (listened && tell) tell();
+    serveKeyWaiters();
 }
 
 void ServiceWrite::abandon() {
     if (ended_) return;
     auto self = shared_from_this();
     const auto kept = end();
+    serveKeyWaiters();
+}
+
+void ServiceWrite::replaces(const std::string& key) {
+    if (!key.empty() && !ended_) replacedKey_ = key;
+}
+
+namespace {
+bool replacedUnderWay(const std::string& key) {
+    for (const auto& write : writesUnderWay())
+        if (write->isUnderWay() && write->replacesKey(key)) return true;
+    return false;
+}
+}  // namespace
+
+void ServiceWrite::afterKeyReplaced(const std::string& key, std::function<void()> done) {
+    platform::assertMainThread(kServiceWriteThread);
+    if (!done) return;
+    if (!replacedUnderWay(key)) return done();
+    keyWaiters().push_back({key, std::move(done)});
+}
+
+void ServiceWrite::serveKeyWaiters() {
+    auto& waiters = keyWaiters();
+    std::vector<std::function<void()>> due;
+    std::erase_if(waiters, [&](KeyWaiter& waiter) {
+        if (replacedUnderWay(waiter.key)) return false;
+        due.push_back(std::move(waiter.done));
+        return true;
+    });
+    for (const auto& done : due) done();
 }
 
 std::vector<std::shared_ptr<const void>> ServiceWrite::end() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace paperlark {
@@ -37,6 +39,15 @@ public:
     // The request never reached the service (it waited for a key and was replaced): nothing to apply.
     void abandon();
 
+    // A way in (a log-in, a registration, an activation) sent with key: its accepted answer brings the
+    // key that takes that one's place, and the service may stop knowing the old one as soon as it acts.
+    void replaces(const std::string& key);
+    bool replacesKey(const std::string& key) const { return replacedKey_ == key; }
+    // done runs once no way in sent with key is under way any more (at once when none is), after what
+    // their answers changed: a refusal of a key that a way in is replacing is judged by the key stored
+    // then, not while the answer that replaces it is still on its way.
+    static void afterKeyReplaced(const std::string& key, std::function<void()> done);
+
     // How many writes are under way.
     static std::size_t underWay();
 
@@ -44,10 +55,13 @@ private:
     ServiceWrite() = default;
     // Ends the write; what it kept is handed back, to go once the caller is done with it.
     std::vector<std::shared_ptr<const void>> end();
+    // Those waiting for a key no way in under way replaces any more go on.
+    static void serveKeyWaiters();
 
     bool listened_ = true;
     bool ended_ = false;
     std::vector<std::shared_ptr<const void>> kept_;
+    std::optional<std::string> replacedKey_;
 };
 
 }  // namespace paperlark

@@ -146,7 +146,8 @@ void addJournalTour(ScreenTour& tour) {
         driver.snap("home-logged-in", "首页：登录后的推荐与收藏标记");
         // The next steps start logged out.
         logOutOfSession(driver.screenContext().session());
-        driver.advance(1);
+        // The home list follows the device's fresh key: the next steps open what it shows then.
+        driver.settle();
     });
 }
 

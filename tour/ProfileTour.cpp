@@ -6,6 +6,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/Navigator.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
@@ -100,6 +101,13 @@ void addProfileTour(ScreenTour& tour) {
         openMe(d);
         if (!d.tapText("李同学")) return d.missing("the student's name in the me page's header");
         d.waitForReplies();
+        // The profile asks for the user's data first: its link answers once the request's cover is gone.
+        d.waitUntil(
+            [&] {
+                d.advance(0.1);
+                return shownViews<platform::ProgressOverlay>(d.window()).empty();
+            },
+            30);
         d.advance(1);
         if (!d.tapText("我已成为医生，修改身份")) return d.missing("the student profile's link to 成为医生");
         d.advance(1);

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "account/QDVDeviceSync.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/HostKeyboard.h"
@@ -28,6 +29,13 @@ std::shared_ptr<platform::TabBar> findTabBar(const std::shared_ptr<platform::Vie
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (auto bar = findTabBar(*it)) return bar;
     return nullptr;
+}
+
+// Nothing under way: no transfer running, and no registration or renewal of the key that requests
+// wait for before they go (such a request starts no transfer until the key is there).
+bool nothingUnderWay() {
+    return platform::TransferThreads::running() == 0 && !QDVDeviceSync::isRegisteringInBackground() &&
+           !QDVDeviceSync::isRenewing();
 }
 
 void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<std::shared_ptr<RemoteImageView>>& out) {
@@ -203,7 +211,7 @@ void TourDriver::waitForPictures() {
 }
 
 void TourDriver::waitForReplies() {
-    waitUntil([] { return platform::TransferThreads::running() == 0; });
+    waitUntil(nothingUnderWay);
     waitForPictures();
 }
 
@@ -211,9 +219,9 @@ void TourDriver::settle() {
     // A reply often asks for more (a deletion answered, then the list asked again): wait out those too,
     // a few rounds at most, so a picture never shows the state between a reply and the one it started.
     for (int round = 0; round < 4; ++round) {
-        waitUntil([] { return platform::TransferThreads::running() == 0; });
+        waitUntil(nothingUnderWay);
         advance(0.5);
-        if (platform::TransferThreads::running() == 0) break;
+        if (nothingUnderWay()) break;
     }
     waitForPictures();
     advance(1.5);

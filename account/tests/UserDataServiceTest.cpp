@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Recorders.h"
 #include "UserCenterFixture.h"
 #include "account/NUserDataService.h"
+#include "account/NewShare.h"
 #include "account/UserRecord.h"
 #include "platform/foundation/PropertyList.h"
 #include "stand-in/SharedCipher.h"
@@ -296,4 +300,39 @@ TEST_F(UserDataServiceTest, EachRequestAnswersItsOwnCompletionWhileTheOwnerLives
     probe();
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(log->calls, (std::vector<std::string>{"host 1024"}));
+}
+
+// The service retires the key a log-in was sent with as it lets the user in: a reply refusing that key
+// that comes before the log-in's own answer is left to that answer, and no registration goes for it
+// meanwhile. Once the log-in ended without a key of its own, the refusal is judged again: the device's
+// key is lost and the device registers.
+TEST_F(UserDataServiceTest, ARefusalOfTheKeyALogInIsReplacingWaitsForTheLogInsAnswer) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answer = false;
+    const auto letItAnswer = [&] {
+        {
+            std::lock_guard lock(mutex);
+            answer = true;
+        }
+        changed.notify_all();
+    };
+    // Whatever fails below, the held answer goes before the server stops.
+    const std::shared_ptr<void> answersAtLast(nullptr, [&](void*) { letItAnswer(); });
+    server->handle(userServlet, "LoginV2", [&](const standin::Request&) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return answer; });
+        return standin::Reply::text(refused("密码错误").dump());
+    });
+    script("GetSpecialtys", refused(NewShare::kUnknownKeyReason));
+    service->RequestWithData({{"m", "LoginV2"}, {"username", "13800000001"}, {"password", "x"}});
+    ASSERT_TRUE(waitFor([&] { return requestCount(userServlet, "LoginV2") == 1; }));
+    probe();
+    platform::RunLoop::main().advance(1);
+    EXPECT_EQ(requestCount(deviceServlet, "DeviceRegister"), 0u) << "a registration beside the log-in";
+    EXPECT_EQ(storedKey(), deviceKey);
+
+    letItAnswer();
+    ASSERT_TRUE(waitFor([&] { return requestCount(deviceServlet, "DeviceRegister") == 1; }))
+        << "the refused key stayed after the log-in ended without one";
 }

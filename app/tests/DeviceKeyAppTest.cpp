@@ -164,7 +164,7 @@ protected:
 
     // Launches logged in as the doctor with key; the renewal is held until the refresh of the user's data
     // is seen waiting for the key it brings, then answered.
-    void launchLoggedInWithTheRenewalHeld(const std::string& key) {
+    void launchLoggedInWithTheRenewalHeld(const std::string& key, bool keyLives = true) {
         ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
         NewShare::saveSessionKey(key);
         holdRegistrations();
@@ -173,9 +173,14 @@ protected:
         EXPECT_EQ(sent("getUserInfo"), 0u);
         EXPECT_TRUE(NewShare::isLogin());
         answerRegistrations();
+        // With the key renewed the refresh goes once the answer is in; a key the answer finds dead logs the
+        // user out, which cancels the refresh (whether it reached the service by then is nobody's concern).
+        if (keyLives) {
+            EXPECT_TRUE(runUntil([&] { return sent("getUserInfo") == 1u; })) << "the refresh never went";
+        }
         ASSERT_TRUE(waitIdle());
         advance(1);
-        EXPECT_EQ(sent("getUserInfo"), 1u);
+        EXPECT_LE(sent("getUserInfo"), 1u);
     }
     // The screen on top (over the window's root, its presented flows, its tabs' stacks).
     std::shared_ptr<platform::ViewController> topScreen() const {
@@ -325,7 +330,7 @@ TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceNoLongerKnowsLogsOutAndSaysSo)
     // The service renewed the key, and the device never stored the answer.
     const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
     services.accounts->issueKey(UserAccounts::kDoctorId, key);
-    launchLoggedInWithTheRenewalHeld(key);
+    launchLoggedInWithTheRenewalHeld(key, false);
     EXPECT_FALSE(NewShare::isLogin()) << "a user shown who is not logged in at the service";
     EXPECT_FALSE(session().isLoggedIn());
     EXPECT_TRUE(said(AppDelegate::kLoginLost));
