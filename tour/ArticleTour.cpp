@@ -371,7 +371,11 @@ void addArticleTour(ScreenTour& tour) {
         d.advance(1);
         auto nav = d.tabNavigation();
         auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
-        if (!viewer) return;
+        if (!viewer) {
+            standinAnswers("", "", "");
+            releaseHeld();
+            return d.missing("the picture viewer");
+        }
         auto first = viewer->pageAt(0);
         d.waitUntil([&] { return first && first->remoteImageView()->image(); }, 10);
         d.advance(1);

@@ -94,21 +94,23 @@ void addLaterStartTour(ScreenTour& tour) {
                                   "&targetM=GetAdpicBannerList&body=" + platform::percentEscape(none.dump()),
                               "POST", 10);
         restartAndLaunch(d);
-        const bool started = pastTheLaunchPicture(d);
+        const auto noBanners = [&] {
+            if (!pastTheLaunchPicture(d) || !d.tapTab("首页")) return;
+            auto navigation = d.tabNavigation();
+            auto home = navigation && !navigation->viewControllers().empty()
+                            ? std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front())
+                            : nullptr;
+            if (!home) return d.missing("the home page");
+            if (!d.waitForState("the home page without banners", [&] {
+                    return home->leftTable() && !home->cycleScrollView() && !home->picksSource()->rows().empty() &&
+                           !home->feedSource()->rows().empty();
+                }))
+                return;
+            d.settle();
+            d.snap("home-no-banners", "首页：服务没有横幅时（编辑推荐上方留出位置）");
+        };
+        noBanners();
         SyncJsonRequest::send(control + "clearFailures", "POST", 10);
-        if (!started || !d.tapTab("首页")) return;
-        auto navigation = d.tabNavigation();
-        auto home = navigation && !navigation->viewControllers().empty()
-                        ? std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front())
-                        : nullptr;
-        if (!home) return d.missing("the home page");
-        if (!d.waitForState("the home page without banners", [&] {
-                return home->leftTable() && !home->cycleScrollView() && !home->picksSource()->rows().empty() &&
-                       !home->feedSource()->rows().empty();
-            }))
-            return;
-        d.settle();
-        d.snap("home-no-banners", "首页：服务没有横幅时（编辑推荐上方留出位置）");
     });
     tour.add("launch-new-version", [](TourDriver& d) {
         // While the store offers this version, the me page's check finds nothing newer and its row says so.
