@@ -259,7 +259,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
-        login->forgetAction();
+        if (!d.tapText("忘记密码？")) return;
         d.advance(1);
         auto screen = d.visibleAs<UForgetPassWordViewController>();
         if (!screen) return;
@@ -273,11 +273,15 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
         d.tap(labelledView<MyTheSegmentControl>(screen, "找回方式")->buttons()[1]);
         d.advance(0.5);
-        screen->fieldView("emailTextField")->setText("student02");
-        screen->textField();
-        d.advance(0.5);
+        // The address typed up to its @: the list under the field offers the common endings.
+        d.retypeText(screen->fieldView("emailTextField"), "student02");
+        if (!d.waitForState("the e-mail endings offered",
+                            [] { return platform::ViewQuery::findText("student02@qq.com") != nullptr; }))
+            return;
         d.snap("uc2-forget-email", "找回密码：邮箱补全");
-        screen->selectEmailAction("student02@example.com");
+        // The account's address is none of them: the reader types it whole.
+        d.retypeText(screen->fieldView("emailTextField"), "student02@example.com");
+        screen->fieldView("emailTextField")->resignFirstResponder();
         d.advance(0.5);
         d.tap(labelledView<platform::Button>(screen, "发送邮件"));
         settle(d, [&] { return labelledView<platform::Button>(screen, "发送邮件")->isEnabled(); });
