@@ -414,8 +414,8 @@ void addArticleTour(ScreenTour& tour) {
         // Saved before it arrived: the page says to try again later.
         const auto save = [&] {
             d.tap(d.barButtonAtEnd(true));
-            d.advance(0.5);
-            d.tapText("保存到相册");
+            if (d.waitForState("the share button's sheet", [&] { return shown("保存到相册"); }))
+                d.tapText("保存到相册");
         };
         save();
         if (d.waitForState(kPictureNotArrivedText, [&] { return shown(kPictureNotArrivedText); }))

@@ -61,8 +61,9 @@ void addJournalTour(ScreenTour& tour) {
         const platform::Point top = grid->convertPointToView({grid->bounds().width() / 2, 40}, nullptr);
         driver.pressAt(top);
         for (int i = 1; i <= 8; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
-        driver.advance(0.2);
-        driver.snap("journals-pull", "期刊：下拉刷新的表头（下拉可以刷新）");
+        if (driver.waitForState("the grid's pull-down header",
+                                [] { return platform::ViewQuery::findTextContaining("下拉可以刷新") != nullptr; }))
+            driver.snap("journals-pull", "期刊：下拉刷新的表头（下拉可以刷新）");
         // Pulled past where it reloads and let go while the service fails: the message says why, over the
         // journals kept from the last answer.
         standinControl("setFailure&mode=500&targetPath=" + std::string(ServletAddress::kLiterature) + "&targetM=");
