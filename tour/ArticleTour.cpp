@@ -17,6 +17,7 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/PictureSaving.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
@@ -25,6 +26,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -82,6 +84,11 @@ void standinAnswers(const std::string& path, const std::string& m, const std::st
     }
     SyncJsonRequest::send(base + "setFailure&mode=" + mode + "&targetPath=" + path + "&targetM=" + m + extra, "POST",
                           10);
+}
+
+// The answers the stand-in holds go out.
+void releaseHeld() {
+    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?m=release", "POST", 10);
 }
 
 // The path of an address on the stand-in: what follows its scheme and host.
@@ -149,6 +156,22 @@ std::vector<std::shared_ptr<platform::Button>> pageLinks(const std::shared_ptr<C
     std::vector<std::shared_ptr<platform::Button>> out;
     collectIn(page->view(), "页内链接", out);
     return out;
+}
+
+// The paths on the stand-in of the pictures of the article page shows, in the viewer's order (from the
+// home list's entry of the title it draws).
+std::vector<std::string> picturePaths(const std::shared_ptr<CycleContentViewController>& page) {
+    auto title = labelledView<platform::TextView>(page, "题目");
+    std::vector<std::string> paths;
+    if (!title) return paths;
+    for (const auto& item : homeListArticles()) {
+        if (platform::jsonText(item, "itemName").value_or("") != title->text()) continue;
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            if (platform::jsonText(a, "attachtype") == "image")
+                paths.push_back(pathOf(platform::jsonText(a, "attachpath").value_or("")));
+        break;
+    }
+    return paths;
 }
 
 std::shared_ptr<CycleContentViewController> topArticle(TourDriver& d) {
@@ -340,11 +363,19 @@ void addArticleTour(ScreenTour& tour) {
     tour.add("picture-viewer", [](TourDriver& d) {
         auto page = topArticle(d);
         if (!page || !pagePicture(page)) return;
+        // The service holds the article's second picture: the reader meets it still on its way.
+        const auto pictures = picturePaths(page);
+        const std::string held = pictures.size() > 1 && pictures[1] != pictures[0] ? pictures[1] : "";
+        if (!held.empty()) standinAnswers(platform::percentEscape(held), "", "hang");
         d.tap(pagePicture(page));
         d.advance(1);
         auto nav = d.tabNavigation();
         auto viewer = nav ? std::dynamic_pointer_cast<ImageScrollViewController>(nav->topViewController()) : nullptr;
-        if (!viewer) return;
+        if (!viewer) {
+            standinAnswers("", "", "");
+            releaseHeld();
+            return d.missing("the picture viewer");
+        }
         auto first = viewer->pageAt(0);
         d.waitUntil([&] { return first && first->remoteImageView()->image(); }, 10);
         d.advance(1);
@@ -363,6 +394,46 @@ void addArticleTour(ScreenTour& tour) {
         d.snap("picture-viewer-sheet", "查看图片：分享给朋友或保存到相册");
         d.tapText("取消");
         d.advance(0.5);
+        // Swiped on to the next picture: the title counts it.
+        auto pager = viewer->scrollView();
+        if (!pager || viewer->imgs().size() < 2 || held.empty()) {
+            standinAnswers("", "", "");
+            releaseHeld();
+            return d.missing("an article with two pictures in the viewer");
+        }
+        const platform::Point middle = pager->convertPointToView(pager->bounds().center(), nullptr);
+        d.pressAt(middle);
+        for (int i = 1; i <= 8; ++i) d.moveTo({middle.x - 30.f * float(i), middle.y});
+        d.releaseAt({middle.x - 240.f, middle.y});
+        auto second = viewer->pageAt(1);
+        const std::string counter = "2/" + std::to_string(viewer->imgs().size());
+        const auto shown = [](const std::string& text) {
+            return platform::ViewQuery::findTextContaining(text) != nullptr;
+        };
+        d.waitForState("the second page's counter", [&] { return shown(counter); });
+        // Saved before it arrived: the page says to try again later.
+        const auto save = [&] {
+            d.tap(d.barButtonAtEnd(true));
+            if (d.waitForState("the share button's sheet", [&] { return shown("保存到相册"); }))
+                d.tapText("保存到相册");
+        };
+        save();
+        if (d.waitForState(kPictureNotArrivedText, [&] { return shown(kPictureNotArrivedText); }))
+            d.snap("picture-viewer-not-arrived", "查看图片：图片还未到时保存（图片还未加载完成，请稍后再保存）");
+        standinAnswers("", "", "");
+        releaseHeld();
+        if (!d.waitForState("the second picture arrived, the message gone", [&] {
+                return second && second->remoteImageView()->image() && !shown(kPictureNotArrivedText);
+            }))
+            return;
+        d.advance(1);
+        d.snap("picture-viewer-second", "查看图片：滑到下一张（" + counter + "）");
+        // Saved to the album once it is there: the page says so and where.
+        save();
+        if (d.waitForState("图片保存成功", [&] { return shown("图片保存成功"); }))
+            d.snap("picture-viewer-saved", "查看图片：保存到相册（图片保存成功，存入的文件夹）");
+        d.waitForState("the saved message gone", [&] { return !shown("图片保存成功"); });
+        first = second;
         d.doubleTapView(first);
         d.advance(1);
         d.snap("picture-zoom", "查看图片：双击放大");

@@ -158,26 +158,15 @@ bool articleToDownload(TourDriver& driver, std::shared_ptr<CycleContentViewContr
     return true;
 }
 
-// The home list's first article with a full text, with a second full text beside it (the same file
-// under another id and name) and without its long texts: a row as a search would find it.
-Json rowWithTwoFullTexts() {
+// The title of the home list's first article that has more than one full text ("" when none has).
+std::string titleWithTwoFullTexts() {
     for (const auto& item : homeListArticles()) {
-        Json pdf = nullptr;
+        int pdfs = 0;
         for (const auto& a : platform::jsonArray(item, "attachList"))
-            if (platform::jsonText(a, "attachtype") == "pdf") pdf = a;
-        if (pdf.is_null()) continue;
-        Json row = Json::object();
-        for (const auto& [name, value] : item.items())
-            if (!value.is_string() || value.get<std::string>().size() < 200) row[name] = value;
-        Json second = pdf;
-        const std::string id = FullTextFiles::attachmentId(pdf) + "9";
-        second["id"] = id;
-        second["attachId"] = id;
-        second["attachname"] = "补充材料.pdf";
-        row["attachList"] = Json::array({pdf, second});
-        return row;
+            if (platform::jsonText(a, "attachtype") == "pdf") ++pdfs;
+        if (pdfs > 1) return platform::jsonText(item, "itemName").value_or("");
     }
-    return nullptr;
+    return {};
 }
 
 std::shared_ptr<TourViewerHost>& tourHost() {
@@ -346,30 +335,22 @@ void addFullTextTour(ScreenTour& tour) {
         driver.advance(1);
     });
     tour.add("pdf-choice", [](TourDriver& driver) {
-        // An article with two full texts, as the search finds it (the stand-in answers the search with
-        // it): its full-text button offers the choice.
-        const Json row = rowWithTwoFullTexts();
-        if (row.is_null()) return driver.missing("an article with a full text");
-        const Json reply = {
-            {"resultObj", {{"result", true}, {"reason", ""}}}, {"obj", Json::array({row})}, {"numRows", 1}};
+        // The service's article with two full texts, found by its title: its full-text button offers
+        // the choice.
+        const std::string title = titleWithTwoFullTexts();
+        if (title.empty()) return driver.missing("an article with two full texts");
         const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
-        SyncJsonRequest::send(control + "setFailure&mode=body&targetPath=" + ServletAddress::kLiterature +
-                                  "&targetM=Search&body=" + platform::percentEscape(reply.dump()),
-                              "POST", 10);
         auto search = driver.barButtonAtEnd(true);
         if (!search) return driver.missing("the search button");
         driver.tap(search);
         driver.advance(1);
         auto page = std::dynamic_pointer_cast<NTSearchViewController>(driver.tabTopScreen());
         if (!page) return driver.missing("the search page");
-        driver.retypeText(page->searchBar(), "全文");
+        driver.retypeText(page->searchBar(), title);
         platform::HostKeyboard(driver.window()).returnKey();
         driver.waitUntil([&] { return !page->isSearching(); }, 10);
         driver.advance(1);
-        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
-        auto table = page->tableOfScope(NTSearchViewController::Site);
-        if (!table || table->visibleCells().empty()) return driver.missing("the search's row");
-        driver.tap(table->visibleCells().front());
+        if (!driver.tapRowTitled(title)) return;
         driver.advance(1);
         auto article = std::dynamic_pointer_cast<CycleContentViewController>(driver.tabTopScreen());
         auto button = article ? labelledView<platform::Button>(article, "全文") : nullptr;

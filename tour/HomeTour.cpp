@@ -7,8 +7,10 @@
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "usercenter/UMyViewController.h"
 
 namespace paperlark {
 
@@ -51,6 +53,9 @@ void addHomeTour(ScreenTour& tour) {
         });
         driver.advance(1);
         waitForPictures(driver, page->view());
+        // No message over the rows (a greeting of the log-in before, say).
+        driver.waitForState("the home page without a message over it",
+                            [] { return !platform::ViewQuery::findText(UMyViewController::kWelcome); });
         driver.snap("home", "首页：Morvenleaf精选");
     });
     tour.add("home-more", [](TourDriver& driver) {

@@ -1,5 +1,6 @@
 #include "tour/TourSteps.h"
 
+#include "account/SyncJsonRequest.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/JournalSubscriptionCell.h"
@@ -10,7 +11,11 @@
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "platform/foundation/Settings.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -20,8 +25,14 @@ namespace paperlark {
 
 namespace {
 
-constexpr const char* kTourAccount = "13800000002";      // the stand-in's complete student
-constexpr const char* kEmptyJournal = "中华精神科杂志";  // the stand-in's journal without articles
+constexpr const char* kTourAccount = "13800000002";          // the stand-in's complete student
+constexpr const char* kEmptyJournal = "中华精神科杂志";      // the stand-in's journal without articles
+constexpr const char* kSpecialtyWithoutJournals = "肾内科";  // no journal of the stand-in's is filed under it
+
+// Tells the service stand-in how to answer from now on.
+void standinControl(const std::string& query) {
+    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?m=" + query, "POST", 10);
+}
 
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
@@ -42,12 +53,49 @@ void addJournalTour(ScreenTour& tour) {
         driver.settle();
         driver.snap("journals", "期刊：订阅的期刊（未登录时为推荐期刊）与更新数");
     });
+    tour.add("journals-pull", [](TourDriver& driver) {
+        auto tab = driver.visibleAs<NTJournalViewController>();
+        auto grid = findView<allOfJournal>(driver.window());
+        if (!tab || !grid || grid->itemViews().size() < 2) return driver.missing("the Journals grid");
+        // Pulled down by hand and held: the grid's own header.
+        const platform::Point top = grid->convertPointToView({grid->bounds().width() / 2, 40}, nullptr);
+        driver.pressAt(top);
+        for (int i = 1; i <= 8; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
+        if (driver.waitForState("the grid's pull-down header",
+                                [] { return platform::ViewQuery::findTextContaining("下拉可以刷新") != nullptr; }))
+            driver.snap("journals-pull", "期刊：下拉刷新的表头（下拉可以刷新）");
+        // Pulled past where it reloads and let go while the service fails: the message says why, over the
+        // journals kept from the last answer.
+        standinControl("setFailure&mode=500&targetPath=" + std::string(ServletAddress::kLiterature) + "&targetM=");
+        for (int i = 9; i <= 20; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
+        driver.advance(0.2);
+        driver.releaseAt({top.x, top.y + 240.f});
+        if (driver.waitForState("the Journals grid's failed reload", [&] {
+                // The grid come back to rest under the bar, the header gone.
+                return !tab->isRequesting() && grid->contentOffset().y <= 0.5f - grid->contentInset().top &&
+                       grid->contentOffset().y >= -0.5f - grid->contentInset().top &&
+                       platform::ViewQuery::findTextContaining(NTDataService::kFailureMessage) != nullptr;
+            }))
+            driver.snap("journals-failure", "期刊：下拉刷新失败（亲，网络连接不畅），仍显示上次的期刊");
+        standinControl("clearFailures");
+        // Pulled again with the service back: the journals return.
+        driver.dragView(grid, -240);
+        driver.waitForState("the Journals grid reloaded", [&] {
+            return !tab->isRequesting() && findView<allOfJournal>(driver.window())->itemViews().size() > 1;
+        });
+        driver.settle();
+    });
     tour.add("journal-catalogue", [](TourDriver& driver) {
         auto grid = findView<allOfJournal>(driver.window());
         if (!grid || grid->itemViews().empty()) return;
         driver.tap(grid->itemViews().back()->Btn());
         driver.settle();
         driver.snap("journal-catalogue", "期刊订阅：推荐期刊");
+        auto catalogue = driver.visibleAs<JournalAllViewController>();
+        if (!catalogue) return driver.missing("the journal catalogue");
+        // More journals than a page: pulled up past the last row, the next page loads under it.
+        snapLoadMoreWhileHeld(driver, catalogue->table(), "getRemmendJournalByLoginStatus",
+                              "journal-catalogue-load-more", "期刊订阅：上拉加载更多（等待下一页）");
     });
     tour.add("journal-dropdown", [](TourDriver& driver) {
         auto drop = findView<NTDropSelectView>(driver.window());
@@ -57,6 +105,18 @@ void addJournalTour(ScreenTour& tour) {
         if (!driver.tapText("内科")) return;
         driver.advance(0.5);
         driver.snap("journal-dropdown", "期刊订阅：专科筛选");
+        // A specialty without journals says so under the filter.
+        if (!driver.tapText(kSpecialtyWithoutJournals)) return;
+        if (!driver.waitForState("the words of a specialty without journals", [] {
+                return platform::ViewQuery::findText(JournalAllViewController::kNoJournalsInSpecialty) != nullptr;
+            }))
+            return;
+        driver.settle();
+        driver.snap("journal-catalogue-empty-specialty", "期刊订阅：没有期刊的专科（该专科暂无期刊）");
+        driver.tap(drop->leftButton());
+        driver.advance(0.5);
+        if (!platform::ViewQuery::findText("呼吸内科") && !driver.tapText("内科")) return;
+        driver.advance(0.5);
         driver.tapText("呼吸内科");
         driver.settle();
         driver.snap("journal-catalogue-specialty", "期刊订阅：呼吸内科的期刊");

@@ -11,16 +11,20 @@
 #include "app/LaunchPictureStore.h"
 #include "app/MessageBridge.h"
 #include "app/wallpaperView.h"
+#include "browse/NTHomeViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
+#include "core/net/ServletAddress.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
 #include "usercenter/USelectIdentityViewController.h"
 
@@ -79,6 +83,34 @@ void addLaterStartTour(ScreenTour& tour) {
             return d.missing("the launch picture the first start downloaded");
         d.snap("launch-downloaded", "再次启动：显示上次启动时下载的启动图片");
         pastTheLaunchPicture(d);
+    });
+    tour.add("launch-no-banners", [](TourDriver& d) {
+        // A start while the service has no banners to show: the home page's band keeps its place without
+        // pictures above 编辑推荐 (the ones kept from before go when the answer comes).
+        const std::string control = platform::Settings::shared().servicesHost() + "/standin/control?m=";
+        const platform::Json none = {{"resultObj", {{"result", true}, {"reason", ""}}},
+                                     {"obj", platform::Json::array()}};
+        SyncJsonRequest::send(control + "setFailure&mode=body&targetPath=" + ServletAddress::kLiterature +
+                                  "&targetM=GetAdpicBannerList&body=" + platform::percentEscape(none.dump()),
+                              "POST", 10);
+        restartAndLaunch(d);
+        const auto noBanners = [&] {
+            if (!pastTheLaunchPicture(d) || !d.tapTab("首页")) return;
+            auto navigation = d.tabNavigation();
+            auto home = navigation && !navigation->viewControllers().empty()
+                            ? std::dynamic_pointer_cast<NTHomeViewController>(navigation->viewControllers().front())
+                            : nullptr;
+            if (!home) return d.missing("the home page");
+            if (!d.waitForState("the home page without banners", [&] {
+                    return home->leftTable() && !home->cycleScrollView() && !home->picksSource()->rows().empty() &&
+                           !home->feedSource()->rows().empty();
+                }))
+                return;
+            d.settle();
+            d.snap("home-no-banners", "首页：服务没有横幅时（编辑推荐上方留出位置）");
+        };
+        noBanners();
+        SyncJsonRequest::send(control + "clearFailures", "POST", 10);
     });
     tour.add("launch-new-version", [](TourDriver& d) {
         // While the store offers this version, the me page's check finds nothing newer and its row says so.

@@ -26,6 +26,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/net/URLConnection.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/web/WebView.h"
@@ -126,6 +127,18 @@ void addMeTour(ScreenTour& tour) {
     tour.add("me-feedback", [](TourDriver& d) {
         if (!d.tapText("产品反馈")) return;
         showServicePage(d, "me-feedback", "我：产品反馈");
+    });
+    tour.add("me-recommend", [](TourDriver& d) {
+        // 推荐给好友: the share sheet with the download page; the reader leaves it without sharing.
+        if (!d.tapText("推荐给好友")) return;
+        if (!d.waitForState("the share sheet of 推荐给好友",
+                            [] { return platform::ViewQuery::findText("分享到") != nullptr; }))
+            return;
+        d.advance(0.5);
+        d.snap("me-recommend", "我：推荐给好友（选择分享目标）");
+        d.tapText("取消");
+        d.waitForState("the share sheet gone", [] { return platform::ViewQuery::findText("分享到") == nullptr; });
+        d.advance(0.5);
     });
     tour.add("me-more", [](TourDriver& d) {
         if (!d.tapText("更多")) return;

@@ -1,5 +1,6 @@
 #include "tour/TourDriver.h"
 
+#include <chrono>
 #include <iostream>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/host/HostPointer.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/HostFrames.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/NavigationBar.h"
@@ -196,6 +198,23 @@ std::shared_ptr<platform::ViewController> TourDriver::visibleScreen(bool through
 
 bool TourDriver::waitForText(const std::string& text, double timeoutSeconds) {
     return waitUntil([&text] { return platform::ViewQuery::findTextContaining(text) != nullptr; }, timeoutSeconds);
+}
+
+bool TourDriver::waitForState(const std::string& what, const std::function<bool()>& condition, double clockSeconds) {
+    constexpr double kStep = 0.1;
+    // However loaded the machine, the wait ends: a minute of real time at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (double passed = 0;; passed += kStep) {
+        // The clock moves on only once the replies under way are in (or a while has passed: an answer
+        // the service holds on purpose never comes by itself).
+        platform::HostFrames::runUntil(
+            window(), [&] { return condition() || nothingUnderWay(); }, 0.5);
+        if (condition()) return true;
+        if (passed >= clockSeconds || std::chrono::steady_clock::now() > deadline) break;
+        advance(kStep);
+    }
+    missing(what);
+    return false;
 }
 
 void TourDriver::waitForPictures() {

@@ -91,6 +91,10 @@ public:
     void waitForPictures();
     // Runs the loop (network replies included) until condition holds; false after timeout seconds.
     virtual bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds = 20) = 0;
+    // Lets the replies come in and the clock run (animations, transitions, messages that fade) until
+    // condition holds: what the screen draws in the state a step pictures. Tells missing(what) and
+    // returns false when it does not hold within clockSeconds of the clock.
+    bool waitForState(const std::string& what, const std::function<bool()>& condition, double clockSeconds = 20);
     // Waits until some visible view's text contains text (a reply's message or toast, say). The clock
     // stands still meanwhile, so wait for what a reply shows, not for what a timer does after it.
     bool waitForText(const std::string& text, double timeoutSeconds = 20);

@@ -39,10 +39,11 @@ void addHomeTour(ScreenTour& tour);
 // words, a search that finds nothing, and subscribing to a journal from its row. Leaves the
 // application on the home page.
 void addSearchTour(ScreenTour& tour);
-// The Journals tab: the grid, the catalogue with its filter, a journal's articles.
+// The Journals tab: the grid, its pull-down and a reload that fails, the catalogue with its load-more
+// footer and its filter (a specialty without journals among them), a journal's articles.
 void addJournalTour(ScreenTour& tour);
 // An article from the home list with its abstract in both languages and sizes, the panels, the picture
-// viewer, the audio player and the movie player.
+// viewer (paged, and saving a picture before and after it arrived), the audio player and the movie player.
 void addArticleTour(ScreenTour& tour);
 // An article's comments paged, a comment written and voted on, the translation page of a selected
 // passage with its sign-in link, the in-app browser on the full text and the feedback page.
@@ -72,12 +73,12 @@ void addListFailureTour(ScreenTour& tour);
 // held by the service (loading), and a list opened while its first answer is held. Leaves the
 // application on the tab frame.
 void addListStatesTour(ScreenTour& tour);
-// The me page logged out and in, settings, the more page, help pictures, wallpapers, the version
+// The me page logged out and in, settings, 推荐给好友, the more page, help pictures, wallpapers, the version
 // check, log-out, and the help overlays, picture wall and rate card.
 void addMeTour(ScreenTour& tour);
-// Later starts and push messages: the launch picture the first start downloaded, a start where the
-// store has a newer version, the update alert of a message announcing one and the page a message
-// opens. Each restart leaves the application on the tab frame.
+// Later starts and push messages: the launch picture the first start downloaded, a start while the
+// service has no banners, a start where the store has a newer version, the update alert of a message announcing one and
+// the page a message opens. Each restart leaves the application on the tab frame.
 void addLaterStartTour(ScreenTour& tour);
 
 }  // namespace paperlark

@@ -5,6 +5,7 @@
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
@@ -12,6 +13,7 @@
 #include "usercenter/UActivateUserViewController.h"
 #include "usercenter/UDocRegisterViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UStuRegisterViewController.h"
 
@@ -109,10 +111,16 @@ void addUserCentreTour(ScreenTour& tour) {
         d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
         d.chooseOnWheel(form->fieldView("second"), 2);
         d.tap(labelledView<platform::Button>(form, "提交"));
-        d.waitForText("欢迎使用");
-        d.advance(0.2);
-        d.snap("uc-doctor-done", "完成：欢迎使用");
-        d.advance(2);
+        // The outcome: the flow closed and the page below it greeting the reader.
+        if (!d.waitForState("the greeting on the page below the closed flow", [&] {
+                return !d.window()->rootViewController()->presentedViewController() &&
+                       platform::ViewQuery::findTextContaining(UMyViewController::kWelcome);
+            }))
+            return;
+        d.snap("uc-doctor-done", "完成：流程关闭，回到打开它的页面，欢迎使用");
+        // The greeting fades before the next step.
+        d.waitForState("the greeting gone",
+                       [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
     });
     tour.add("student", [](TourDriver& d) {
         auto login = openLogin(d);

@@ -10,6 +10,7 @@
 #include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
@@ -17,6 +18,7 @@
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/USMSCheckViewController.h"
 #include "usercenter/USMSRegisterViewController.h"
@@ -257,7 +259,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         auto login = d.visibleAs<ULoginViewController>();
         if (!login) return;
-        login->forgetAction();
+        if (!d.tapText("忘记密码？")) return;
         d.advance(1);
         auto screen = d.visibleAs<UForgetPassWordViewController>();
         if (!screen) return;
@@ -271,11 +273,15 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.snap("uc2-forget-phone-code", "找回密码：验证码与新密码");
         d.tap(labelledView<MyTheSegmentControl>(screen, "找回方式")->buttons()[1]);
         d.advance(0.5);
-        screen->fieldView("emailTextField")->setText("student02");
-        screen->textField();
-        d.advance(0.5);
+        // The address typed up to its @: the list under the field offers the common endings.
+        d.retypeText(screen->fieldView("emailTextField"), "student02");
+        if (!d.waitForState("the e-mail endings offered",
+                            [] { return platform::ViewQuery::findText("student02@qq.com") != nullptr; }))
+            return;
         d.snap("uc2-forget-email", "找回密码：邮箱补全");
-        screen->selectEmailAction("student02@example.com");
+        // The account's address is none of them: the reader types it whole.
+        d.retypeText(screen->fieldView("emailTextField"), "student02@example.com");
+        screen->fieldView("emailTextField")->resignFirstResponder();
         d.advance(0.5);
         d.tap(labelledView<platform::Button>(screen, "发送邮件"));
         settle(d, [&] { return labelledView<platform::Button>(screen, "发送邮件")->isEnabled(); });
@@ -285,10 +291,16 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(labelledView<MyTheSegmentControl>(screen, "找回方式")->buttons()[0]);
         d.advance(0.5);
         d.tap(labelledView<platform::Button>(screen, "提交"));
-        settle(d, [&] { return session().isLoggedIn(); });
-        d.advance(0.2);
-        d.snap("uc2-forget-done", "找回密码：重置并登录");
-        d.advance(2);
+        // The outcome: logged in with the new password, the flow closed and the page below greeting.
+        if (!d.waitForState("the greeting after the reset log-in", [&] {
+                return session().isLoggedIn() && !d.window()->rootViewController()->presentedViewController() &&
+                       platform::ViewQuery::findTextContaining(UMyViewController::kWelcome);
+            }))
+            return;
+        d.snap("uc2-forget-done", "找回密码：重置并登录，回到打开登录的页面，欢迎使用");
+        // The greeting fades before the next steps (the home page is pictured without it).
+        d.waitForState("the greeting gone",
+                       [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
         session().renewDeviceKey();
     });
 }

@@ -20,6 +20,7 @@
 #include "platform/net/TransferThreads.h"
 #include "platform/render/DisplayFrame.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/PushClient.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
     platform::Sandbox::setRoot(sandbox);
     platform::Sandbox::ensureDirectory(out);
     platform::Settings::shared().setServiceBase(service);
+    // Pictures saved to the album go into the sandbox, never into the desktop user's picture folder.
+    platform::PhotoAlbum::shared().reset();
     // Remote pictures are fetched only into a cache folder.
     platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
 
