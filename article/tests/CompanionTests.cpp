@@ -1,7 +1,7 @@
 // The article page's companions: the picture viewer with its zoom and taps, the audio player strip
 // against the stand-in's sound, the movie player from a video button.
 
-#include <cstdio>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -207,9 +207,7 @@ TEST_F(Companions, ASaveThatCannotBeDoneSaysWhatHappened) {
             services.server->setFailure("/files/pictures/figure-1.png", "", standin::Failure::serverError());
         if (c.albumIsAFile) {
             const std::string file = sandboxRoot() + "/album-is-a-file";
-            std::FILE* made = std::fopen(file.c_str(), "w");
-            ASSERT_TRUE(made);
-            std::fclose(made);
+            ASSERT_TRUE(std::ofstream(file).good());
             PhotoAlbum::shared().setFolder(file);
         }
         auto viewer = openViewer(1);

@@ -58,7 +58,7 @@ TEST_F(PhotoAlbumTest, ThePictureIsEncodedAndWrittenAwayFromTheCallersThread) {
         // A picture file made by the album itself on a first save, then read back undecoded.
         std::string made;
         PhotoAlbum::shared().setFolder(root_ + "/made");
-        std::vector<std::uint8_t> opaque(40 * 30 * 4, 120);
+        std::vector<std::uint8_t> opaque(std::size_t{40} * 30 * 4, 120);
         for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
         PhotoAlbum::shared().saveImage(Image::withPixels(40, 30, std::move(opaque)),
                                        [&](const std::string& error) { made = error.empty() ? "ok" : error; });
