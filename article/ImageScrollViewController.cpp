@@ -180,6 +180,7 @@ void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
     if (index != 0 && index != 1) return;  // cancel
     auto page = pageAt(nowPage_);
     theImage_ = page && page->remoteImageView() ? page->remoteImageView()->image() : nullptr;
+    theImageFailed_ = !theImage_ && page && page->remoteImageView() && page->remoteImageView()->loadFailed();
     if (index == 1)
         savePicture();
     else
@@ -188,7 +189,7 @@ void ImageScrollViewController::clickedButtonAtIndex(ActionSheet&, int index) {
 
 void ImageScrollViewController::savePicture() {
     AnalyticsClient::shared().event("CycleContent", "保存到相册");
-    savePictureToAlbum(self(), theImage_);
+    savePictureToAlbum(self(), theImage_, theImageFailed_);
 }
 
 void ImageScrollViewController::sharePicture() {

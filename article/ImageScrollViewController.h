@@ -74,6 +74,7 @@ private:
     std::shared_ptr<platform::View> footView_;
     std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<const platform::Image> theImage_;
+    bool theImageFailed_ = false;  // the page's picture failed: there will be none to save
     int nowPage_ = 0;
     int lastPage_ = 0;
     platform::NotificationCenter::ObserverId hiddenObserver_ = 0;

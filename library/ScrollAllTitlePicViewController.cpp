@@ -127,13 +127,16 @@ void ScrollAllTitlePicViewController::clickedButtonAtIndex(platform::ActionSheet
 
 void ScrollAllTitlePicViewController::savePicture(int shown) {
     std::shared_ptr<const platform::Image> image;
+    bool failed = false;
     const auto& pages = scrollView_->subviews();
     std::vector<std::shared_ptr<RemoteImageView>> pictures;
     for (const auto& child : pages)
         if (auto picture = std::dynamic_pointer_cast<RemoteImageView>(child)) pictures.push_back(picture);
-    if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size())
+    if (shown >= 0 && static_cast<std::size_t>(shown) < pictures.size()) {
         image = pictures[static_cast<std::size_t>(shown)]->image();
-    savePictureToAlbum(self(), image);
+        failed = pictures[static_cast<std::size_t>(shown)]->loadFailed();
+    }
+    savePictureToAlbum(self(), image, failed);
 }
 
 void ScrollAllTitlePicViewController::sharePicture(int shown) {

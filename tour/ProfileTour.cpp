@@ -51,10 +51,11 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-profile-doctor-department", "医生用户信息：科室（专科与其亚专科两列）");
         d.tapText("取消");
         d.advance(0.5);
-        // The hospital panel opens on the profile's hospital: the list shows what its search field holds.
+        // The hospital panel opens on the profile's hospital: the hospitals of its city, its name in the
+        // search field.
         d.tap(profile->fieldView("hospital"));
         d.advance(1);
-        d.snap("uc-profile-doctor-hospital", "医生用户信息：医院（列表即搜索框里医院的搜索结果）");
+        d.snap("uc-profile-doctor-hospital", "医生用户信息：医院（所在城市北京市的医院，搜索框里是已选的医院）");
         d.tapText("取消");
         d.advance(0.5);
         d.tap(labelledView<platform::Button>(profile, "绑定手机"));

@@ -108,6 +108,12 @@ void addUserCentreTour(ScreenTour& tour) {
         d.snap("uc-hospital-city", "选择医院：北京市的医院");
         d.tapText("北京协和医院");
         d.advance(1);
+        // Opened again on the hospital chosen: its city's hospitals, the chosen one grey.
+        form->openPlacePanel();
+        d.advance(1);
+        d.snap("uc-hospital-chosen", "选择医院：再次打开，北京市的医院，已选的北京协和医院为灰色");
+        d.tapText("取消");
+        d.advance(1);
         d.chooseOnWheel(form->fieldView("first"), 1, "uc-doctor-specialty", "医生身份：科室");
         d.chooseOnWheel(form->fieldView("second"), 2);
         d.tap(labelledView<platform::Button>(form, "提交"));

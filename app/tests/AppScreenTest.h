@@ -6,12 +6,21 @@
 #include <string>
 #include <utility>
 
+#include "account/UBaseDao.h"
 #include "app/AppDelegate.h"
+#include "app/CrashHandler.h"
 #include "app/tests/AppFixture.h"
+#include "core/data/NTStaBaseDao.h"
+#include "core/data/Session.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
+#include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -62,6 +71,41 @@ protected:
     void launchPastPicture() {
         launch();
         advance(4);
+    }
+    // The application goes to the background and ends, as when a person closes it for good, and a new
+    // one is made on the same sandbox, device and service, as a new process would start it: a context
+    // of its own with session (none: the user centre's, which reads what the ended one wrote). Nothing
+    // of the ended application's is kept but what it wrote. launch() then starts it.
+    void restartApplication(std::shared_ptr<Session> session = nullptr) {
+        auto& application = platform::Application::shared();
+        application.enterBackground();
+        if (app) app->cancelStartupRequests();
+        application.terminate();
+        platform::BackgroundThreads::waitAll();
+        platform::TransferThreads::waitUntilIdle();
+        settle();
+        // What the ended process queued for the disk is there for the next one.
+        platform::CacheFiles::settleForTesting();
+        CrashHandler::uninstall();
+        application.reset();
+        platform::PushClient::shared().reset();
+        AppDelegate::resetShared();
+        app.reset();
+        NTStaBaseDao::resetShared();
+        UBaseDao::resetForTesting();
+        platform::UserDefaults::reset();
+        auto previous = context;
+        context = AppContext::create();
+        AppContext::install(context);
+        std::weak_ptr<platform::View> weak = window();
+        ViewDisplay::of(*context).setFirstWindowProvider([weak] { return weak.lock(); });
+        appServices = std::make_shared<AppServices>();
+        AppServices::attachTo(*context, appServices);
+        context->setSession(std::move(session));
+        previous.reset();
+        app = AppDelegate::init(context);
+        AppDelegate::setRandomSource([value = randomValue_] { return value; });
+        application.setDelegate(app);
     }
 
     // The first button in view's tree, depth first.

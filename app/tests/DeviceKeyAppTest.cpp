@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "account/NewShare.h"
@@ -1114,6 +1115,99 @@ TEST_F(DeviceKeyAppTest, TheFirstFeedAsksOnceTheChoiceIsAnsweredAndListsTheChose
         EXPECT_TRUE(isShowing("    专科文献"));
         EXPECT_EQ(mainThreadWaits, 0);
     }
+}
+
+// The device keeps its first start's choice: after the application is closed and started again, and after
+// a log-in and a log-out, 专科文献 on the home page lists the chosen field's rows and 我的兴趣专科 shows the
+// field chosen. The service knows the device by its stable identifier, whatever key it registers with.
+TEST_F(DeviceKeyAppTest, TheDeviceKeepsItsFirstStartsChoiceAcrossARestartAndALogOut) {
+    const platform::Json chosenRows =
+        standin::SpecialtyServlet::followChoice(*services.catalog, {309}, services.catalog->articles());
+    const platform::Json everyRow = services.catalog->articles();
+    ASSERT_FALSE(chosenRows.empty());
+    const std::string firstChosen = chosenRows[0].value("itemName", "");
+    ASSERT_NE(firstChosen, everyRow[0].value("itemName", "")) << "the choice narrows nothing";
+    // The title of the first row drawn under the heading 专科文献 on the home page, "" when none is.
+    const auto firstSpecialtyRow = [&]() -> std::string {
+        std::istringstream lines(dumpScreen());
+        bool under = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("'    专科文献'") != std::string::npos) {
+                under = true;
+                continue;
+            }
+            const auto quote = line.find('\'');
+            if (under && line.find("Label (20,") != std::string::npos && quote != std::string::npos)
+                return line.substr(quote + 1, line.rfind('\'') - quote - 1);
+        }
+        return "";
+    };
+    // Back to the home tab's first screen, its rows answered.
+    const auto homeShows = [&](const std::string& title, const char* when) {
+        SCOPED_TRACE(when);
+        auto nav = homeTab();
+        ASSERT_TRUE(nav);
+        while (nav->viewControllers().size() > 1) {
+            ASSERT_TRUE(tap(drawnBarButton()));
+            advance(1);
+        }
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(firstSpecialtyRow(), title) << dumpScreen();
+    };
+    // The me page's 我的兴趣专科: 妇产科 is drawn chosen.
+    const auto interestsShowTheChoice = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto nav = homeTab();
+        if (std::dynamic_pointer_cast<NewInfoViewController>(nav->topViewController()) == nullptr) {
+            ASSERT_TRUE(tapMeButton(nav));
+        }
+        ASSERT_TRUE(tapText("我的兴趣专科"));
+        ASSERT_TRUE(waitIdle());
+        auto chip = std::dynamic_pointer_cast<platform::Button>(findText("妇产科"));
+        ASSERT_TRUE(chip) << dumpScreen();
+        EXPECT_TRUE(chip->isSelected()) << "妇产科 is not shown chosen";
+        ASSERT_TRUE(tap(drawnBarButton()));
+        ASSERT_TRUE(waitIdle());
+    };
+    const auto firstStart = [&] {
+        launchPastPicture();
+        ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+        ASSERT_TRUE(tapText("妇产科"));
+        ASSERT_TRUE(tapText("开始使用"));
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        ASSERT_NO_FATAL_FAILURE(homeShows(firstChosen, "the first start"));
+    };
+
+    {
+        SCOPED_TRACE("closed and started again");
+        ASSERT_NO_FATAL_FAILURE(firstStart());
+        restartApplication();
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar()) << "a later start shows the chooser again";
+        ASSERT_TRUE(waitIdle());
+        // A later start may ask for a rating first: put off.
+        if (isShowing("下次再说")) {
+            ASSERT_TRUE(tapText("下次再说"));
+            advance(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(homeShows(firstChosen, "the later start"));
+        ASSERT_NO_FATAL_FAILURE(interestsShowTheChoice("the later start"));
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("a log-in, then a log-out");
+        ASSERT_NO_FATAL_FAILURE(firstStart());
+        ASSERT_TRUE(logInFromMe(homeTab(), "13800000001"));
+        ASSERT_TRUE(tapText("退出登录"));
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_FALSE(NewShare::isLogin());
+        ASSERT_NO_FATAL_FAILURE(interestsShowTheChoice("after the log-out"));
+        ASSERT_NO_FATAL_FAILURE(homeShows(firstChosen, "after the log-out"));
+    }
+    EXPECT_EQ(mainThreadWaits, 0);
 }
 
 }  // namespace

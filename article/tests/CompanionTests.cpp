@@ -1,7 +1,7 @@
 // The article page's companions: the picture viewer with its zoom and taps, the audio player strip
 // against the stand-in's sound, the movie player from a video button.
 
-#include <cstdio>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -185,27 +185,29 @@ TEST_F(Companions, SavingThePictureWritesItToTheAlbum) {
     EXPECT_EQ(shown[0].url, viewer->shareURL());
 }
 
-// A save that cannot be done says what happened: the picture has not come yet, or the album cannot
-// be written. Neither speaks of a permission setting this desktop does not have.
+// A save that cannot be done says what happened: the picture has not come yet, it failed and will not
+// come, or the album cannot be written. None speaks of a permission setting this desktop does not have.
 TEST_F(Companions, ASaveThatCannotBeDoneSaysWhatHappened) {
     struct Case {
         const char* name;
         bool pictureHeld;
+        bool pictureFails;
         bool albumIsAFile;
         std::string said;
     } cases[] = {
-        {"the picture has not come", true, false, kPictureNotArrivedText},
-        {"the album cannot be made", false, true, kPictureNotSavedTitle},
+        {"the picture failed", false, true, false, kPictureFailedText},
+        {"the picture has not come", true, false, false, kPictureNotArrivedText},
+        {"the album cannot be made", false, false, true, kPictureNotSavedTitle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         services.server->clearFailures();
         if (c.pictureHeld) services.server->setFailure("/files/pictures/figure-1.png", "", standin::Failure::hang());
+        if (c.pictureFails)
+            services.server->setFailure("/files/pictures/figure-1.png", "", standin::Failure::serverError());
         if (c.albumIsAFile) {
             const std::string file = sandboxRoot() + "/album-is-a-file";
-            std::FILE* made = std::fopen(file.c_str(), "w");
-            ASSERT_TRUE(made);
-            std::fclose(made);
+            ASSERT_TRUE(std::ofstream(file).good());
             PhotoAlbum::shared().setFolder(file);
         }
         auto viewer = openViewer(1);
@@ -213,6 +215,10 @@ TEST_F(Companions, ASaveThatCannotBeDoneSaysWhatHappened) {
         auto picture = viewer->pageAt(0)->remoteImageView();
         if (c.pictureHeld) {
             ASSERT_TRUE(waitHeld());
+        } else if (c.pictureFails) {
+            ASSERT_TRUE(waitIdle());
+            ASSERT_EQ(picture->image(), nullptr);
+            ASSERT_FALSE(picture->waitingView()->isAnimating()) << "the page still waits for its picture";
         } else {
             ASSERT_TRUE(runUntil([&] { return picture->image() != nullptr; }));
         }
@@ -228,7 +234,10 @@ TEST_F(Companions, ASaveThatCannotBeDoneSaysWhatHappened) {
             EXPECT_TRUE(findTextContaining("album-is-a-file")) << dumpScreen();
             ASSERT_TRUE(tapAlertButton("确定"));
         } else {
-            EXPECT_FALSE(isShowing(kPictureNotSavedTitle)) << "a picture on its way is no failure of the album";
+            EXPECT_FALSE(isShowing(kPictureNotSavedTitle)) << "a missing picture is no failure of the album";
+        }
+        if (c.pictureFails) {
+            EXPECT_FALSE(isShowing(kPictureNotArrivedText)) << "it asks to wait for nothing";
         }
         if (topAlert()) tapAlertButton("确定");
         advance(3);

@@ -37,12 +37,12 @@ std::string pictureNotSavedText(const std::string& reason) {
     return text;
 }
 
-void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen,
-                        const std::shared_ptr<const platform::Image>& image) {
+void savePictureToAlbum(const std::shared_ptr<ScreenBase>& screen, const std::shared_ptr<const platform::Image>& image,
+                        bool pictureFailed) {
     if (!screen) return;
-    // A picture still on its way: there is nothing to write yet, and the reader can try again.
+    // No picture: one on its way can be saved once it came; one that failed will not come.
     if (!image) {
-        screen->showEndText(kPictureNotArrivedText);
+        screen->showEndText(pictureFailed ? kPictureFailedText : kPictureNotArrivedText);
         return;
     }
     screen->showWaitViewWith("正在保存图片");

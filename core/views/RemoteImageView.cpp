@@ -187,6 +187,7 @@ std::shared_ptr<ImageLoaderObserver> RemoteImageView::observerSelf() {
 void RemoteImageView::setImageURL(const std::string& url) {
     auto keep = sharedView();
     cancelDecoding();
+    loadFailed_ = false;
     auto& loader = ImageLoader::shared();
     if (!imageURL_.empty()) {
         loader.removeObserver(observerSelf(), imageURL_);
@@ -227,6 +228,7 @@ void RemoteImageView::startSpinner() {
 }
 
 void RemoteImageView::failed(const NetError& error) {
+    loadFailed_ = true;
     waitingView_->stopAnimating();
     if (auto d = delegate()) d->imageViewFailedToLoadImage(*this, error);
 }

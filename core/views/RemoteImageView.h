@@ -71,6 +71,9 @@ public:
     // once its decoding of that find arrived.
     bool isHave() const { return isHave_; }
     void setIsHave(bool on) { isHave_ = on; }
+    // True once the picture of the address shown failed (its fetch, or the stored file was no picture):
+    // nothing more comes for it until the address is set again.
+    bool loadFailed() const { return loadFailed_; }
 
     void imageLoaderDidLoad(const std::string& url, const std::string& path) override;
     void imageLoaderDidFail(const std::string& url, const platform::NetError& error) override;
@@ -102,6 +105,7 @@ private:
     bool noWaiting_ = false;
     bool isCut_ = false;
     bool isHave_ = false;
+    bool loadFailed_ = false;
     bool decodesAtOnce_ = false;
     std::shared_ptr<platform::ActivityIndicator> waitingView_;
     std::string test_;

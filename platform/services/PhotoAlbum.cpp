@@ -1,5 +1,6 @@
 #include "platform/services/PhotoAlbum.h"
 
+#include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Image.h"
@@ -118,38 +119,63 @@ std::string PhotoAlbum::desktopPicturesFolder() {
 }
 
 void PhotoAlbum::saveImage(const std::shared_ptr<const Image>& image, Completion completion) {
-    std::string error;
-    std::string path;
-    const std::string dir = folder();
-    if (!image) {
-        error = "图片无效";
-    } else if (dir.empty() || !Sandbox::ensureDirectory(dir)) {
-        error = "无法打开相册";
-    } else {
-        const std::string temporary = dir + "/.paperlark-" + std::to_string(::getpid()) + ".png.part";
-        error = writePng(*image, temporary);
-        if (error.empty()) {
-            // The first free number; a link never replaces a file of that name, even one another
-            // program has just made.
-            std::lock_guard lock(mutex_);
-            error = "无法写入相册";
-            for (int n = 1; n < 100000; ++n) {
-                char name[32];
-                std::snprintf(name, sizeof name, "IMG_%04d.png", n);
-                const std::string candidate = dir + "/" + name;
-                if (::link(temporary.c_str(), candidate.c_str()) == 0) {
-                    path = candidate;
-                    error.clear();
-                    break;
-                }
-                if (errno != EEXIST) break;
-            }
-            ::unlink(temporary.c_str());
-            if (error.empty()) saved_.push_back(path);
-        }
+    // The folder is read now (the setting in force when the user asked); the encoding and the writing
+    // happen on the album's own thread, and the answer comes back to this loop.
+    Job job{image, folder(), std::move(completion), &RunLoop::main()};
+    bool start = false;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        start = !writing_;
+        writing_ = true;
     }
-    if (!completion) return;
-    RunLoop::main().post([completion = std::move(completion), error] { completion(error); });
+    if (start) BackgroundThreads::detachThread("photo-album", [this] { writeQueued(); });
+}
+
+void PhotoAlbum::writeQueued() {
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) {
+                writing_ = false;
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        const std::string error = write(job.image, job.folder);
+        if (job.completion) job.loop->post([completion = std::move(job.completion), error] { completion(error); });
+    }
+}
+
+std::string PhotoAlbum::write(const std::shared_ptr<const Image>& image, const std::string& dir) {
+    if (!image) return "图片无效";
+    if (dir.empty() || !Sandbox::ensureDirectory(dir)) return "无法打开相册";
+    const std::string temporary = dir + "/.paperlark-" + std::to_string(::getpid()) + ".png.part";
+    std::string error = writePng(*image, temporary);
+    if (!error.empty()) return error;
+    // The first free number; a link never replaces a file of that name, even one another program has
+    // just made.
+    std::string path;
+    error = "无法写入相册";
+    for (int n = 1; n < 100000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.png", n);
+        const std::string candidate = dir + "/" + name;
+        if (::link(temporary.c_str(), candidate.c_str()) == 0) {
+            path = candidate;
+            error.clear();
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    ::unlink(temporary.c_str());
+    if (error.empty()) {
+        std::lock_guard lock(mutex_);
+        saved_.push_back(path);
+    }
+    return error;
 }
 
 std::vector<std::string> PhotoAlbum::saved() const {

@@ -46,9 +46,9 @@ TEST_F(UserCentreTourTest, TheLogInStepsReachTheirScreens) {
     run(addUserCentreTour);
     EXPECT_EQ(snaps, (std::vector<std::string>{"uc-login-prompt", "uc-login", "uc-login-empty", "uc-login-password",
                                                "uc-activate-refused", "uc-activate", "uc-identity", "uc-doctor",
-                                               "uc-hospital-provinces", "uc-hospital-city", "uc-doctor-specialty",
-                                               "uc-doctor-done", "uc-student-name", "uc-school-search", "uc-student",
-                                               "uc-email-activate", "uc-sso"}));
+                                               "uc-hospital-provinces", "uc-hospital-city", "uc-hospital-chosen",
+                                               "uc-doctor-specialty", "uc-doctor-done", "uc-student-name",
+                                               "uc-school-search", "uc-student", "uc-email-activate", "uc-sso"}));
 }
 
 // The sign-up and password steps.

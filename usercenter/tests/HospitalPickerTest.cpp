@@ -77,28 +77,35 @@ TEST_F(HospitalPickerTest, SearchesRunOnTheLevelShownAndClearingReturnsToIt) {
 
 TEST_F(HospitalPickerTest, OpeningWithTheLabelsText) {
     HospitalPicker picker(HospitalPicker::Mode::Hospital);
-    picker.open("阜外医院");  // exactly one hospital: searched for in its city
+    picker.open("阜外医院");  // exactly one hospital: the hospitals of its city
     EXPECT_EQ(picker.cityName(), "北京市");
     EXPECT_EQ(picker.placeholder(), "搜索北京市的医院");
     EXPECT_EQ(picker.initialSearchText(), "阜外医院");
-    ASSERT_EQ(picker.rows().size(), 1u);
-    EXPECT_EQ(picker.rowName(0), "中国医学科学院阜外医院");
+    ASSERT_GT(picker.rows().size(), 1u);
     EXPECT_TRUE(picker.rows().front().contains("CityId"));
+    EXPECT_FALSE(picker.rows().front().contains("search"));
+    bool listed = false;
+    for (std::size_t i = 0; i < picker.rows().size(); ++i)
+        listed = listed || picker.rowName(i) == "中国医学科学院阜外医院";
+    EXPECT_TRUE(listed);
     EXPECT_FALSE(picker.rightButtonSelected());
-    picker.textChanged("");  // cleared: the city's hospitals
-    EXPECT_GT(picker.rows().size(), 1u);
-    EXPECT_TRUE(picker.rows().front().contains("CityId"));
+    const auto city = picker.rows();
+    picker.textChanged("");  // cleared: the same city's hospitals
+    EXPECT_EQ(picker.rows(), city);
     picker.open("协和");  // several
     EXPECT_EQ(picker.rows().size(), 3u);
     EXPECT_TRUE(picker.rows().front().contains("id"));
     EXPECT_FALSE(picker.leftButtonShown());
-    picker.open("没有这家医院");  // found nowhere: the name may be kept as typed
+    picker.open("没有这家医院");  // found nowhere: the provinces; closing keeps the label as it was
+    EXPECT_EQ(picker.rowName(0), "北京市");
+    EXPECT_FALSE(picker.leftButtonShown());
+    EXPECT_FALSE(picker.rightButtonSelected());
+    EXPECT_EQ(picker.confirm("没有这家医院"), std::nullopt);
+    picker.open("没有这家医院");
+    picker.textChanged("没有这家医院");  // searched for: nothing, so the name may be kept as typed
     EXPECT_TRUE(picker.rows().empty());
     EXPECT_TRUE(picker.rightButtonSelected());
     EXPECT_EQ(picker.confirm("没有这家医院"), "没有这家医院");
-    picker.open("没有这家医院");
-    picker.textChanged("");
-    EXPECT_EQ(picker.rowName(0), "北京市");
 }
 
 TEST_F(HospitalPickerTest, UniversityModeBrowsesProvincesAndSchools) {
@@ -121,6 +128,8 @@ TEST_F(HospitalPickerTest, UniversityModeBrowsesProvincesAndSchools) {
     ASSERT_FALSE(picker.rows().empty());
     EXPECT_EQ(picker.choose(0), "北京大学医学部");
 
-    picker.open("北京大学医学部");
+    picker.open("北京大学医学部");  // the schools of its province
     EXPECT_EQ(picker.cityName(), "北京市");
+    EXPECT_GT(picker.rows().size(), 1u);
+    EXPECT_TRUE(picker.rows().front().contains("PCid"));
 }

@@ -388,11 +388,16 @@ TEST_F(PlacePanelTest, EachLevelStartsWithAnEmptySearchAndAnEmptyListSaysWhy) {
     advance(1);
     EXPECT_EQ(std::dynamic_pointer_cast<FormScreen>(top())->value("place"), "草原医院");
 
-    // Opened on a name the database lacks, the panel shows the search for it, which finds nothing;
-    // cleared, the field brings back the provinces, and the province tapped starts with an empty search.
+    // Opened on a name the database lacks, the panel lists the provinces under it; typed again, the
+    // name finds nothing and may be kept; cleared, the field brings back the provinces, and the province
+    // tapped starts with an empty search.
     panel = openPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(search(panel)->text(), "草原医院");
+    EXPECT_TRUE(isShowing("内蒙古自治区"));
+    EXPECT_TRUE(isShowing("取消"));
+    ASSERT_TRUE(retype(search(panel), "草原医院"));
+    settle();
     EXPECT_TRUE(findTextContaining("没有找到这家医院"));
     EXPECT_TRUE(isShowing("确定"));
     ASSERT_TRUE(retype(search(panel), ""));
@@ -403,28 +408,63 @@ TEST_F(PlacePanelTest, EachLevelStartsWithAnEmptySearchAndAnEmptyListSaysWhy) {
     EXPECT_TRUE(isShowing("呼伦贝尔市"));
 }
 
-// The panel opens with the row's place in its search field, and the list under it shows what that
-// text finds; clearing the field lists the whole city or province the place lies in.
-TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
+// A panel opened on a place already written lists the level that place lies on (the hospitals of its
+// city, the schools of its province) with the place's name in the search field; the doctor's identity
+// and new-doctor forms draw the row of that name grey (the one already chosen), the profiles and the
+// student's form leave it black. Clearing the field keeps that same list.
+TEST_F(PlacePanelTest, APanelOpenedOnAChosenPlaceListsItsLevelWithThatRowMarked) {
     struct Case {
         const char* name;
         const char* account;
         std::function<std::shared_ptr<platform::ViewController>(std::shared_ptr<HostPage>)> make;
         const char* key;
+        std::vector<const char*> path;  // the rows tapped to choose the place first; none: the form has it
         const char* place;
         const char* neighbour;  // another place of the same city or province
+        bool grey;
     };
     const std::vector<Case> cases = {
-        {"doctor profile", "13800000001",
-         [this](const auto& host) { return ProfileScreens::doctorProfile(*context, host, false); }, "hospital",
-         "北京协和医院", "北京大学第一医院"},
-        {"student profile", "13800000002",
-         [this](const auto& host) { return ProfileScreens::studentProfile(*context, host, false); }, "school",
-         "北京大学医学部", "北京协和医学院"},
+        {"doctor identity form",
+         "13800000003",
+         [this](const auto& host) { return UserCentreScreens::doctorForm(*context, host, false); },
+         "place",
+         {"北京市", "北京市", "北京协和医院"},
+         "北京协和医院",
+         "北京大学第一医院",
+         true},
+        {"student identity form",
+         "13800000003",
+         [this](const auto& host) { return UserCentreScreens::studentForm(*context, host, false); },
+         "place",
+         {"北京市", "北京大学医学部"},
+         "北京大学医学部",
+         "北京协和医学院",
+         false},
+        {"doctor profile",
+         "13800000001",
+         [this](const auto& host) { return ProfileScreens::doctorProfile(*context, host, false); },
+         "hospital",
+         {},
+         "北京协和医院",
+         "北京大学第一医院",
+         false},
+        {"student profile",
+         "13800000002",
+         [this](const auto& host) { return ProfileScreens::studentProfile(*context, host, false); },
+         "school",
+         {},
+         "北京大学医学部",
+         "北京协和医学院",
+         false},
     };
     auto shownRows = [](const std::shared_ptr<HospitalSelectView>& panel) {
+        std::vector<std::shared_ptr<platform::Label>> out;
+        for (const auto& cell : panel->tableview()->visibleCells()) out.push_back(cell->textLabel());
+        return out;
+    };
+    auto names = [&](const std::shared_ptr<HospitalSelectView>& panel) {
         std::vector<std::string> out;
-        for (const auto& cell : panel->tableview()->visibleCells()) out.push_back(cell->textLabel()->text());
+        for (const auto& label : shownRows(panel)) out.push_back(label->text());
         return out;
     };
     for (const auto& c : cases) {
@@ -434,6 +474,13 @@ TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
         ASSERT_TRUE(waitIdle());
         auto form = std::dynamic_pointer_cast<FormScreen>(top());
         ASSERT_TRUE(form);
+        if (!c.path.empty()) {
+            ASSERT_TRUE(tap(form->fieldView(c.key)));
+            settle();
+            for (const char* row : c.path) ASSERT_TRUE(tapText(row)) << row;
+            advance(1);
+            ASSERT_FALSE(findFirst<HospitalSelectView>());
+        }
         ASSERT_EQ(form->value(c.key), c.place);
         ASSERT_TRUE(tap(form->fieldView(c.key)));
         settle();
@@ -442,17 +489,27 @@ TEST_F(PlacePanelTest, TheListShowsWhatTheSearchFieldHolds) {
         auto field = findLabelIn<platform::TextField>(panel, "医院名称");
         ASSERT_TRUE(field);
         EXPECT_EQ(field->text(), c.place);
-        const auto found = shownRows(panel);
-        ASSERT_FALSE(found.empty());
-        for (const auto& row : found) EXPECT_NE(row.find(c.place), std::string::npos) << row;
+        auto up = findLabelIn<platform::Button>(panel, "返回上一级");
+        ASSERT_TRUE(up);
+        EXPECT_FALSE(up->isHidden());
+        EXPECT_EQ(up->currentTitle(), "北京市");
+        const auto listed = names(panel);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), c.neighbour), listed.end()) << "not the whole level";
+        bool marked = false;
+        for (const auto& label : shownRows(panel)) {
+            const bool own = label->text() == c.place;
+            marked = marked || own;
+            EXPECT_EQ(label->textColor(), own && c.grey ? platform::Color::gray() : platform::Color::black())
+                << label->text();
+        }
+        EXPECT_TRUE(marked) << "the chosen place is not listed";
         EXPECT_TRUE(isShowing("取消"));
         ASSERT_TRUE(retype(field, ""));
         settle();
-        const auto all = shownRows(panel);
-        EXPECT_NE(std::find(all.begin(), all.end(), c.neighbour), all.end());
-        EXPECT_NE(std::find(all.begin(), all.end(), c.place), all.end());
+        EXPECT_EQ(names(panel), listed) << "clearing the field left the level";
         ASSERT_TRUE(tapText("取消"));
         advance(1);
+        EXPECT_EQ(form->value(c.key), c.place);
         nav->popToRootViewController(false);
         advance(1);
     }

@@ -36,7 +36,7 @@ TEST_F(PhotoAlbumTest, SavesNumberedOwnerOnlyPicturesInTheSandboxAndAnswersOnThe
     PhotoAlbum::shared().saveImage(image, [&](const std::string& error) { answers.push_back(error); });
     PhotoAlbum::shared().saveImage(image, [&](const std::string& error) { answers.push_back(error); });
     EXPECT_TRUE(answers.empty());  // not before the loop turns
-    RunLoop::main().runPending();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers, (std::vector<std::string>{"", ""}));
     const auto saved = PhotoAlbum::shared().saved();
     ASSERT_EQ(saved.size(), 2u);
@@ -50,14 +50,49 @@ TEST_F(PhotoAlbumTest, SavesNumberedOwnerOnlyPicturesInTheSandboxAndAnswersOnThe
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The caller's thread (the main thread) neither decodes nor encodes nor writes the picture: a picture
+// read from a file is decoded on the album's thread, and the answer comes back on the caller's loop.
+TEST_F(PhotoAlbumTest, ThePictureIsEncodedAndWrittenAwayFromTheCallersThread) {
+    const std::string source = root_ + "/source.png";
+    {
+        // A picture file made by the album itself on a first save, then read back undecoded.
+        std::string made;
+        PhotoAlbum::shared().setFolder(root_ + "/made");
+        std::vector<std::uint8_t> opaque(std::size_t{40} * 30 * 4, 120);
+        for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        PhotoAlbum::shared().saveImage(Image::withPixels(40, 30, std::move(opaque)),
+                                       [&](const std::string& error) { made = error.empty() ? "ok" : error; });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !made.empty(); }));
+        ASSERT_EQ(made, "ok");
+        std::filesystem::rename(root_ + "/made/IMG_0001.png", source);
+        PhotoAlbum::shared().reset();
+    }
+    auto image = Image::imageWithContentsOfFile(source);
+    ASSERT_NE(image, nullptr);
+    const std::size_t decodedBefore = picturesDecodedOnThisThread();
+    bool answered = false;
+    bool onTheCallersThread = false;
+    PhotoAlbum::shared().saveImage(image, [&](const std::string& error) {
+        EXPECT_EQ(error, "");
+        answered = true;
+        onTheCallersThread = RunLoop::main().isMainThread();
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered; }));
+    EXPECT_TRUE(onTheCallersThread);
+    EXPECT_EQ(picturesDecodedOnThisThread(), decodedBefore) << "the caller decoded the picture to save it";
+    auto back = Image::imageWithContentsOfFile(root_ + "/Pictures/IMG_0001.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixelWidth(), 40);
+    EXPECT_EQ(back->rgba()[0], 120);
+}
+
 TEST_F(PhotoAlbumTest, AFolderThatCannotBeMadeOrNoPictureReportsAnError) {
     std::vector<std::string> answers;
     PhotoAlbum::shared().saveImage(nullptr, [&](const std::string& error) { answers.push_back(error); });
     PhotoAlbum::shared().setFolder("/proc/no-such-album");
     auto image = Image::withPixels(1, 1, std::vector<std::uint8_t>(4, 9));
     PhotoAlbum::shared().saveImage(image, [&](const std::string& error) { answers.push_back(error); });
-    RunLoop::main().runPending();
-    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers.size() == 2; }));
     EXPECT_FALSE(answers[0].empty());
     EXPECT_FALSE(answers[1].empty());
     EXPECT_TRUE(PhotoAlbum::shared().saved().empty());
@@ -93,7 +128,7 @@ protected:
         std::string answer = "none";
         PhotoAlbum::shared().saveImage(Image::withPixels(2, 2, std::vector<std::uint8_t>(16, 90)),
                                        [&](const std::string& error) { answer = error; });
-        RunLoop::main().runPending();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answer != "none"; }));
         return answer;
     }
     std::string home_;
