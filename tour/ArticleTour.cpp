@@ -26,6 +26,7 @@
 #include "platform/net/URLConnection.h"
 #include "platform/pdf/PdfPageDrawer.h"
 #include "platform/pdf/PdfThumbQueue.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -428,8 +429,11 @@ void addArticleTour(ScreenTour& tour) {
             return;
         d.advance(1);
         d.snap("picture-viewer-second", "查看图片：滑到下一张（" + counter + "）");
-        // Saved to the album once it is there: the page says so and where.
+        // Saved to the album once it is there: the page says so and where. The album writes on a thread
+        // of its own: the clock waits for the file before the message's time runs.
+        const std::size_t savedBefore = platform::PhotoAlbum::shared().saved().size();
         save();
+        d.waitUntil([&] { return platform::PhotoAlbum::shared().saved().size() > savedBefore; });
         if (d.waitForState("图片保存成功", [&] { return shown("图片保存成功"); }))
             d.snap("picture-viewer-saved", "查看图片：保存到相册（图片保存成功，存入的文件夹）");
         d.waitForState("the saved message gone", [&] { return !shown("图片保存成功"); });

@@ -69,11 +69,12 @@ TEST_F(WaitingChoiceTest, AFailedSaveGoesAgainOnceWhenALaterListStarts) {
     // The next list the user opens takes the waiting choice along, without waiting for it.
     // The tab's button (its title carries the count of new issues).
     ASSERT_TRUE(tap(findTextContaining("期刊")));
+    ASSERT_TRUE(runUntil([&] { return saves().size() == 2u; }));
+    EXPECT_TRUE(runUntil([] { return ApplicationConfig::boolValue("isSprcialty"); }));
     ASSERT_TRUE(waitIdle());
     advance(1);
     ASSERT_EQ(saves().size(), 2u);
     EXPECT_EQ(saves().back().param("idArr"), "309,");
-    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
     ASSERT_TRUE(tap(findTextContaining("首页")));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(saves().size(), 2u) << "once saved, no list sends it again";
@@ -93,9 +94,11 @@ TEST_F(WaitingChoiceTest, AFailedSaveGoesAgainWhenTheNetworkReturns) {
     EXPECT_EQ(saves().size(), 1u);
     Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
     settle();
+    // The save may wait for the key before it goes: wait for it and for its answer, not for a quiet moment.
+    ASSERT_TRUE(runUntil([&] { return saves().size() == 2u; }));
+    EXPECT_TRUE(runUntil([] { return ApplicationConfig::boolValue("isSprcialty"); }));
     ASSERT_TRUE(waitIdle());
-    ASSERT_EQ(saves().size(), 2u);
-    EXPECT_TRUE(ApplicationConfig::boolValue("isSprcialty"));
+    EXPECT_EQ(saves().size(), 2u);
 }
 
 TEST_F(WaitingChoiceTest, ALogInSendsItWhenTheLaunchCouldNot) {
