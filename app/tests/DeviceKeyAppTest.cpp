@@ -731,8 +731,6 @@ public:
         std::function<bool(KeyFailureTest&)> kept = nullptr;
     };
     static std::vector<Entry> entries();
-    static std::vector<Entry> stillOpen();
-    void runTable(const std::vector<Entry>& table);
 
     void failRegistrations(Mode mode) {
         const auto failure = mode == Mode::Unreachable ? standin::Failure::drop()
@@ -914,26 +912,6 @@ std::vector<KeyFailureTest::Entry> KeyFailureTest::entries() {
              return catalogue && catalogue->table()->numberOfRowsInSection(0) > 0 &&
                     !t.findTextContaining(NTDataService::kFailureMessage);
          }},
-        {"登录 (me page)", [](T& t) { ASSERT_NO_FATAL_FAILURE(t.submitLogIn("13800000001")); },
-         [](T& t) { return t.shownSaying(NUserDataService::kNoNetworkMessage) && !t.isShowing("正在请求..."); },
-         [](T& t) {
-             if (t.findTextContaining(NUserDataService::kNoNetworkMessage)) {
-                 ASSERT_TRUE(t.tapAlertButton("确定"));
-             }
-             auto login = t.onTop<ULoginViewController>();
-             ASSERT_TRUE(login);
-             ASSERT_TRUE(t.tap(t.findLabelIn<platform::Button>(login, "提交")));
-         },
-         [](T& t) { return NewShare::isLogin(); }},
-    };
-}
-
-// Screens whose keyless wait does not yet end as the table above asks: with a kept copy on show the
-// comment page says nothing of its failure when the registration is refused or held, and 主题壁纸 on a
-// device that never kept a list shows an empty page without words in those two cases.
-std::vector<KeyFailureTest::Entry> KeyFailureTest::stillOpen() {
-    using T = KeyFailureTest;
-    return {
         {"the comment page", [](T& t) { ASSERT_NO_FATAL_FAILURE(t.openTheComments()); },
          [](T& t) {
              return t.onTop<CommentViewController>() && t.shownSaying(NTDataService::kFailureMessage) &&
@@ -975,24 +953,27 @@ std::vector<KeyFailureTest::Entry> KeyFailureTest::stillOpen() {
              t.advance(0.5);
          },
          [](T& t) { return t.wallpaperSlots() > 0 && !t.findTextContaining(NTDataService::kFailureMessage); }},
+        {"登录 (me page)", [](T& t) { ASSERT_NO_FATAL_FAILURE(t.submitLogIn("13800000001")); },
+         [](T& t) { return t.shownSaying(NUserDataService::kNoNetworkMessage) && !t.isShowing("正在请求..."); },
+         [](T& t) {
+             if (t.findTextContaining(NUserDataService::kNoNetworkMessage)) {
+                 ASSERT_TRUE(t.tapAlertButton("确定"));
+             }
+             auto login = t.onTop<ULoginViewController>();
+             ASSERT_TRUE(login);
+             ASSERT_TRUE(t.tap(t.findLabelIn<platform::Button>(login, "提交")));
+         },
+         [](T& t) { return NewShare::isLogin(); }},
     };
 }
 
 TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheReadersRetryRegistersAtOnce) {
-    runTable(entries());
-}
-
-TEST_F(KeyFailureTest, DISABLED_TheCommentPageAndTheWallpapersEndTheirKeylessWaitAsTheOtherScreensDo) {
-    runTable(stillOpen());
-}
-
-void KeyFailureTest::runTable(const std::vector<Entry>& table) {
     const std::pair<Mode, const char*> modes[] = {
         {Mode::Unreachable, "the service unreachable"},
         {Mode::Refusing, "DeviceRegister refusing"},
         {Mode::Held, "the registration held"},
     };
-    for (const auto& entry : table) {
+    for (const auto& entry : entries()) {
         for (const auto& [mode, modeName] : modes) {
             SCOPED_TRACE(std::string(entry.name) + ", " + modeName);
             TearDown();
@@ -1008,16 +989,19 @@ void KeyFailureTest::runTable(const std::vector<Entry>& table) {
             advance(0.5);
             // The home page's feed waited for the launch's registration, whose time is over by now.
             const bool atLaunch = std::string(entry.name) == "the home page's feed";
-            if (mode == Mode::Held) {
-                if (!atLaunch) {
-                    EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
-                }
-                advance(QDVDeviceSync::kTimeoutSeconds);
-            } else {
-                ASSERT_TRUE(waitIdle());
-                advance(0.5);
+            if (mode == Mode::Held && !atLaunch) {
+                EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
             }
-            EXPECT_TRUE(entry.failed(*this)) << "no failure within the registration's time\n" << dumpScreen();
+            // The failure may be a short message over a kept copy: the screen is watched a quarter of a
+            // second at a time, at most the registration's time (a refused or unreachable registration's
+            // answer first comes in).
+            if (mode != Mode::Held) runUntil([] { return platform::TransferThreads::running() == 0; });
+            bool failed = entry.failed(*this);
+            for (double waited = 0; !failed && waited < QDVDeviceSync::kTimeoutSeconds; waited += 0.25) {
+                advance(0.25);
+                failed = entry.failed(*this);
+            }
+            EXPECT_TRUE(failed) << "no failure within the registration's time\n" << dumpScreen();
             if (entry.kept) {
                 EXPECT_TRUE(entry.kept(*this)) << "the kept copy is not on show\n" << dumpScreen();
             }
