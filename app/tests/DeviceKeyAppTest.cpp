@@ -708,6 +708,48 @@ TEST_F(DeviceKeyAppTest, WhatCarriesTheKeyWaitsForTheRenewalUnderWayAndGoesWithT
     EXPECT_EQ(mainThreadWaits, 0);
 }
 
+// A logged-in launch whose renewal the service answers only after the waits for it ended (well within
+// the request's own time): the service renewed the user's key and retired the old one, so the answer is
+// applied whenever it comes; the next list goes with the renewed key and the reader stays logged in.
+TEST_F(DeviceKeyAppTest, ARenewalAnsweredAfterItsWaitEndedIsAppliedAndTheNextListGoesWithTheRenewedKey) {
+    const std::string old = services.accounts->issueKey(UserAccounts::kDoctorId);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+    NewShare::saveSessionKey(old);
+    holdRegistrations();
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+    // The waits for it end; the renewal itself is still out.
+    advance(QDVDeviceSync::kTimeoutSeconds + 1);
+    advance(QDVDeviceSync::kLateAnswerSeconds / 2 - QDVDeviceSync::kTimeoutSeconds);
+    EXPECT_EQ(services.server->hungCount(), 1);
+    EXPECT_EQ(storedKey(), old);
+    EXPECT_TRUE(NewShare::isLogin());
+
+    // The service renews the key now: the old one is no longer known to it.
+    answerRegistrations();
+    ASSERT_TRUE(runUntil([&] { return storedKey() != old; })) << "the late answer was dropped";
+    ASSERT_TRUE(waitIdle());
+    const std::string renewed = storedKey();
+    EXPECT_EQ(services.accounts->userOf(renewed), UserAccounts::kDoctorId);
+    EXPECT_FALSE(services.accounts->userOf(old).has_value()) << "the service kept the old key";
+
+    const auto journals = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "getJournalByDefineSpecialty2");
+    };
+    const std::size_t before = journals().size();
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    ASSERT_GT(journals().size(), before) << "the Journals tab asked for nothing";
+    EXPECT_EQ(journals().back().param("sessionKey"), renewed);
+    EXPECT_TRUE(NewShare::isLogin()) << "the reader was logged out";
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
 // What the reader reaches on a device without a key, for each way the registration can fail: the wait
 // ends in the screen's own failure within the registration's time, a stored copy stays on show, the
 // reader's retry asks for a registration at once (whatever pause the background's tries are in), the
