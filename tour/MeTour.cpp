@@ -62,7 +62,8 @@ bool advanceUntilFailed(TourDriver& d, double seconds) {
         return platform::ViewQuery::findTextContaining(NTDataService::kFailureMessage) &&
                !platform::ViewQuery::findTextContaining(pullparts::kLoadingText);
     };
-    for (double waited = 0; waited < seconds && !failed(); waited += 0.25) d.advance(0.25);
+    const int quarters = static_cast<int>(seconds * 4);
+    for (int quarter = 0; quarter < quarters && !failed(); ++quarter) d.advance(0.25);
     return failed();
 }
 

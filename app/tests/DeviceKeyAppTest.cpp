@@ -1028,20 +1028,26 @@ TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheR
             }
             const std::size_t before = registrations();
             entry.reach(*this);
-            advance(0.5);
             // The home page's feed waited for the launch's registration, whose time is over by now.
             const bool atLaunch = std::string(entry.name) == "the home page's feed";
-            if (mode == Mode::Held && !atLaunch) {
-                EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
+            if (mode == Mode::Held) {
+                advance(0.5);
+                if (!atLaunch) {
+                    EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
+                }
             }
             // The failure may be a short message over a kept copy: the screen is watched a quarter of a
-            // second at a time, at most the registration's time (a refused or unreachable registration's
-            // answer first comes in).
-            if (mode != Mode::Held) runUntil([] { return platform::TransferThreads::running() == 0; });
-            bool failed = entry.failed(*this);
-            for (double waited = 0; !failed && waited < QDVDeviceSync::kTimeoutSeconds; waited += 0.25) {
+            // second at a time, at most the registration's time, each answer that came in (a refused or
+            // unreachable registration's) taken first.
+            const auto watch = [&] {
+                if (mode != Mode::Held) runUntil([] { return platform::TransferThreads::running() == 0; });
+                return entry.failed(*this);
+            };
+            bool failed = watch();
+            constexpr int kQuarters = static_cast<int>(QDVDeviceSync::kTimeoutSeconds * 4);
+            for (int quarter = 0; !failed && quarter < kQuarters; ++quarter) {
                 advance(0.25);
-                failed = entry.failed(*this);
+                failed = watch();
             }
             EXPECT_TRUE(failed) << "no failure within the registration's time\n" << dumpScreen();
             if (entry.kept) {
