@@ -5,14 +5,20 @@
 
 #include "account/NUserDataService.h"
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/SyncJsonRequest.h"
 #include "account/UserRecord.h"
+#include "article/CommentViewController.h"
 #include "article/SysWebViewController.h"
+#include "article/ToolBarView.h"
+#include "browse/NTHomeViewController.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/AppServices.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/Navigator.h"
 #include "core/views/Mybutton.h"
+#include "core/views/PullViewParts.h"
 #include "core/views/ViewDisplay.h"
 #include "library/AllHelpView.h"
 #include "library/NTArchivesViewController.h"
@@ -48,6 +54,85 @@ void openMe(TourDriver& d) {
 }
 
 namespace {
+
+// Advances the clock a quarter of a second at a time until the failure's words are drawn and nothing
+// says it loads (at most seconds of the clock).
+bool advanceUntilFailed(TourDriver& d, double seconds) {
+    const auto failed = [] {
+        return platform::ViewQuery::findTextContaining(NTDataService::kFailureMessage) &&
+               !platform::ViewQuery::findTextContaining(pullparts::kLoadingText);
+    };
+    const int quarters = static_cast<int>(seconds * 4);
+    for (int quarter = 0; quarter < quarters && !failed(); ++quarter) d.advance(0.25);
+    return failed();
+}
+
+void standinControl(const std::string& query) {
+    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST", 10);
+}
+
+// The home page and an article's comments while the device waits for a key it cannot have (the log-out's
+// registration held): a pull waits under its header, and once the registration's time is over the page
+// says why, the rows it showed staying; the comment page waits, then says why over the comments it kept.
+void picturesOfTheKeylessWait(TourDriver& d) {
+    if (!d.tapTab("首页")) return d.missing("the home tab");
+    d.advance(1);
+    auto home = std::dynamic_pointer_cast<NTHomeViewController>(d.tabTopScreen());
+    if (!home || !home->leftTable()) return d.missing("the home page");
+    // What the lists said while the reader was elsewhere has gone.
+    d.advance(3);
+    d.dragView(home->leftTable(), -150);
+    d.advance(0.5);
+    d.snap("keyless-home-waiting", "首页：下拉刷新，等待设备登记（设备尚无密钥）");
+    if (!advanceUntilFailed(d, QDVDeviceSync::kTimeoutSeconds + 1))
+        return d.missing("the home page's failure once the registration's time was over");
+    d.advance(0.25);
+    d.snap("keyless-home-failed", "首页：设备登记超时，写明原因，列表仍在");
+    d.advance(3);
+
+    // The comment page of an article the device read with its own key: the registration answers, the
+    // home page is pulled again, then a log-in and a log-out whose registration is held.
+    standinControl("m=clearFailures");
+    standinControl("m=release");
+    d.waitUntil([] { return !Session::isRegisteringDevice(); });
+    d.advance(1);
+    d.dragView(home->leftTable(), -150);
+    d.waitForReplies();
+    d.advance(2);
+    openMe(d);
+    if (!d.tapText("登录")) return d.missing("登录 on the me page");
+    d.advance(1);
+    d.logInThroughTheFlow("13800000001");
+    d.waitForReplies();
+    d.advance(1);
+    if (!d.tapText("退出登录")) return d.missing("退出登录 on the me page");
+    d.advance(0.5);
+    standinControl("m=setFailure&mode=hang&targetPath=/UserService/UserDataServlet&targetM=DeviceRegister");
+    d.tapText("退出");
+    d.advance(0.5);
+    d.goBack();  // the home page
+    d.advance(1);
+    // The first of the editors' picks, then its comments.
+    const auto& rows = home->picksSource()->rows();
+    if (rows.empty() || !d.tapRowTitled(platform::jsonText(rows.front(), "itemName").value_or("")))
+        return d.missing("the first of the editors' picks");
+    d.advance(1);
+    auto bar = labelledView<ToolBarView>(d.window(), "文章工具栏");
+    if (!bar) return d.missing("the article's toolbar");
+    d.tap(bar->commentView());
+    d.advance(0.5);
+    if (!d.visibleAs<CommentViewController>()) return d.missing("the comment page");
+    d.snap("keyless-comments-waiting", "评论列表：等待设备登记（设备尚无密钥）");
+    if (!advanceUntilFailed(d, QDVDeviceSync::kTimeoutSeconds + 1))
+        return d.missing("the comment page's failure once the registration's time was over");
+    d.advance(0.25);
+    d.snap("keyless-comments-failed", "评论列表：设备登记超时，写明原因");
+    d.advance(3);
+    d.tapBack();  // the article
+    d.advance(1);
+    d.tapBack();  // the home page
+    d.advance(1);
+}
 
 std::shared_ptr<NUserDataService>& loginService() {
     static std::shared_ptr<NUserDataService> service;
@@ -267,6 +352,7 @@ void addMeTour(ScreenTour& tour) {
             d.advance(1);
             d.snap("my-literature-after-logout", "我的文献：退出后（设备登记仍在等待）不再显示前一位用户的收藏");
         }
+        picturesOfTheKeylessWait(d);
         control("m=clearFailures");
         control("m=release");
         d.waitUntil([] { return !Session::isRegisteringDevice(); });

@@ -10,15 +10,20 @@
 #include <sstream>
 #include <string>
 
+#include "account/NUserDataService.h"
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
 #include "account/UserRecord.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
+#include "article/CommentViewController.h"
 #include "article/SysWebViewController.h"
+#include "browse/JournalAllViewController.h"
 #include "browse/NTHomeViewController.h"
+#include "browse/NTJournalViewController.h"
 #include "browse/NTSearchViewController.h"
+#include "browse/allOfJournal.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
@@ -704,6 +709,48 @@ TEST_F(DeviceKeyAppTest, WhatCarriesTheKeyWaitsForTheRenewalUnderWayAndGoesWithT
     EXPECT_EQ(mainThreadWaits, 0);
 }
 
+// A logged-in launch whose renewal the service answers only after the waits for it ended (well within
+// the request's own time): the service renewed the user's key and retired the old one, so the answer is
+// applied whenever it comes; the next list goes with the renewed key and the reader stays logged in.
+TEST_F(DeviceKeyAppTest, ARenewalAnsweredAfterItsWaitEndedIsAppliedAndTheNextListGoesWithTheRenewedKey) {
+    const std::string old = services.accounts->issueKey(UserAccounts::kDoctorId);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+    NewShare::saveSessionKey(old);
+    holdRegistrations();
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+    // The waits for it end; the renewal itself is still out.
+    advance(QDVDeviceSync::kTimeoutSeconds + 1);
+    advance(QDVDeviceSync::kLateAnswerSeconds / 2 - QDVDeviceSync::kTimeoutSeconds);
+    EXPECT_EQ(services.server->hungCount(), 1);
+    EXPECT_EQ(storedKey(), old);
+    EXPECT_TRUE(NewShare::isLogin());
+
+    // The service renews the key now: the old one is no longer known to it.
+    answerRegistrations();
+    ASSERT_TRUE(runUntil([&] { return storedKey() != old; })) << "the late answer was dropped";
+    ASSERT_TRUE(waitIdle());
+    const std::string renewed = storedKey();
+    EXPECT_EQ(services.accounts->userOf(renewed), UserAccounts::kDoctorId);
+    EXPECT_FALSE(services.accounts->userOf(old).has_value()) << "the service kept the old key";
+
+    const auto journals = [&] {
+        return services.server->requestsFor(standin::paths::kLiterature, "getJournalByDefineSpecialty2");
+    };
+    const std::size_t before = journals().size();
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    ASSERT_GT(journals().size(), before) << "the Journals tab asked for nothing";
+    EXPECT_EQ(journals().back().param("sessionKey"), renewed);
+    EXPECT_TRUE(NewShare::isLogin()) << "the reader was logged out";
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_FALSE(said(AppDelegate::kLoginLost));
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
 // What the reader reaches on a device without a key, for each way the registration can fail: the wait
 // ends in the screen's own failure within the registration's time, a stored copy stays on show, the
 // reader's retry asks for a registration at once (whatever pause the background's tries are in), the
@@ -721,6 +768,10 @@ public:
         std::function<void(KeyFailureTest&)> retry;
         // Whether the screen shows what the service gave.
         std::function<bool(KeyFailureTest&)> filled;
+        // For a screen that keeps a copy: its first visit, with the device's key, from the home page and
+        // back to it (the key is lost after it); and whether the copy it kept is on show.
+        std::function<void(KeyFailureTest&)> visit = nullptr;
+        std::function<bool(KeyFailureTest&)> kept = nullptr;
     };
     static std::vector<Entry> entries();
 
@@ -743,6 +794,68 @@ public:
             ASSERT_TRUE(waitIdle());
         advance(QDVDeviceSync::kTimeoutSeconds + 1);
         ASSERT_TRUE(storedKey().empty());
+    }
+    // A device that had its key: the fields chosen, a log-in, visit made with the user's key, then a log-out
+    // whose registration fails as mode says (for a held one its time passes); back on the home page.
+    void launchThenLoseTheKey(Mode mode, const std::function<void(KeyFailureTest&)>& visit) {
+        ApplicationConfig::set("isSprcialty", true, true);
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(waitIdle());
+        // Visited with the device's key and with the user's: what the home page shows once the key is
+        // lost (the device's list or the user's) was read with a key.
+        ASSERT_NO_FATAL_FAILURE(visit(*this));
+        ASSERT_TRUE(logInFromMe(homeTab(), "13800000001"));
+        ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(homeTab()->topViewController(), home());
+        ASSERT_NO_FATAL_FAILURE(visit(*this));
+        ASSERT_TRUE(tapMeButton(homeTab()));
+        ASSERT_TRUE(tapText("退出登录"));
+        failRegistrations(mode);
+        ASSERT_TRUE(tapAlertButton("退出"));
+        if (mode == Mode::Held)
+            ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        else
+            ASSERT_TRUE(waitIdle());
+        advance(QDVDeviceSync::kTimeoutSeconds + 1);
+        ASSERT_TRUE(tap(drawnBarButton()));
+        advance(1);
+        ASSERT_EQ(homeTab()->topViewController(), home());
+        ASSERT_TRUE(storedKey().empty());
+        // What was said before the key was lost is not the screen's failure.
+        MessageBridge::reset();
+    }
+    std::shared_ptr<NTJournalViewController> journalsTab() {
+        if (!tap(app->TabBar()->tabBar()->buttonAtIndex(1))) return nullptr;
+        auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+        return nav ? std::dynamic_pointer_cast<NTJournalViewController>(nav->viewControllers().front()) : nullptr;
+    }
+    std::shared_ptr<platform::NavigationController> selectedNav() const {
+        return std::dynamic_pointer_cast<platform::NavigationController>(app->TabBar()->selectedViewController());
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> onTop() const {
+        auto nav = selectedNav();
+        return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+    }
+    // From the home page: the first of the editors' picks, then its toolbar's comment button.
+    void openTheComments() {
+        const std::string title = "支气管哮喘患者生物靶向治疗的Meta分析";
+        ASSERT_TRUE(runUntil([&] { return findText(title) != nullptr; })) << dumpScreen();
+        ASSERT_TRUE(tap(findText(title)));
+        advance(1);
+        auto bar = findFirst<platform::Toolbar>();
+        ASSERT_TRUE(bar);
+        std::vector<std::shared_ptr<platform::Button>> buttons;
+        collectButtons(bar, buttons);
+        ASSERT_GE(buttons.size(), 3u);
+        ASSERT_TRUE(tap(buttons[2]));
+    }
+    long commentRows() const {
+        auto page = onTop<CommentViewController>();
+        return page ? page->commentTableView()->numberOfRowsInSection(0) : 0;
     }
     void noRequestWithoutAKey() {
         for (const auto& request : services.server->requests()) {
@@ -797,6 +910,103 @@ std::vector<KeyFailureTest::Entry> KeyFailureTest::entries() {
              return !t.services.server->requestsFor(standin::paths::kLiterature, "Search").empty() &&
                     !t.isShowing("正在搜索...") && !t.shownSaying(NTDataService::kFailureMessage);
          }},
+        {"the Journals tab", [](T& t) { ASSERT_TRUE(t.journalsTab()); },
+         [](T& t) {
+             return t.findTextContaining(NTDataService::kFailureMessage) && !t.isShowing(pullparts::kLoadingText);
+         },
+         [](T& t) {
+             auto tab = t.onTop<NTJournalViewController>();
+             ASSERT_TRUE(tab);
+             t.pullDownFromTop(tab->JournalView(), 150);
+             t.advance(0.5);
+         },
+         [](T& t) {
+             return !t.findTextContaining(NTDataService::kFailureMessage) &&
+                    !t.services.server->requestsFor(standin::paths::kLiterature, "getRemmendJournalByUserDeviceID")
+                         .empty();
+         }},
+        {"the journal catalogue (期刊订阅)",
+         [](T& t) {
+             auto tab = t.journalsTab();
+             ASSERT_TRUE(tab);
+             // The grid lays its tiles out as it is drawn; the catalogue's tile is there without the list.
+             ASSERT_TRUE(t.runUntil([&] {
+                 t.app->window()->layoutIfNeeded();
+                 return !tab->JournalView()->itemViews().empty();
+             }));
+             t.drag(tab->JournalView(), 200);
+             t.advance(0.2);
+             ASSERT_TRUE(t.tap(tab->JournalView()->itemViews().back()->Btn()));
+             t.advance(0.2);
+             ASSERT_TRUE(t.onTop<JournalAllViewController>());
+         },
+         [](T& t) {
+             return t.onTop<JournalAllViewController>() && t.findTextContaining(NTDataService::kFailureMessage) &&
+                    !t.isShowing(pullparts::kLoadingText);
+         },
+         [](T& t) {
+             auto catalogue = t.onTop<JournalAllViewController>();
+             ASSERT_TRUE(catalogue);
+             t.pullDownFromTop(catalogue->table(), 150);
+             t.advance(0.5);
+         },
+         [](T& t) {
+             auto catalogue = t.onTop<JournalAllViewController>();
+             return catalogue && catalogue->table()->numberOfRowsInSection(0) > 0 &&
+                    !t.findTextContaining(NTDataService::kFailureMessage);
+         }},
+        {"the comment page", [](T& t) { ASSERT_NO_FATAL_FAILURE(t.openTheComments()); },
+         [](T& t) {
+             return t.onTop<CommentViewController>() && t.shownSaying(NTDataService::kFailureMessage) &&
+                    !t.isShowing(pullparts::kLoadingText);
+         },
+         [](T& t) {
+             auto page = t.onTop<CommentViewController>();
+             ASSERT_TRUE(page);
+             t.pullDownFromTop(page->commentTableView(), 150);
+             t.advance(0.5);
+         },
+         [](T& t) {
+             const auto asked = t.services.server->requestsFor(standin::paths::kReview, "GetReviewList");
+             return t.commentRows() > 0 && !asked.empty() && asked.back().param("sessionKey") == t.storedKey() &&
+                    !t.findTextContaining(NTDataService::kFailureMessage);
+         },
+         // The comments are read once with the key: the article keeps them.
+         [](T& t) {
+             ASSERT_NO_FATAL_FAILURE(t.openTheComments());
+             ASSERT_TRUE(t.waitIdle());
+             ASSERT_GT(t.commentRows(), 0);
+             ASSERT_TRUE(t.tap(t.drawnBarButton()));  // the article
+             t.advance(1);
+             ASSERT_TRUE(t.tap(t.drawnBarButton()));  // the home page
+             t.advance(1);
+         },
+         [](T& t) { return t.commentRows() > 0; }},
+        {"主题壁纸 (me page > 更多)",
+         [](T& t) {
+             ASSERT_TRUE(t.tapMeButton(t.homeTab()));
+             ASSERT_NO_FATAL_FAILURE(t.openWallpapers());
+         },
+         [](T& t) { return t.shownSaying(NTDataService::kFailureMessage); },
+         [](T& t) {
+             // Back on the more page, and 主题壁纸 again.
+             ASSERT_TRUE(t.tap(t.drawnBarButton()));
+             t.advance(1);
+             ASSERT_TRUE(t.tapText("主题壁纸"));
+             t.advance(0.5);
+         },
+         [](T& t) { return t.wallpaperSlots() > 0 && !t.findTextContaining(NTDataService::kFailureMessage); }},
+        {"登录 (me page)", [](T& t) { ASSERT_NO_FATAL_FAILURE(t.submitLogIn("13800000001")); },
+         [](T& t) { return t.shownSaying(NUserDataService::kNoNetworkMessage) && !t.isShowing("正在请求..."); },
+         [](T& t) {
+             if (t.findTextContaining(NUserDataService::kNoNetworkMessage)) {
+                 ASSERT_TRUE(t.tapAlertButton("确定"));
+             }
+             auto login = t.onTop<ULoginViewController>();
+             ASSERT_TRUE(login);
+             ASSERT_TRUE(t.tap(t.findLabelIn<platform::Button>(login, "提交")));
+         },
+         [](T& t) { return NewShare::isLogin(); }},
     };
 }
 
@@ -812,22 +1022,38 @@ TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheR
             TearDown();
             SetUp();
             MessageBridge::reset();
-            ASSERT_NO_FATAL_FAILURE(launchWithoutAKey(mode));
+            if (entry.visit) {
+                ASSERT_NO_FATAL_FAILURE(launchThenLoseTheKey(mode, entry.visit));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(launchWithoutAKey(mode));
+            }
             const std::size_t before = registrations();
             entry.reach(*this);
-            advance(0.5);
             // The home page's feed waited for the launch's registration, whose time is over by now.
             const bool atLaunch = std::string(entry.name) == "the home page's feed";
             if (mode == Mode::Held) {
+                advance(0.5);
                 if (!atLaunch) {
                     EXPECT_FALSE(entry.failed(*this)) << "it failed before the registration's time was over";
                 }
-                advance(QDVDeviceSync::kTimeoutSeconds);
-            } else {
-                ASSERT_TRUE(waitIdle());
-                advance(0.5);
             }
-            EXPECT_TRUE(entry.failed(*this)) << "no failure within the registration's time\n" << dumpScreen();
+            // The failure may be a short message over a kept copy: the screen is watched a quarter of a
+            // second at a time, at most the registration's time, each answer that came in (a refused or
+            // unreachable registration's) taken first.
+            const auto watch = [&] {
+                if (mode != Mode::Held) runUntil([] { return platform::TransferThreads::running() == 0; });
+                return entry.failed(*this);
+            };
+            bool failed = watch();
+            constexpr int kQuarters = static_cast<int>(QDVDeviceSync::kTimeoutSeconds * 4);
+            for (int quarter = 0; !failed && quarter < kQuarters; ++quarter) {
+                advance(0.25);
+                failed = watch();
+            }
+            EXPECT_TRUE(failed) << "no failure within the registration's time\n" << dumpScreen();
+            if (entry.kept) {
+                EXPECT_TRUE(entry.kept(*this)) << "the kept copy is not on show\n" << dumpScreen();
+            }
             noRequestWithoutAKey();
 
             // The service answers again; the reader's retry registers at once and the screen fills.
