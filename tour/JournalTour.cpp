@@ -29,11 +29,6 @@ constexpr const char* kTourAccount = "13800000002";          // the stand-in's c
 constexpr const char* kEmptyJournal = "中华精神科杂志";      // the stand-in's journal without articles
 constexpr const char* kSpecialtyWithoutJournals = "肾内科";  // no journal of the stand-in's is filed under it
 
-// Tells the service stand-in how to answer from now on.
-void standinControl(const std::string& query) {
-    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?m=" + query, "POST", 10);
-}
-
 // The first button of the screen's left bar item: its back (or "me") button.
 std::shared_ptr<platform::Button> leftBarButton(const std::shared_ptr<platform::ViewController>& screen) {
     if (!screen) return nullptr;
@@ -66,7 +61,7 @@ void addJournalTour(ScreenTour& tour) {
             driver.snap("journals-pull", "期刊：下拉刷新的表头（下拉可以刷新）");
         // Pulled past where it reloads and let go while the service fails: the message says why, over the
         // journals kept from the last answer.
-        standinControl("setFailure&mode=500&targetPath=" + std::string(ServletAddress::kLiterature) + "&targetM=");
+        standinControl("m=setFailure&mode=500&targetPath=" + std::string(ServletAddress::kLiterature) + "&targetM=");
         for (int i = 9; i <= 20; ++i) driver.moveTo({top.x, top.y + 12.f * float(i)});
         driver.advance(0.2);
         driver.releaseAt({top.x, top.y + 240.f});
@@ -77,7 +72,7 @@ void addJournalTour(ScreenTour& tour) {
                        platform::ViewQuery::findTextContaining(NTDataService::kFailureMessage) != nullptr;
             }))
             driver.snap("journals-failure", "期刊：下拉刷新失败（亲，网络连接不畅），仍显示上次的期刊");
-        standinControl("clearFailures");
+        standinControl("m=clearFailures");
         // Pulled again with the service back: the journals return.
         driver.dragView(grid, -240);
         driver.waitForState("the Journals grid reloaded", [&] {

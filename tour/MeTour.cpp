@@ -67,10 +67,6 @@ bool advanceUntilFailed(TourDriver& d, double seconds) {
     return failed();
 }
 
-void standinControl(const std::string& query) {
-    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST", 10);
-}
-
 // The home page and an article's comments while the device waits for a key it cannot have (the log-out's
 // registration held): a pull waits under its header, and once the registration's time is over the page
 // says why, the rows it showed staying; the comment page waits, then says why over the comments it kept.

@@ -20,6 +20,10 @@ platform::Json homeListArticles() {
     return reply ? platform::jsonArray(*reply, "obj") : platform::Json::array();
 }
 
+void standinControl(const std::string& query) {
+    SyncJsonRequest::send(platform::Settings::shared().servicesHost() + "/standin/control?" + query, "POST", 10);
+}
+
 namespace {
 
 constexpr const char* kChoiceServlet = "/UserService/UserDataNewServlet";

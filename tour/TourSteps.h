@@ -9,6 +9,10 @@ namespace paperlark {
 // The articles of the home list's first page as the service sends them (an empty list when it fails).
 platform::Json homeListArticles();
 
+// Tells the service stand-in how to answer from now on: query is the control's own ("m=clearFailures",
+// "m=setFailure&mode=hang&targetPath=...&targetM=...", "m=release").
+void standinControl(const std::string& query);
+
 // Opens the me page from the tab root's "me" button (the left bar item); the page itself when no
 // button is found.
 void openMe(TourDriver& d);
