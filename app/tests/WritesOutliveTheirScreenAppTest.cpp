@@ -192,6 +192,8 @@ public:
         ASSERT_TRUE(app->TabBar()) << "the chooser is still up";
         EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
         EXPECT_FALSE(isShowing(NTSpecialtiesViewController::kLoginTitle)) << dumpScreen();
+        // The greeting is read where the reader is: over the tabs that took the chooser's place.
+        EXPECT_TRUE(seenOverTheTabs_.contains(UMyViewController::kWelcome)) << "greeted only on the chooser";
     }
 
     // --- 成为医生, from the me page through the student's profile.
@@ -657,6 +659,8 @@ protected:
                     ++counted_[text];
                     seen_.push_back(text);
                 }
+                if (showing && app->TabBar() && app->window()->rootViewController() == app->TabBar())
+                    seenOverTheTabs_.insert(text);
                 showing_[text] = showing;
             }
         }
@@ -748,6 +752,7 @@ protected:
 
 private:
     std::vector<std::string> seen_;
+    std::set<std::string> seenOverTheTabs_;  // drawn while the tab frame was the window's root
     int scoreBefore_ = 0;
     std::string school_;
     std::string votedId_;
