@@ -120,21 +120,10 @@ std::shared_ptr<ViewController> UMyViewController::closeFlow(bool popOne) {
     return below;
 }
 
-void UMyViewController::closeFlowSaying(const std::string& text, double seconds, bool popOne) {
-    sayOn(closeFlow(popOne), text, seconds);
-}
-
-void UMyViewController::sayOn(std::shared_ptr<ViewController> screen, const std::string& text, double seconds) {
-    // The screen the reader sees there: a tab's or a navigation's top screen.
-    for (int depth = 0; screen && depth < 4; ++depth) {
-        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen))
-            screen = tabs->selectedViewController();
-        else if (auto nav = std::dynamic_pointer_cast<NavigationController>(screen))
-            screen = nav->topViewController();
-        else
-            break;
-    }
-    if (auto page = std::dynamic_pointer_cast<ScreenBase>(screen)) page->showEndText(text, seconds);
+void UMyViewController::closeFlowSaying(const std::string& text, bool popOne) {
+    auto keep = self();
+    closeFlow(popOne);
+    UserRequests::tellTheReader(*context(), text);
 }
 
 void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
@@ -144,8 +133,8 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     // The status may need the user centre: the form waits for it without holding the window. The way in
     // has happened whatever the form does: a form left meanwhile leaves the greeting and the account's
-    // completion to the reader's screen now. The welcome is said where the reader lands once it is known (never
-    // on a screen closing in the same turn, nor under the wait's own words).
+    // completion to the reader's screen now. The welcome is said over the window once it is known: no screen
+    // closing in the same turn, giving way to the tabs or showing a wait of its own takes it away.
     std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
     LoginFlows::whenUserStatusKnown(
         std::static_pointer_cast<ScreenBase>(shared_from_this()),
@@ -156,9 +145,9 @@ void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone
                 auto choice =
                     UserCentreScreens::selectIdentity(*self->context(), self->delegate_, true, self->isPresent_);
                 self->push(choice);
-                sayOn(choice, kWelcome, messageSeconds);
+                UserRequests::tellTheReader(*self->context(), kWelcome);
             } else if (status == 1) {
-                self->closeFlowSaying(kWelcome, messageSeconds, popOneWhenDone);
+                self->closeFlowSaying(kWelcome, popOneWhenDone);
             } else {
                 self->showMessage(kWelcome, messageSeconds);
             }

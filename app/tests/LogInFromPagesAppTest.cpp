@@ -518,7 +518,7 @@ TEST_F(LogInFromPagesAppTest, ALogInWhileAnotherScopeShowsAsksTheJournalsAgainWi
     })) << "the doctor's journals say so";
 }
 
-TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedAndItsJournalsComeAgainWhateverScopeTheReaderVisitsMeanwhile) {
+TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedOverItsJournalsAskedAgainWhichStaySubscribedAcrossScopes) {
     launchOnTheTabs();
     ASSERT_TRUE(waitIdle());
     auto search = searchIn("期刊", "中华医学杂志");
@@ -538,21 +538,20 @@ TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedAndItsJournalsComeAgainWha
     settle();
     ASSERT_EQ(selectedTab()->topViewController(), search);
     advance(0.5);  // the log-in's screens have gone
-    ASSERT_TRUE(isShowing(UMyViewController::kWelcome)) << dumpScreen();
-
-    // Before they answer the reader looks at the site's articles (the first tap puts the keyboard away):
-    // the greeting stays over the site search's wait until it is read.
-    ASSERT_TRUE(tapText("站内文献"));
-    advance(0.1);
-    ASSERT_TRUE(tapText("站内文献"));
-    advance(0.5);
-    ASSERT_EQ(search->currentScope(), NTSearchViewController::Site);
+    // The greeting is read over the journals' wait, neither taking the other's place.
     EXPECT_TRUE(isShowing(NTSearchViewController::kSearchingText)) << dumpScreen();
     EXPECT_TRUE(isShowing(UMyViewController::kWelcome)) << "the greeting went under the search's wait\n"
                                                         << dumpScreen();
     services.server->clearFailures();
     services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
+    // The site's articles (the first tap puts the keyboard away), then back on the journals.
+    ASSERT_TRUE(tapText("站内文献"));
+    advance(0.1);
+    ASSERT_TRUE(tapText("站内文献"));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(search->currentScope(), NTSearchViewController::Site);
     if (topAlert()) {
         ASSERT_TRUE(tapAlertButton("关闭"));
     }

@@ -26,14 +26,8 @@ void ScreenBase::backAction() {
 }
 
 void ScreenBase::showWaitViewWith(const std::string& text) {
-    // A message still to be read (shown or waiting for its turn) stays: the wait gets an overlay of its own.
-    if (!waitingView_ || holdsMessage()) waitingView_ = platform::ProgressOverlay::create();
+    if (!waitingView_) waitingView_ = platform::ProgressOverlay::create();
     waitingView_->showWaiting(text, overlayHost());
-}
-
-bool ScreenBase::holdsMessage() const {
-    return waitingView_ && waitingView_->mode() == platform::ProgressOverlay::Mode::Text &&
-           (waitingView_->isShowing() || platform::ShortMessageSlot::isWaiting(waitingView_.get()));
 }
 
 void ScreenBase::hideWaitView() {
@@ -44,7 +38,9 @@ void ScreenBase::showEndText(const std::string& text, double seconds) {
     // Nothing to say (a refusal the session tells of): no empty box, and the wait is over.
     if (text.empty()) return hideWaitView();
     // A message already shown or waiting keeps its turn: the new one gets an overlay of its own.
-    if (!waitingView_ || holdsMessage()) waitingView_ = platform::ProgressOverlay::create();
+    const bool holdsMessage = waitingView_ && waitingView_->mode() == platform::ProgressOverlay::Mode::Text &&
+                              (waitingView_->isShowing() || platform::ShortMessageSlot::isWaiting(waitingView_.get()));
+    if (!waitingView_ || holdsMessage) waitingView_ = platform::ProgressOverlay::create();
     if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(seconds);
 }
 

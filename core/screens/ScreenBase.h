@@ -99,8 +99,6 @@ protected:
 private:
     std::weak_ptr<AppContext> context_;
     std::vector<std::string> pageNames_;
-    // The overlay holds a message still to be read: shown, or waiting for its turn.
-    bool holdsMessage() const;
     std::shared_ptr<platform::ProgressOverlay> waitingView_;
     double appearedAt_ = -1;
     bool leaving_ = false;
