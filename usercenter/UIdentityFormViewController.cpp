@@ -65,7 +65,7 @@ void UIdentityFormViewController::submit(const Json& values) {
     requests().requestUser(userService_, params, requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
         if (recordsLogin()) context()->session().recordLogIn();
         sendFinished();
-        closeFlowSaying(kWelcome, false);
+        closeFlowSaying(kWelcome, kMessageSeconds, false);
     }));
 }
 

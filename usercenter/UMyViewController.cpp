@@ -120,10 +120,23 @@ std::shared_ptr<ViewController> UMyViewController::closeFlow(bool popOne) {
     return below;
 }
 
-void UMyViewController::closeFlowSaying(const std::string& text, bool popOne) {
-    auto keep = self();
-    closeFlow(popOne);
-    UserRequests::tellTheReader(*context(), text);
+void UMyViewController::closeFlowSaying(const std::string& text, double seconds, bool popOne) {
+    sayOn(closeFlow(popOne), text, seconds);
+}
+
+void UMyViewController::sayOn(std::shared_ptr<ViewController> screen, const std::string& text, double seconds) {
+    // The screen the reader sees there: a tab's or a navigation's top screen.
+    for (int depth = 0; screen && depth < 4; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(screen))
+            screen = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<NavigationController>(screen))
+            screen = nav->topViewController();
+        else
+            break;
+    }
+    // Its own overlay: the screen's own wait (a search asked again for the reader) neither takes its place
+    // nor hides it.
+    if (auto page = std::dynamic_pointer_cast<ScreenBase>(screen)) page->showMessageApart(text, seconds);
 }
 
 void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
@@ -133,8 +146,8 @@ void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {
 void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone) {
     // The status may need the user centre: the form waits for it without holding the window. The way in
     // has happened whatever the form does: a form left meanwhile leaves the greeting and the account's
-    // completion to the reader's screen now. The welcome is said over the window once it is known: no screen
-    // closing in the same turn, giving way to the tabs or showing a wait of its own takes it away.
+    // completion to the reader's screen now. The welcome is said where the reader lands once it is known (never
+    // on a screen closing in the same turn, nor under the wait's own words).
     std::weak_ptr<UMyViewController> weak = std::static_pointer_cast<UMyViewController>(shared_from_this());
     LoginFlows::whenUserStatusKnown(
         std::static_pointer_cast<ScreenBase>(shared_from_this()),
@@ -145,9 +158,9 @@ void UMyViewController::routeByStatus(double messageSeconds, bool popOneWhenDone
                 auto choice =
                     UserCentreScreens::selectIdentity(*self->context(), self->delegate_, true, self->isPresent_);
                 self->push(choice);
-                UserRequests::tellTheReader(*self->context(), kWelcome);
+                sayOn(choice, kWelcome, messageSeconds);
             } else if (status == 1) {
-                self->closeFlowSaying(kWelcome, popOneWhenDone);
+                self->closeFlowSaying(kWelcome, messageSeconds, popOneWhenDone);
             } else {
                 self->showMessage(kWelcome, messageSeconds);
             }

@@ -65,15 +65,15 @@ protected:
     bool textFieldShouldReturn(platform::TextField& field) override;
 
     // After a log-in: the status query, then identity selection (-1) or closing the flow (1); other
-    // statuses leave the screen as it is. The welcome message is said over the window, wherever the reader
-    // lands.
+    // statuses leave the screen as it is. The welcome message is said on the screen the reader lands on.
     void routeByStatus(double messageSeconds, bool popOneWhenDone);
     // Dismisses a presented flow, else pops one screen or to the root; the screen the reader lands on
     // (null when none).
     std::shared_ptr<platform::ViewController> closeFlow(bool popOne);
-    // The same, then text said over the window: the screen the reader lands on may give way in turn (the
-    // chooser to the tabs) or show a wait of its own.
-    void closeFlowSaying(const std::string& text, bool popOne);
+    // The same, then text said on the screen the reader lands on for seconds.
+    void closeFlowSaying(const std::string& text, double seconds, bool popOne);
+    // text said on screen (a tab bar's or a navigation's: the top screen it shows) for seconds.
+    static void sayOn(std::shared_ptr<platform::ViewController> screen, const std::string& text, double seconds);
     // Closes the screen without saving: its panels go (closePanels), the requests are cancelled, a presented
     // flow is dismissed, else the screen goes back.
     void leave();

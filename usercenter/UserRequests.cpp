@@ -195,10 +195,6 @@ void UserRequests::finishWayIn(const std::shared_ptr<AppContext>& context, long 
     completeWhereTheReaderIs(context, status);
 }
 
-void UserRequests::tellTheReader(AppContext& context, const std::string& text) {
-    sayOverTheWindow(context, text);
-}
-
 void UserRequests::cancelAll() {
     for (auto& weak : services_) {
         if (auto service = weak.lock()) service->requestCancel();

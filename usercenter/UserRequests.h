@@ -33,9 +33,6 @@ public:
     // the account's status came: the greeting over the window and, for an account of status still to
     // complete, its screen where the reader is now.
     static void finishWayIn(const std::shared_ptr<AppContext>& context, long long status);
-    // Words for the reader, not for a screen: over the window, where no screen's closing, change of root
-    // or wait takes them away before they are read.
-    static void tellTheReader(AppContext& context, const std::string& text);
 
     // Cancels every request of the screen (a user request already sent goes on) and stops hearing from them.
     void cancelAll();
