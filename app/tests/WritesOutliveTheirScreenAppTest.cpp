@@ -853,15 +853,18 @@ const Write kWrites[] = {
 // Not yet following the reader: the chooser's log-in opened again before the tabs took over; the saves and
 // the registration answered on show, whose closing form says the words on the screen that closes; the
 // e-mail's binding opened again over the held one.
-const std::set<std::string> kNotYet = {"ChoosersLogIn/2", "BindingOfAnEmail/2", "BecomingADoctor/0", "ProfileSave/0",
-                                       "Registration/0"};
+const std::set<std::string>& notYet() {
+    static const std::set<std::string> cases = {"ChoosersLogIn/2", "BindingOfAnEmail/2", "BecomingADoctor/0",
+                                                "ProfileSave/0", "Registration/0"};
+    return cases;
+}
 
 std::vector<Case> everyCase() {
     std::vector<Case> cases;
     for (const Write& write : kWrites)
         for (Way way : kEveryWay) {
             const std::string name = write.name;
-            if (kNotYet.contains(name) || kNotYet.contains(name + "/" + std::to_string(int(way)))) continue;
+            if (notYet().contains(name) || notYet().contains(name + "/" + std::to_string(int(way)))) continue;
             if (write.reopen || way == Way::Left) cases.push_back({write, way});
         }
     return cases;
