@@ -51,6 +51,9 @@ public:
 
 protected:
     explicit NTSpecialtiesViewController(AppContext& context) : ScreenBase(context) {}
+    // What is said here stays on the window: the tabs take the chooser's place as soon as a log-in's flow
+    // has closed, while its greeting is still to be read.
+    std::shared_ptr<platform::View> overlayHost() override { return nullptr; }
 
 private:
     void resetView();

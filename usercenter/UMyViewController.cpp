@@ -134,7 +134,9 @@ void UMyViewController::sayOn(std::shared_ptr<ViewController> screen, const std:
         else
             break;
     }
-    if (auto page = std::dynamic_pointer_cast<ScreenBase>(screen)) page->showEndText(text, seconds);
+    // Its own overlay: the screen's own wait (a search asked again for the reader) neither takes its place
+    // nor hides it.
+    if (auto page = std::dynamic_pointer_cast<ScreenBase>(screen)) page->showMessageApart(text, seconds);
 }
 
 void UMyViewController::push(const std::shared_ptr<ViewController>& screen) {

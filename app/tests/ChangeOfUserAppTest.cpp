@@ -32,6 +32,8 @@
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
+#include "core/views/ListFailureNotice.h"
+#include "core/views/PullViewParts.h"
 #include "core/views/UNewTableView.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
@@ -1336,6 +1338,84 @@ TEST_F(ChangeOfUserAppTest, AFailedListIsToldOnceNotByAShortMessageOverThePagesO
         ASSERT_FALSE(said.empty()) << "the failure is told\n" << dumpScreen();
         for (const auto& text : said) EXPECT_EQ(said.count(text), 1u) << "drawn twice: " << listed(said);
         platform::Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    }
+}
+
+// --- Every screen open when the reader's key is found dead follows the reader.
+
+TEST_F(ChangeOfUserAppTest, EveryScreenOpenWhenTheKeyIsFoundDeadShowsNobodyThere) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;        // logged in, from the home tab
+        std::function<void()> find;        // the reader's act there that finds the key dead
+        std::function<bool()> readersOwn;  // the screen shows what is the reader's alone
+    };
+    const auto journals = [this] {
+        return std::dynamic_pointer_cast<NTJournalViewController>(tab(kJournalsTab)->viewControllers().front());
+    };
+    const std::vector<Case> cases = {
+        {"设置, its 修改密码 sent",
+         [this] {
+             ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
+             ASSERT_TRUE(tapText("设置"));
+             advance(1);
+         },
+         [this] {
+             ASSERT_TRUE(tapText("修改密码"));
+             advance(1);
+             auto form = topAs<FormScreen>();
+             ASSERT_TRUE(form) << top()->className();
+             ASSERT_TRUE(typeText(form->fieldView("oldPassword"), UserAccounts::kPassword));
+             ASSERT_TRUE(typeText(form->fieldView("NewPassword"), "abc456"));
+             ASSERT_TRUE(tap(findLabelIn<Button>(form, "提交")));
+             ASSERT_TRUE(settleButHeld());
+         },
+         [this] { return isShowing("修改密码") || isShowing("退出登录"); }},
+        {"整理主题词, a keyword deleted", [this] { manageTheKeywordsWithOne(); }, [this] { deleteTheFirstKeyword(); },
+         [this] { return isShowing("脓毒症"); }},
+        {"the Journals tab, a journal unsubscribed", [this] { showTab(kJournalsTab); },
+         [this] { unsubscribeTheFirstJournal(); },
+         [journals] {
+             auto tab = journals();
+             return !tab || tab->isEditButtonShown();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        ASSERT_NO_FATAL_FAILURE(logInFromMePage("13800000001"));
+        c.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(c.readersOwn()) << "logged in\n" << dumpScreen();
+
+        // The act finds the key dead; the device's registration for a fresh key waits.
+        ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+        services.server->setFailure(paths::kUser, "DeviceRegister", Failure::hang());
+        c.find();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(runUntil([&] { return !session().isLoggedIn(); })) << "the dead key was not found";
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the registration went out";
+        // Sampled while the key waits: the screen shows nobody's, and a list says one thing at a time.
+        bool drawnTogether = false;
+        for (int tenth = 0; tenth < 30; ++tenth) {
+            advance(0.1);
+            const bool loading = findTextContaining(pullparts::kLoadingText) != nullptr;
+            const bool failed = !ViewQuery::collect(
+                                     [](const View& v) {
+                                         return dynamic_cast<const ListFailureNotice*>(&v) != nullptr && !v.isHidden();
+                                     },
+                                     true)
+                                     .empty();
+            drawnTogether = drawnTogether || (loading && failed);
+        }
+        EXPECT_FALSE(c.readersOwn()) << "while the key waits\n" << dumpScreen();
+        EXPECT_FALSE(drawnTogether) << "a list's loading and its failure drawn together\n" << dumpScreen();
+        ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
+        advance(2);
+        EXPECT_FALSE(c.readersOwn()) << "with the fresh key\n" << dumpScreen();
     }
 }
 

@@ -30,6 +30,7 @@
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 
@@ -515,6 +516,63 @@ TEST_F(LogInFromPagesAppTest, ALogInWhileAnotherScopeShowsAsksTheJournalsAgainWi
     EXPECT_TRUE(std::any_of(journals->TableData().begin(), journals->TableData().end(), [](const Json& row) {
         return jsonInt(row, "isSubscibe") == 1;
     })) << "the doctor's journals say so";
+}
+
+TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedOverItsJournalsAskedAgainWhichStaySubscribedAcrossScopes) {
+    launchOnTheTabs();
+    ASSERT_TRUE(waitIdle());
+    auto search = searchIn("期刊", "中华医学杂志");
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(tapText("免费订阅"));
+    advance(1);
+    answerThePrompt(false);
+    // The journals asked again for the doctor wait at the service.
+    services.server->setFailure(standin::paths::kLiterature, "searchJournal", standin::Failure::hang());
+    auto login = flowTopAs<ULoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
+    ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
+    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the journals were asked again";
+    ASSERT_TRUE(runUntil([&] { return TransferThreads::running() <= 1; }));
+    settle();
+    ASSERT_EQ(selectedTab()->topViewController(), search);
+    advance(0.5);  // the log-in's screens have gone
+    // The greeting is read over the journals' wait, neither taking the other's place.
+    EXPECT_TRUE(isShowing(NTSearchViewController::kSearchingText)) << dumpScreen();
+    EXPECT_TRUE(isShowing(UMyViewController::kWelcome)) << "the greeting went under the search's wait\n"
+                                                        << dumpScreen();
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    // The site's articles (the first tap puts the keyboard away), then back on the journals.
+    ASSERT_TRUE(tapText("站内文献"));
+    advance(0.1);
+    ASSERT_TRUE(tapText("站内文献"));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(search->currentScope(), NTSearchViewController::Site);
+    if (topAlert()) {
+        ASSERT_TRUE(tapAlertButton("关闭"));
+    }
+    // Back on the journals: the doctor's own journal says so.
+    ASSERT_TRUE(tapText("期刊"));
+    advance(1);
+    ASSERT_TRUE(waitIdle());
+    settle();
+    ASSERT_EQ(search->currentScope(), NTSearchViewController::Journals);
+    auto journals = search->tableOfScope(NTSearchViewController::Journals);
+    std::shared_ptr<Button> button;
+    for (std::size_t row = 0; row < journals->TableData().size(); ++row) {
+        if (journals->TableData()[row].value("itemName", "") != "中华医学杂志") continue;
+        EXPECT_EQ(jsonInt(journals->TableData()[row], "isSubscibe"), 1) << "the doctor's journal";
+        auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
+            journals->cellForRowAtIndexPath(IndexPath::indexPathForRow(long(row), 0)));
+        if (cell) button = cell->subscriptionButton();
+    }
+    ASSERT_TRUE(button) << dumpScreen();
+    EXPECT_EQ(button->titleForState(StateNormal), "已订阅");
+    EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText));
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ public:
         ASSERT_TRUE(app->TabBar()) << "the chooser is still up";
         EXPECT_EQ(app->window()->rootViewController(), app->TabBar());
         EXPECT_FALSE(isShowing(NTSpecialtiesViewController::kLoginTitle)) << dumpScreen();
+        // The greeting is read where the reader is: over the tabs that took the chooser's place.
+        EXPECT_TRUE(seenOverTheTabs_.contains(UMyViewController::kWelcome)) << "greeted only on the chooser";
     }
 
     // --- 成为医生, from the me page through the student's profile.
@@ -372,7 +374,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(fillTheDoctorForm(form, "王五"));
     }
     void reopenTheIdentityForm() {
-        ASSERT_TRUE(tapText("我是医生"));
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "我是医生")));
         advance(1);
         ASSERT_FALSE(topAs<USelectIdentityViewController>());
     }
@@ -418,19 +420,21 @@ public:
     void toTheBindingOfAPhone() {
         ASSERT_NO_FATAL_FAILURE(toTheProfileOfTheDoctor());
         ASSERT_NO_FATAL_FAILURE(reopenTheBindingOfAPhone());
-    }
-    void reopenTheBindingOfAPhone() {
-        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "绑定手机")));
-        advance(1);
         auto form = topAs<FormScreen>();
-        ASSERT_TRUE(form) << top()->className();
         ASSERT_TRUE(retype(form->fieldView("mobile"), kNewMobile));
         ASSERT_TRUE(tapText("获取验证码"));
         ASSERT_TRUE(settleButHeld());
-        watch(2);  // the code's words go
+        ASSERT_TRUE(tapAlertButton("确定")) << "验证码已发送";
+        advance(1);
         ASSERT_TRUE(retype(form->fieldView("code"), lastCode(kNewMobile)));
         ASSERT_TRUE(retype(form->fieldView("password"), UserAccounts::kPassword));
         counted_.clear();
+    }
+    // The form opened again (a new code asked for there would void the one the held binding carries).
+    void reopenTheBindingOfAPhone() {
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "绑定手机")));
+        advance(1);
+        ASSERT_TRUE(topAs<FormScreen>()) << top()->className();
     }
     void phoneBound(Way way) {
         EXPECT_EQ(services.accounts->account(UserAccounts::kDoctorId)["mobile"], kNewMobile);
@@ -503,12 +507,7 @@ public:
         ASSERT_TRUE(tapText("登录"));
         advance(1);
         ASSERT_NO_FATAL_FAILURE(reopenTheResetByPhone());
-    }
-    void reopenTheResetByPhone() {
-        ASSERT_TRUE(tapText("忘记密码？"));
-        advance(1);
         auto form = topAs<FormScreen>();
-        ASSERT_TRUE(form) << top()->className();
         ASSERT_TRUE(retype(form->fieldView("telTextField"), "13800000001"));
         ASSERT_TRUE(tapText("获取验证码"));
         ASSERT_TRUE(settleButHeld());
@@ -516,6 +515,12 @@ public:
         ASSERT_TRUE(retype(form->fieldView("SMSPassWordTextField"), lastCode("13800000001")));
         ASSERT_TRUE(retype(form->fieldView("passWord"), kNewPassword));
         counted_.clear();
+    }
+    // The form opened again (a new code asked for there would void the one the held reset carries).
+    void reopenTheResetByPhone() {
+        ASSERT_TRUE(tapText("忘记密码？"));
+        advance(1);
+        ASSERT_TRUE(topAs<FormScreen>()) << top()->className();
     }
     void resetAndIn(Way) {
         EXPECT_TRUE(services.accounts->checkPassword(UserAccounts::kDoctorId, kNewPassword));
@@ -657,6 +662,8 @@ protected:
                     ++counted_[text];
                     seen_.push_back(text);
                 }
+                if (showing && app->TabBar() && app->window()->rootViewController() == app->TabBar())
+                    seenOverTheTabs_.insert(text);
                 showing_[text] = showing;
             }
         }
@@ -748,6 +755,7 @@ protected:
 
 private:
     std::vector<std::string> seen_;
+    std::set<std::string> seenOverTheTabs_;  // drawn while the tab frame was the window's root
     int scoreBefore_ = 0;
     std::string school_;
     std::string votedId_;
@@ -842,19 +850,21 @@ const Write kWrites[] = {
      &T::reopenTheCatalogue, &T::subscribed, nullptr},
 };
 
-// Not yet reached through the screens as a reader would (the binding's code field, the identity form's
-// choice), or not yet following the reader (the chooser's log-in opened again before the tabs took over;
-// the Journals tab redrawn after a subscription on show, which a loaded machine does not always see in time).
-const std::set<std::string> kNotYet = {"BindingOfAPhone",   "IdentityForm",  "ChoosersLogIn/2", "BindingOfAnEmail/2",
-                                       "BecomingADoctor/0", "ProfileSave/0", "Registration/0",  "ResetByPhone/2",
-                                       "Subscription/0",    "Subscription/2"};
+// Not yet following the reader: the chooser's log-in opened again before the tabs took over; the saves and
+// the registration answered on show, whose closing form says the words on the screen that closes; the
+// e-mail's binding opened again over the held one.
+const std::set<std::string>& notYet() {
+    static const std::set<std::string> cases = {"ChoosersLogIn/2", "BindingOfAnEmail/2", "BecomingADoctor/0",
+                                                "ProfileSave/0", "Registration/0"};
+    return cases;
+}
 
 std::vector<Case> everyCase() {
     std::vector<Case> cases;
     for (const Write& write : kWrites)
         for (Way way : kEveryWay) {
             const std::string name = write.name;
-            if (kNotYet.contains(name) || kNotYet.contains(name + "/" + std::to_string(int(way)))) continue;
+            if (notYet().contains(name) || notYet().contains(name + "/" + std::to_string(int(way)))) continue;
             if (write.reopen || way == Way::Left) cases.push_back({write, way});
         }
     return cases;

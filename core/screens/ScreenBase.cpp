@@ -44,6 +44,13 @@ void ScreenBase::showEndText(const std::string& text, double seconds) {
     if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(seconds);
 }
 
+void ScreenBase::showMessageApart(const std::string& text, double seconds) {
+    if (text.empty()) return;
+    // Held by the view it is shown in (or by its turn while it waits for one).
+    auto message = platform::ProgressOverlay::create();
+    if (message->showText(text, overlayHost())) message->hideAfterDelay(seconds);
+}
+
 void ScreenBase::showAlert(const std::string& title, const std::string& message) {
     platform::AlertView::create(title, message, {}, "确定")->show();
 }

@@ -61,6 +61,9 @@ public:
     void showWaitViewWith(const std::string& text);
     void hideWaitView();
     void showEndText(const std::string& text, double seconds = kShortMessageSeconds);
+    // A short text that is not the end of this screen's own wait (the greeting of a log-in made elsewhere):
+    // an overlay of its own, which the screen's waits neither take over nor hide.
+    void showMessageApart(const std::string& text, double seconds = kShortMessageSeconds);
     // A dialog over the window with title, message and one "确定" button.
     static void showAlert(const std::string& title, const std::string& message = {});
     const std::shared_ptr<platform::ProgressOverlay>& waitingView() const { return waitingView_; }
