@@ -7,7 +7,7 @@
 namespace standin {
 
 void FullTextServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
-                              std::shared_ptr<UserAccounts> accounts) {
+                              const std::shared_ptr<UserAccounts>& accounts) {
     const std::string base = server.baseUrl();
     const std::filesystem::path data = server.files().root();
 

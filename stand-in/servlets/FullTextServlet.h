@@ -14,7 +14,8 @@ namespace standin {
 // do not know is refused ("登录已失效，请重新登录"), as for every keyed method.
 class FullTextServlet {
 public:
-    static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts);
+    static void install(Server& server, std::shared_ptr<const Catalog> catalog,
+                        const std::shared_ptr<UserAccounts>& accounts);
 };
 
 }  // namespace standin
