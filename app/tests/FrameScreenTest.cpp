@@ -132,10 +132,12 @@ TEST_F(FrameScreenTest, TheJournalsTabCutOffSaysWhyOnceWhereTheJournalsWouldBe) 
     // The connection is lost: the device still says it is online, and nothing reaches the service.
     services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::drop());
     ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
-    ASSERT_TRUE(runUntil([] { return !NTDataService::isSpecialtySaveUnderWay(); }));
-    settle();
+    const auto noticeShown = [&] {
+        auto notice = findFirst<ListFailureNotice>();
+        return notice && !notice->isHidden();
+    };
+    ASSERT_TRUE(runUntil(noticeShown)) << dumpScreen();
     auto notice = findFirst<ListFailureNotice>();
-    ASSERT_TRUE(notice && !notice->isHidden()) << dumpScreen();
     const std::string why = notice->text().substr(0, notice->text().find('\n'));
     EXPECT_EQ(notice->text(), why + "\n" + ListFailureNotice::kPullToRetry);
     EXPECT_FALSE(isShowing(why)) << "a short message says it again over the grid's own words\n" << dumpScreen();

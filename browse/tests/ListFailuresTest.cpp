@@ -94,9 +94,11 @@ TEST_F(ListFailuresTest, AListCutOffWithoutRowsSaysWhyOnceWhereItsRowsWouldBe) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         showInNavigation(c.open());
-        settle();
+        ASSERT_TRUE(runUntil([&] {
+            auto shown = findFirst<ListFailureNotice>();
+            return shown && !shown->isHidden();
+        })) << dumpScreen();
         auto notice = findFirst<ListFailureNotice>();
-        ASSERT_TRUE(notice && !notice->isHidden()) << dumpScreen();
         const std::string why = notice->text().substr(0, notice->text().find('\n'));
         EXPECT_EQ(notice->text(), failed(why));
         EXPECT_FALSE(isShowing(why)) << "a short message says it again over the list's own words";
