@@ -42,7 +42,7 @@ std::shared_ptr<UserAccounts> Services::install(Server& server, const std::share
     HomeServlet::install(server, catalog, accounts);
     StatisticsServlet::install(server);
     FileUpdateServlet::install(server);
-    FullTextServlet::install(server, catalog);
+    FullTextServlet::install(server, catalog, accounts);
     UserCentrePages::install(server);
     WebPagesServlet::installWithReviews(server, catalog, accounts, kept);
     WallpaperServlet::install(server);

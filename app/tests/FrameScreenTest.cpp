@@ -16,6 +16,7 @@
 #include "app/tests/AppScreenTest.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/net/NTDataService.h"
+#include "core/views/ListFailureNotice.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/VersionCheckUpdate.h"
 #include "platform/foundation/BackgroundThreads.h"
@@ -118,6 +119,30 @@ TEST_F(FrameScreenTest, FirstStartChooserThenFrame) {
     ASSERT_TRUE(runUntil([&] { return isShowing("期刊 (3)"); }));
     ASSERT_TRUE(waitIdle());
     EXPECT_SCREEN_GOLDEN("frame");
+}
+
+// Cut off from the service, the journals tab has no journals to show: it says why once, where they would be, with no
+// short message saying the same over it.
+TEST_F(FrameScreenTest, TheJournalsTabCutOffSaysWhyOnceWhereTheJournalsWouldBe) {
+    ASSERT_TRUE(ApplicationConfig::set("isSprcialty", "1", true));
+    userCentre->storedKey = services.accounts->issueKey(0);
+    launchPastPicture();
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(waitIdle());
+    // The connection is lost: the device still says it is online, and nothing reaches the service.
+    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::drop());
+    ASSERT_TRUE(tap(app->TabBar()->tabBar()->buttonAtIndex(1)));
+    const auto noticeShown = [&] {
+        auto notice = findFirst<ListFailureNotice>();
+        return notice && !notice->isHidden();
+    };
+    ASSERT_TRUE(runUntil(noticeShown)) << dumpScreen();
+    auto notice = findFirst<ListFailureNotice>();
+    const std::string why = notice->text().substr(0, notice->text().find('\n'));
+    EXPECT_EQ(notice->text(), why + "\n" + ListFailureNotice::kPullToRetry);
+    EXPECT_FALSE(isShowing(why)) << "a short message says it again over the grid's own words\n" << dumpScreen();
+    advance(3);
+    EXPECT_TRUE(isShowing(notice->text()));
 }
 
 TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStarts) {

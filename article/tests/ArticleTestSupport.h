@@ -92,7 +92,8 @@ protected:
 
     void logIn(const std::string& userId) {
         userCentre->loggedIn = true;
-        userCentre->storedKey = "KEY" + userId;
+        // A key the service issued to the user: a key it never issued is refused.
+        userCentre->storedKey = services().accounts->issueKey(std::stoll(userId));
         userCentre->userID = userId;
     }
     void setOffline(bool offline) {

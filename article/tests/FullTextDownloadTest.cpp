@@ -45,7 +45,7 @@ TEST_F(FullTextDownloadTest, DownloadsIntoTheUsersFolderAndOpensTheFile) {
     ASSERT_TRUE(waitFor([&] { return addressRequests() == 1u; }));
     const auto request = server->requestsFor(literature, "DownloadPDF")[0];
     EXPECT_EQ(request.param("attachId"), "590003");
-    EXPECT_EQ(request.param("sessionKey"), "KEY7");
+    EXPECT_EQ(request.param("sessionKey"), userCentre->storedKey.value_or(""));
     EXPECT_FALSE(controller->button()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return title(controller) == "打开PDF"; }));
     EXPECT_TRUE(controller->button()->isEnabled());
@@ -127,9 +127,12 @@ TEST_F(FullTextDownloadTest, AddressFailuresGiveTheButtonBackWithAMessage) {
         std::function<void()> arrange;
         const char* text;  // "" for none
     };
+    const auto address = server->handler(literature, "DownloadPDF");
+    const auto key = userCentre->storedKey;
     const Case cases[] = {
         {"refused", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::refuse("无下载权限")); },
          "无下载权限"},
+        {"a key the service does not know", [&] { userCentre->storedKey = "K000000000000"; }, "登录已失效，请重新登录"},
         {"not JSON", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::nonJson()); },
          "网络连接不畅！"},
         {"dropped", [&] { server->setFailure(literature, "DownloadPDF", standin::Failure::drop()); }, "网络连接不畅！"},
@@ -159,9 +162,9 @@ TEST_F(FullTextDownloadTest, AddressFailuresGiveTheButtonBackWithAMessage) {
         EXPECT_TRUE(queue->operations().empty());
         server->clearFailures();
         setOffline(false);
+        userCentre->storedKey = key;
+        server->handle(literature, "DownloadPDF", address);
     }
-    // Put the real method back for the tests after this one.
-    standin::Services::install(*server, services().catalog);
 }
 
 TEST_F(FullTextDownloadTest, NothingIsAskedWithoutAUserOrThroughAClosedGate) {

@@ -122,7 +122,7 @@ TEST_F(SendEmailTest, ASentRequestClosesTheScreen) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("receiverEmail"), "doctor@example.com");
     EXPECT_EQ(requests[0].param("uid"), uid());
-    EXPECT_EQ(requests[0].param("sessionKey"), "KEY7");
+    EXPECT_EQ(requests[0].param("sessionKey"), userCentre->storedKey.value_or(""));
     EXPECT_EQ(requests[0].method, "POST");
 }
 

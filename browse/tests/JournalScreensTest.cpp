@@ -524,7 +524,9 @@ TEST_F(JournalScreensTest, TheCatalogueSaysWhyAPageFailed) {
         showInNavigation(catalogue);
         ASSERT_TRUE(runUntil([&] { return !catalogue->isReloading(); }));
         settle();
-        EXPECT_TRUE(isShowing(c.message)) << c.message;
+        // Said once, where the journals would be; no short message over it.
+        EXPECT_TRUE(isShowing(c.message + "\n" + ListFailureNotice::kPullToRetry)) << c.message;
+        EXPECT_FALSE(isShowing(c.message)) << c.message;
         advance(1);
     }
 }

@@ -1,6 +1,8 @@
 // The browse lists when their load fails: each says why where its rows would be, and that a pull tries
 // again, instead of looking empty; the empty state follows only an answer without rows. Also what a
 // journal's title may name on the device, and a journal list's failed next page.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "browse/JournalAllViewController.h"
@@ -75,6 +77,34 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
     ASSERT_TRUE(right);
     EXPECT_FALSE(right->isHidden());
     EXPECT_EQ(right->text(), failed(NTDataService::kOfflineMessage));
+}
+
+// Cut off from the service (the device still online), a list with nothing to show says why once: where
+// its rows would be, with no short message saying the same over it (the journals tab's grid and the
+// catalogue's table).
+TEST_F(ListFailuresTest, AListCutOffWithoutRowsSaysWhyOnceWhereItsRowsWouldBe) {
+    services.server->setFailure(literature, "", standin::Failure::drop());
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>()> open;
+    } cases[] = {
+        {"the journals tab", [&] { return NTJournalViewController::init(*context); }},
+        {"the catalogue", [&] { return JournalAllViewController::init(*context); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showInNavigation(c.open());
+        ASSERT_TRUE(runUntil([&] {
+            auto shown = findFirst<ListFailureNotice>();
+            return shown && !shown->isHidden();
+        })) << dumpScreen();
+        auto notice = findFirst<ListFailureNotice>();
+        const std::string why = notice->text().substr(0, notice->text().find('\n'));
+        EXPECT_EQ(notice->text(), failed(why));
+        EXPECT_FALSE(isShowing(why)) << "a short message says it again over the list's own words";
+        advance(3);
+        EXPECT_TRUE(isShowing(failed(why)));
+    }
 }
 
 TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWithTheFailure) {

@@ -171,7 +171,8 @@ void ListBinding::changed(ListSource::Change change) {
             loadEnded(false);
             if (pageArrived_) pageArrived_();
         } else {
-            overlay_->sayFailure(*source_);
+            // Words written where the rows would be are not said again in a short message over them.
+            if (!overlay_->noticeSays(*source_, othersHaveRows())) overlay_->sayFailure(*source_);
             if (change == ListSource::Change::Failed) loadEnded(true);
         }
     }

@@ -49,6 +49,11 @@ private:
     void stopSpinner();
     // The screen's end text for a source's failure.
     void sayFailure(const ListSource& source);
+    // Whether the failure words where the rows would be tell of the main source's failure (followFailure
+    // shows them): its failure is then said there alone.
+    bool noticeSays(const ListSource& source, bool othersHaveRows) const {
+        return failureNotice_ && !othersHaveRows && source.rows().empty() && !source.failure().empty();
+    }
     void followFailure(platform::ScrollView& list, const ListSource& source, ListSource::Change change,
                        bool othersHaveRows);
     // A source beside the main one has rows.

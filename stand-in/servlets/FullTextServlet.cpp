@@ -1,15 +1,18 @@
 #include "stand-in/servlets/FullTextServlet.h"
 
 #include "stand-in/SampleFullTexts.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/Paths.h"
 
 namespace standin {
 
-void FullTextServlet::install(Server& server, std::shared_ptr<const Catalog> catalog) {
+void FullTextServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,
+                              const std::shared_ptr<UserAccounts>& accounts) {
     const std::string base = server.baseUrl();
     const std::filesystem::path data = server.files().root();
 
-    server.handle(paths::kLiterature, "DownloadPDF", [catalog, base, data](const Request& request) {
+    server.handle(paths::kLiterature, "DownloadPDF", [catalog, base, data, accounts](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const std::string attachId = request.param("attachId");
         if (const auto* sample = SampleFullTexts::find(attachId)) {
             if (!SampleFullTexts::ensure(data, *sample, base)) return Reply::text("cannot write", 500);

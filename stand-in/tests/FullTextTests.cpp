@@ -1,6 +1,7 @@
 #include "StandinFixture.h"
 
 #include "stand-in/SampleFullTexts.h"
+#include "stand-in/UserAccounts.h"
 
 namespace standin::testing {
 
@@ -29,6 +30,29 @@ TEST_F(StandinTest, DownloadPdfAnswersSampleFullTextsDrawnOnDemand) {
     auto catalogPdf = parsed(client().Get((literature + "?m=DownloadPDF&attachId=nothing").c_str()));
     EXPECT_FALSE(catalogPdf["resultObj"]["result"].get<bool>());
     EXPECT_EQ(catalogPdf["resultObj"]["reason"], "全文不存在");
+}
+
+// The full text's address is a keyed answer: a key never issued, or retired, is refused as every user
+// request is; a device's key, a user's and none at all are answered.
+TEST_F(StandinTest, DownloadPdfRefusesAKeyTheServiceDoesNotKnow) {
+    const std::string retired = services.accounts->issueKey(UserAccounts::kDoctorId);
+    services.accounts->issueKey(UserAccounts::kDoctorId, retired);
+    struct Case {
+        std::string key;
+        bool answered;
+    };
+    const Case cases[] = {{"K000000000000", false},
+                          {retired, false},
+                          {services.accounts->issueKey(0), true},
+                          {services.accounts->issueKey(UserAccounts::kDoctorId), true},
+                          {"", true}};
+    for (const auto& c : cases) {
+        auto reply = parsed(client().Get((literature + "?m=DownloadPDF&attachId=590001&sessionKey=" + c.key).c_str()));
+        EXPECT_EQ(reply["resultObj"]["result"].get<bool>(), c.answered) << c.key;
+        if (!c.answered) {
+            EXPECT_EQ(reply["resultObj"]["reason"], "登录已失效，请重新登录") << c.key;
+        }
+    }
 }
 
 TEST_F(StandinTest, FullTextsAroundTheMailLimitHaveExactSizes) {

@@ -73,9 +73,10 @@ TEST_F(SampleBoundGridScreenTest, AFailureSaysWhyUnderTheFirstRowOfTiles) {
     showScreen();
     ASSERT_TRUE(runUntil([&] { return !screen->list().isLoading(); }, 20));
     settle();
-    EXPECT_TRUE(isShowing(NTDataService::kFailureMessage)) << "the short message";
+    EXPECT_TRUE(isShowing(failureWords)) << "the empty grid says why";
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage)) << "a short message said it again over the grid";
     advance(3);
-    EXPECT_TRUE(isShowing(failureWords)) << "the empty grid says why once the message has gone";
+    EXPECT_TRUE(isShowing(failureWords)) << "the words stay while the grid is empty";
     auto notice = ListFailureNotice::of(*screen->grid());
     ASSERT_TRUE(notice);
     EXPECT_GE(notice->frame().minY(), SampleTileGrid::kTileHeight + 10) << "under the first row of tiles";

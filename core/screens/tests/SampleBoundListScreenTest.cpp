@@ -78,10 +78,11 @@ TEST_F(SampleBoundListScreenTest, AnEmptyAnswerSaysSoAndAFailureSaysWhyWhereTheR
     drag(table(), -200);
     ASSERT_TRUE(runUntil([&] { return !screen->list().isLoading(); }, 20));
     settle();
-    EXPECT_TRUE(isShowing(NTDataService::kFailureMessage)) << "the short message";
+    EXPECT_TRUE(isShowing(failureWords)) << "the empty list says why where the rows would be";
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage)) << "a short message said it again over the list";
     EXPECT_FALSE(isShowing(SampleBoundListScreen::kEmpty)) << "a failure says nothing of the list being empty";
     advance(3);
-    EXPECT_TRUE(isShowing(failureWords)) << "the empty list says why once the message has gone";
+    EXPECT_TRUE(isShowing(failureWords)) << "the words stay while the list is empty";
 
     services.server->clearFailures();
     services.server->handle(standin::paths::kLiterature, SampleBoundListScreen::kMethod, articles);
