@@ -347,9 +347,17 @@ public:
         }
         ASSERT_EQ(sent(paths::kLiterature, "subscibeJournal"), 1u);
         EXPECT_EQ(subscribedAnnounced_, 1) << "a subscription the service made was never announced";
-        auto grid = findFirst<allOfJournal>();
-        ASSERT_TRUE(grid) << dumpScreen();
-        EXPECT_EQ(grid->itemViews().size(), tilesBefore_ + 1) << "the Journals tab\n" << dumpScreen();
+        // The tab asks for the reader's journals again on the announcement: their answer redraws it.
+        const auto tiles = [this] {
+            auto grid = findFirst<allOfJournal>();
+            return grid ? grid->itemViews().size() : std::size_t(0);
+        };
+        for (int i = 0; i < 50 && tiles() != tilesBefore_ + 1; ++i) {
+            runUntil([&] { return tiles() == tilesBefore_ + 1; }, 0.2);
+            advance(0.1);
+        }
+        ASSERT_TRUE(findFirst<allOfJournal>()) << dumpScreen();
+        EXPECT_EQ(tiles(), tilesBefore_ + 1) << "the Journals tab\n" << dumpScreen();
     }
 
     // --- The status check after an accepted log-in (the account's identity not chosen).
