@@ -54,6 +54,8 @@ void TitlePicViewController::viewDidLoad() {
     rows_->setCellShows(
         [this](platform::TableViewCell& cell, const platform::IndexPath& path) { fillCell(cell, path.row); });
     list_ = ListBinding::create(self(), rows_);
+    // A page with no wallpapers at all says why where they would be, and keeps saying it.
+    list_->overlay().failureNotice();
     const float tableHeight = rows_->table()->bounds().size.height;
     // A failed next page keeps the footer: pulling up again asks for that page again.
     list_->loadMore(rows_->table(), {0, tableHeight, view()->frame().size.width, tableHeight});

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/data/ReadPlist.h"
+#include "core/net/NTDataService.h"
 #include "core/screens/PictureSaving.h"
 #include "core/screens/testing/ScreenTest.h"
 #include "core/views/LoadMoreTableFooterView.h"
@@ -144,6 +145,18 @@ TEST_F(WallpaperTest, FailuresShowTheStoredListWithoutAMessage) {
         EXPECT_TRUE(grid->loadMoreFooterView()->isHidden());
         EXPECT_EQ(grid->index(), 0);
     }
+}
+
+// With no list kept on the device, a failure says why where the wallpapers would be, and keeps saying it
+// once the short message's time is long over.
+TEST_F(WallpaperTest, AFailureWithNothingKeptSaysWhyWhereTheWallpapersWouldBe) {
+    services.server->setFailure(standin::paths::kLiterature, "GetAdpicPaperSetUpList", standin::Failure::drop());
+    grid = TitlePicViewController::init(*context);
+    nav = showInNavigation(grid);
+    ASSERT_TRUE(waitIdle());
+    advance(10);
+    EXPECT_TRUE(grid->picData().empty());
+    EXPECT_TRUE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
 }
 
 TEST_F(WallpaperTest, OnlyThe640By1136ScreenAsksForTheLargePictures) {
