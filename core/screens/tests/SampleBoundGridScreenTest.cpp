@@ -35,7 +35,8 @@ protected:
     void drawFrames(double seconds, std::size_t most) {
         constexpr double kFrame = 1.0 / 60;
         const auto tooMany = [&] { return requests() > most; };
-        for (double t = 0; t < seconds && !tooMany(); t += kFrame) {
+        const auto frames = static_cast<long>(seconds / kFrame);
+        for (long frame = 0; frame < frames && !tooMany(); ++frame) {
             HostFrames::runUntil(
                 window(), [&] { return TransferThreads::running() == 0 || tooMany(); }, 20);
             HostFrames::advance(window(), kFrame);
