@@ -30,18 +30,26 @@ void NTSpecialtiesViewController::viewDidLoad() {
     ScreenBase::viewDidLoad();
     speDic_ = DisciplineTiles::loadTree();
     resetView();
-    // A log-in the session announces while the chooser's flow runs; the chooser waits for the flow.
+    // A log-in the session announces: the chooser's own flow goes on with its steps and the chooser waits
+    // for it (viewDidAppear). A log-in another request made (a flow the reader left, answered later) has
+    // nothing more coming back to the chooser: a log-in form opened again meanwhile is for nobody now, so
+    // it closes and the chooser gives way to the tabs. Whether the flow on show made the log-in is heard
+    // in the same turn (UserInfoSucceedwithData), hence the check after it.
     std::weak_ptr<NTSpecialtiesViewController> weak = weakSelf<NTSpecialtiesViewController>();
     Session::onLoginChanged(weak, [weak] {
         auto chooser = weak.lock();
         if (!chooser) return;
         chooser->loggedIn_ = chooser->context()->session().isLoggedIn();
-        // A log-in whose flow the reader already left (answered later): nothing more comes back to the
-        // chooser, which gives way to the tabs now.
-        if (chooser->loggedIn_ && !chooser->presentedViewController() && chooser->view()->window())
-            platform::RunLoop::main().post([weak] {
-                if (auto chooser = weak.lock()) chooser->finish();
-            });
+        if (!chooser->loggedIn_ || (!chooser->view()->window() && !chooser->presentedViewController())) return;
+        platform::RunLoop::main().post([weak] {
+            auto chooser = weak.lock();
+            if (!chooser || chooser->finished_ || !chooser->context()->session().isLoggedIn()) return;
+            auto flow = chooser->presentedViewController();
+            if (!flow) return chooser->finish();
+            if (chooser->flowLoggedIn_) return;
+            // Shown again once the form has gone: viewDidAppear finishes.
+            chooser->navigator()->dismiss(flow, true);
+        });
     });
 }
 
@@ -137,8 +145,28 @@ void NTSpecialtiesViewController::submitsAction() {
     finish();
 }
 
+namespace {
+
+// The host of one log-in flow the chooser opened: what that flow's requests bring reaches the chooser
+// while the flow is the chooser's latest; a flow left and opened again has a new host, and the former
+// one's late answers are the session's alone.
+class FlowHost : public NUserDataServiceOutDelegate {
+public:
+    explicit FlowHost(std::weak_ptr<NTSpecialtiesViewController> chooser) : chooser_(std::move(chooser)) {}
+    void UserInfoSucceedwithData(const Json& user, int type) override {
+        if (auto chooser = chooser_.lock()) chooser->UserInfoSucceedwithData(user, type);
+    }
+
+private:
+    std::weak_ptr<NTSpecialtiesViewController> chooser_;
+};
+
+}  // namespace
+
 void NTSpecialtiesViewController::loginUserAction() {
-    LoginFlows::present(self(), LoginFlows::Flow::Login, weakSelf<NTSpecialtiesViewController>());
+    flowLoggedIn_ = false;
+    flowHost_ = std::make_shared<FlowHost>(weakSelf<NTSpecialtiesViewController>());
+    LoginFlows::present(self(), LoginFlows::Flow::Login, flowHost_);
 }
 
 void NTSpecialtiesViewController::finish() {
@@ -158,8 +186,10 @@ void NTSpecialtiesViewController::viewDidAppear(bool animated) {
     });
 }
 
-// The session announced the log-in; the flow goes on with its own steps, and the chooser gives way
-// once the flow is done (viewDidAppear).
-void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int) {}
+// The session announced the log-in the flow on show made; the flow goes on with its own steps, and the
+// chooser gives way once the flow is done (viewDidAppear).
+void NTSpecialtiesViewController::UserInfoSucceedwithData(const Json&, int) {
+    flowLoggedIn_ = true;
+}
 
 }  // namespace paperlark

@@ -67,7 +67,9 @@ private:
     std::shared_ptr<platform::Button> loginButton_, saveButton_;
     std::shared_ptr<platform::Label> warnLabel_;
     bool finished_ = false;
-    bool loggedIn_ = false;  // the session announced a log-in since the chooser was made
+    bool loggedIn_ = false;      // the session announced a log-in since the chooser was made
+    bool flowLoggedIn_ = false;  // the log-in flow on show made a log-in (its host heard it)
+    std::shared_ptr<NUserDataServiceOutDelegate> flowHost_;  // the host of the latest log-in flow
 };
 
 }  // namespace paperlark

@@ -3,6 +3,7 @@
 #include "account/UBaseQueueDao.h"
 #include "platform/ui/NavigationController.h"
 #include "usercenter/AccountFields.h"
+#include "usercenter/UnsavedChanges.h"
 #include "usercenter/UserCentreViews.h"
 
 namespace paperlark {
@@ -46,6 +47,8 @@ void UBecomeDoctorViewController::submit(const Json&) {
 void UBecomeDoctorViewController::becameDoctor() {
     sendFinished();
     cancelRequests();
+    // Said over the window: the form and the profile under it close.
+    UnsavedChanges::tellSaved(*context());
     if (isPresent()) {
         closeFlow(true);
         return;

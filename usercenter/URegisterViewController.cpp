@@ -74,7 +74,11 @@ void URegisterViewController::submit(const Json& values) {
                            requests().formAnswer(kMessageSeconds, [this](const UserDataAnswer&) {
                                sendFinished();
                                context()->session().recordLogIn();
-                               push(UserCentreScreens::selectIdentity(*context(), delegate(), false, isPresent()));
+                               auto choice =
+                                   UserCentreScreens::selectIdentity(*context(), delegate(), false, isPresent());
+                               push(choice);
+                               // The greeting is read on the identity choice the reader lands on.
+                               sayOn(choice, kWelcome, kMessageSeconds);
                            }));
 }
 

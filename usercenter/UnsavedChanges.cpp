@@ -84,11 +84,16 @@ void UnsavedChanges::askToLeave(const std::string& why) {
     alert->show();
 }
 
+void UnsavedChanges::tellSaved(AppContext& context) {
+    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(kSaved);
+}
+
 bool UnsavedChanges::saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText) {
     const bool leaving = leaving_;
     leaving_ = false;
     if (answer.accepted()) {
         changed_ = false;
+        tellSaved(*screen_.context());
         return true;
     }
     if (!answer.decided()) {

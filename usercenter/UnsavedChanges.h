@@ -12,6 +12,7 @@ class AlertViewDelegate;
 
 namespace paperlark {
 
+class AppContext;
 class UMyViewController;
 
 // For screens that save on leaving: once something changed (setChanged), back saves, and the screen
@@ -23,15 +24,18 @@ class UMyViewController;
 // kNotSaved, which lets the reader try again (kRetry, the key button) or leave without the changes
 // (kDiscard): a service that is down never holds the reader on the screen. Back while a save is on its
 // way leaves at once: the save goes on in the background (saveService, whenSaved) and says how it ended
-// in a short message over the window (kSaved, kNotSaved or the refusal).
+// in a short message over the window (kSaved, kNotSaved or the refusal). An accepted save the screen
+// waited for is said there too (kSaved): the screen closes with it.
 class UnsavedChanges {
 public:
     static constexpr const char* kNotSaved = "修改未能保存";
     static constexpr const char* kKept = "修改仍保留在本页，可以重试，或放弃修改后离开。";
     static constexpr const char* kDiscard = "放弃修改";
     static constexpr const char* kRetry = "重试";
-    // Said when a save left with Back was accepted.
+    // Said when a save was accepted, over the window, whether or not its screen waited for it.
     static constexpr const char* kSaved = "修改已保存";
+    // Says kSaved over the window of context: the saving screen closes, the reader reads it where they land.
+    static void tellSaved(AppContext& context);
 
     // save sends the changes and answers whether they went (a check may stop them first); leave closes
     // the screen without them.

@@ -129,7 +129,7 @@ void finishLeftRequest(const std::shared_ptr<AppContext>& context, const Json& p
         case Effect::None:
             return;
         case Effect::SavesUser:
-            return sayOverTheWindow(*context, UnsavedChanges::kSaved);
+            return UnsavedChanges::tellSaved(*context);
         case Effect::CompletesAccount:
             // The account the session has is complete: its choice is no longer the reader's to make.
             session.finishLogIn();

@@ -858,12 +858,9 @@ const Write kWrites[] = {
      &T::reopenTheCatalogue, &T::subscribed, nullptr},
 };
 
-// Not yet following the reader: the chooser's log-in opened again before the tabs took over; the saves and
-// the registration answered on show, whose closing form says the words on the screen that closes; the
-// e-mail's binding opened again over the held one.
+// Not yet following the reader: the e-mail's binding opened again over the held one.
 const std::set<std::string>& notYet() {
-    static const std::set<std::string> cases = {"ChoosersLogIn/2", "BindingOfAnEmail/2", "BecomingADoctor/0",
-                                                "ProfileSave/0", "Registration/0"};
+    static const std::set<std::string> cases = {"BindingOfAnEmail/2"};
     return cases;
 }
 
