@@ -64,20 +64,18 @@ public:
         return *writer;
     }
 
-    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Prepare& prepare = {},
-             const CacheFiles::Failed& failed = {}) {
+    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Prepare& prepare = {}) {
         std::unique_lock lock(mutex_);
         if (!started()) {
             lock.unlock();
             for (const auto& [path, data] : files)
-                write({path, std::make_shared<const std::string>(data), mode, durable, prepare, failed, 0});
+                write({path, std::make_shared<const std::string>(data), mode, durable, prepare, 0});
             return;
         }
         queued_ += files.size();
         for (auto& [path, data] : files) {
-            Item item{
-                std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, prepare, failed,
-                ++sequence_};
+            Item item{std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, prepare,
+                      ++sequence_};
             pending_[item.path] = {item.data, item.sequence};
             queue_.push_back(std::move(item));
         }
@@ -172,7 +170,6 @@ private:
         mode_t mode;
         bool durable;
         CacheFiles::Prepare prepare;  // on the temporary file of a durable write
-        CacheFiles::Failed failed;    // when a durable write failed
         std::uint64_t sequence;
     };
     struct Entry {
@@ -196,10 +193,9 @@ private:
 
     static void write(const Item& item) {
         try {
-            if (item.durable) {
-                if (!Sandbox::writeFileAtomic(item.path, *item.data, item.mode, item.prepare) && item.failed)
-                    item.failed(Sandbox::lastWriteError());
-            } else
+            if (item.durable)
+                Sandbox::writeFileAtomic(item.path, *item.data, item.mode, item.prepare);
+            else
                 writeNow(item.path, *item.data, item.mode);
         } catch (...) {
             // A file that cannot be written is skipped.
@@ -283,11 +279,10 @@ void CacheFiles::writeLater(Files files) {
     if (!files.empty()) Writer::shared().add(std::move(files), false, 0600);
 }
 
-void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare,
-                                   const Failed& failed) {
+void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
     Files files;
     files.emplace_back(path, std::move(data));
-    Writer::shared().add(std::move(files), true, mode, prepare, failed);
+    Writer::shared().add(std::move(files), true, mode, prepare);
 }
 
 void CacheFiles::settle() {

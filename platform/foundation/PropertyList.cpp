@@ -235,11 +235,10 @@ json PropertyList::readArray(const std::string& path) {
     return value && value->is_array() ? *value : json::array();
 }
 
-bool PropertyList::write(const std::string& path, const json& value, const Prepare& prepare,
-                         const Sandbox::Failed& queuedWriteFailed) {
+bool PropertyList::write(const std::string& path, const json& value, const Prepare& prepare) {
     auto xml = toXml(value);
     if (!xml) return false;
-    return Sandbox::writeFileAtomic(path, *xml, 0600, prepare, queuedWriteFailed);
+    return Sandbox::writeFileAtomic(path, *xml, 0600, prepare);
 }
 
 bool PropertyList::writeLater(const std::string& path, const json& value, const Prepare& prepare) {
