@@ -8,9 +8,9 @@ std::optional<std::string> ProtectedKeys::get(const std::string& account) {
     return platform::CredentialStore::shared().get(kService, account);
 }
 
-bool ProtectedKeys::set(const std::string& account, const std::optional<std::string>& value) {
+bool ProtectedKeys::set(const std::string& account, const std::optional<std::string>& value, bool tellLoss) {
     auto& store = platform::CredentialStore::shared();
-    return value ? store.set(kService, account, *value) : store.remove(kService, account);
+    return value ? store.set(kService, account, *value, tellLoss) : store.remove(kService, account, tellLoss);
 }
 
 }  // namespace paperlark

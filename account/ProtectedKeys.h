@@ -15,8 +15,9 @@ public:
 
     static std::optional<std::string> get(const std::string& account);
     // No value removes the item. False when the store's file could not be written (the value is then
-    // kept in memory until a later write takes it along).
-    static bool set(const std::string& account, const std::optional<std::string>& value);
+    // kept in memory until a later write takes it along, and the file keeps no former value; tellLoss
+    // has the reader told, for a write whose loss they must know of).
+    static bool set(const std::string& account, const std::optional<std::string>& value, bool tellLoss = false);
 };
 
 }  // namespace paperlark

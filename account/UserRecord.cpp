@@ -1,8 +1,11 @@
 #include "account/UserRecord.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 #include <sys/stat.h>
@@ -47,7 +50,26 @@ std::optional<RecordCopy>& recordCopy() {
     return copy;
 }
 
+// A record whose queued write the disk refused: kept in memory for the rest of the visit, as the
+// credential store keeps its items, until a later write takes it along. Set on the writer's thread,
+// which never takes UserRecord::lock() (a thread holding it may wait for the writer).
+struct Unwritten {
+    std::string path;
+    Json record;
+    std::uint64_t write = 0;
+};
+std::mutex unwrittenMutex;
+std::optional<Unwritten> unwritten;
+std::atomic<std::uint64_t> recordWrites{0};
+
+std::optional<Json> unwrittenRecord(const std::string& path) {
+    std::lock_guard lock(unwrittenMutex);
+    if (unwritten && unwritten->path == path) return unwritten->record;
+    return std::nullopt;
+}
+
 Json readThroughCopy(const std::string& path) {
+    if (auto kept = unwrittenRecord(path)) return *kept;
     const auto stamp = stampOf(path);
     auto& copy = recordCopy();
     if (!stamp) {
@@ -96,11 +118,24 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     change(record);
+    Json written = platform::PropertyList::withoutNulls(record);
+    const std::uint64_t write = ++recordWrites;
+    // A write queued by the main thread that the disk refuses leaves the record as changed in memory:
+    // the visit goes on with what the service was told and answered.
+    const auto failedLater = [file, written, write](int) {
+        std::lock_guard lock(unwrittenMutex);
+        if (write == recordWrites.load()) unwritten = Unwritten{file, written, write};
+    };
     // Marked before it takes the old file's place: never in place unmarked.
     if (!platform::PropertyList::write(
-            file, platform::PropertyList::withoutNulls(record),
-            [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); }))
+            file, written, [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); },
+            failedLater))
         return false;
+    // This write carries what waited in memory.
+    {
+        std::lock_guard lock(unwrittenMutex);
+        if (unwritten && unwritten->path == file) unwritten.reset();
+    }
     // The next read loads what the file now holds, exactly as it reads back.
     recordCopy().reset();
     return true;
@@ -115,8 +150,8 @@ std::optional<std::string> UserRecord::Held::readKey() {
     return ProtectedKeys::get(ProtectedKeys::kSessionKey);
 }
 
-bool UserRecord::Held::saveKey(const std::optional<std::string>& key) {
-    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key);
+bool UserRecord::Held::saveKey(const std::optional<std::string>& key, bool logIn) {
+    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key, logIn);
 }
 
 std::string UserRecord::path() {
@@ -147,6 +182,11 @@ void UserRecord::updateLater(const std::function<void(Json&)>& change) {
     platform::Sandbox::writeFileAtomicLater(file, std::move(*xml), 0600, [](const std::string& temporary) {
         addSkipBackupAttributeToItemAtURL(temporary);
     });
+    // A record kept in memory since the disk refused it takes the change too.
+    {
+        std::lock_guard lock(unwrittenMutex);
+        if (unwritten && unwritten->path == file) unwritten->record = platform::PropertyList::withoutNulls(record);
+    }
     // The next read gives what was queued (from memory until written), then what the file holds.
     recordCopy().reset();
 }
@@ -208,7 +248,7 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
     // A reply about the user the key it went with names: another key stored since (another user's
     // log-in, a log-out, a renewal) and it speaks of nobody here any more.
     if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) return true;
-    if (replyKey && !held.saveKey(*replyKey)) return false;
+    if (replyKey && !held.saveKey(*replyKey, takeOver)) return false;
     return held.update([&](Json& record) { applyUser(record, user); });
 }
 
@@ -216,7 +256,7 @@ bool UserRecord::writeUserWithKey(const Json& userObject, const std::string& key
     const Json user = plainUser(userObject);
     Held held;
     const auto former = held.readKey();
-    if (!usableKey(key) || !held.saveKey(key)) return false;
+    if (!usableKey(key) || !held.saveKey(key, true)) return false;
     if (held.update([&](Json& record) { applyUser(record, user); })) return true;
     // The record still names the former user: so does the key.
     held.saveKey(former);
@@ -232,6 +272,11 @@ void UserRecord::dropUser() {
     held.update([](Json& record) {
         for (const char* key : keys) record.erase(key);
     });
+}
+
+void UserRecord::forgetUnwrittenForTesting() {
+    std::lock_guard lock(unwrittenMutex);
+    unwritten.reset();
 }
 
 std::optional<std::string> UserRecord::usableKey(const std::optional<std::string>& key) {

@@ -26,8 +26,9 @@ public:
         platform::Json read() const;
         bool update(const std::function<void(platform::Json& record)>& change);
         std::optional<std::string> readKey();
-        // False when the key could not be written (it is kept in memory meanwhile).
-        bool saveKey(const std::optional<std::string>& key);
+        // False when the key could not be written (it is kept in memory meanwhile, and the store's file
+        // keeps no former key). A log-in's key (logIn) has the reader told when the disk refuses it.
+        bool saveKey(const std::optional<std::string>& key, bool logIn = false);
 
     private:
         std::lock_guard<std::mutex> guard_;
@@ -85,6 +86,8 @@ public:
     static std::optional<std::string> usableKey(const std::optional<std::string>& key);
 
     static std::mutex& lock();
+    // Tests: a new process's state (a record the disk refused, kept in memory, is gone).
+    static void forgetUnwrittenForTesting();
 };
 
 }  // namespace paperlark

@@ -128,6 +128,10 @@ private:
     // A short message of the delegate's own (storage refused a write, the login was lost); over the launch
     // picture it would not be seen, so it waits for the picture to go.
     void sayWhenSeen(const std::string& text);
+    // A write refused by the storage: said as above, once for the writes refused together (a log-in's key
+    // and record, the settings beside them).
+    void sayStorageRefused(const std::string& text);
+    static constexpr double kStorageRefusalsTogetherSeconds = 5;
     // The service no longer knows the logged-in user's key: the device logs out through the session's
     // one finish (announced at once, the fresh device key in the background) and says so.
     void keyFoundDead();
@@ -146,8 +150,10 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<Bexo_UITabBar> tabBar_;
     std::shared_ptr<wallpaperView> imageView_;
-    bool launching_ = false;  // within the launch (the launch picture is still to come)
-    std::string launch_;      // this launch's name for the statistics uploads
+    bool launching_ = false;   // within the launch (the launch picture is still to come)
+    std::string storageSaid_;  // the last refusal said, and until when a like one is not said again
+    double storageSaidUntil_ = 0;
+    std::string launch_;  // this launch's name for the statistics uploads
     std::shared_ptr<VersionCheckUpdate> versionCheck_;
     std::shared_ptr<SyncConnection> updataSync_, loadAdvertSync_, downPicSync_;
     // While the start-up requests wait for the login key (cancelStartupRequests drops them).

@@ -106,7 +106,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     platform::StorageFailure::setListener([weakSelf](int error) {
         const std::string text = platform::Sandbox::writeFailureText(error);
         platform::RunLoop::main().post([weakSelf, text] {
-            if (auto self = weakSelf.lock()) self->sayWhenSeen(text);
+            if (auto self = weakSelf.lock()) self->sayStorageRefused(text);
         });
     });
     Session::onLoginKeyFoundDead([weakSelf] {
@@ -274,6 +274,14 @@ void AppDelegate::keyFoundDead() {
     // The key is dead: nothing is sent with it on the way out, and another application's account on
     // offer stays.
     logOutOfSession(context_->session());
+}
+
+void AppDelegate::sayStorageRefused(const std::string& text) {
+    const double now = platform::RunLoop::main().now();
+    if (text == storageSaid_ && now < storageSaidUntil_) return;
+    storageSaid_ = text;
+    storageSaidUntil_ = now + kStorageRefusalsTogetherSeconds;
+    sayWhenSeen(text);
 }
 
 void AppDelegate::sayWhenSeen(const std::string& text) {

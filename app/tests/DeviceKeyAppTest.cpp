@@ -3,6 +3,7 @@
 // without holding the window, a key the service no longer knows logs the device out, and the log-out's
 // registration holds nothing either. The service's answers are held where the order matters.
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -34,8 +35,11 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NewInfoViewController.h"
 #include "library/NewMoreViewController.h"
+#include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/SyncWaitDriver.h"
 #include "platform/ui/Button.h"
@@ -342,6 +346,55 @@ TEST_F(DeviceKeyAppTest, ALaunchWhoseKeyTheServiceNoLongerKnowsLogsOutAndSaysSo)
     EXPECT_TRUE(said(AppDelegate::kLoginLost));
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(ownerOfStoredKey(), 0) << "a device key of its own after the log-out";
+    EXPECT_EQ(mainThreadWaits, 0);
+}
+
+// A log-in on a full disk: the service has retired the device's key and given the user's. The visit goes on
+// with the user's key and record in memory; the disk keeps neither the user's (it had no room) nor the
+// retired device key, and the reader is told. The next start finds no key, registers the device and is
+// logged out, as nothing of the log-in was stored.
+TEST_F(DeviceKeyAppTest, ALogInOnAFullDiskSaysSoAndLeavesTheNextStartNoRetiredKey) {
+    NewShare::saveSessionKey(services.accounts->issueKey(0));
+    ApplicationConfig::set("isSprcialty", true, true);
+    launchPastPicture();
+    ASSERT_TRUE(waitIdle());
+    // The device's key once the launch renewed it: the one the log-in retires.
+    const std::string deviceKey = storedKey();
+    ASSERT_EQ(ownerOfStoredKey(), 0);
+    MessageBridge::reset();
+    platform::Sandbox::setFailingWritesForTesting(ENOSPC);
+    submitLogIn("13800000001");
+    ASSERT_TRUE(waitIdle());
+    // The log-in's writes were queued with its answer: the disk refuses them meanwhile.
+    platform::CacheFiles::settleForTesting();
+    advance(2);
+    const auto shown = MessageBridge::shown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), platform::Sandbox::kNoSpaceText), 1)
+        << "the reader is told once that the log-in was not stored";
+    EXPECT_FALSE(services.accounts->knows(deviceKey)) << "the log-in retires the device's key";
+    // This visit: the user the service logged in, with the key it gave.
+    EXPECT_TRUE(NewShare::isLogin());
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+    // On the disk: no key the service no longer knows.
+    const auto keysOnDisk = platform::Sandbox::readFile(platform::CredentialStore::shared().path());
+    EXPECT_TRUE(!keysOnDisk || keysOnDisk->find(deviceKey) == std::string::npos) << "the retired key was left";
+
+    // The next start, with room again: what waited in memory is gone with the process.
+    platform::Sandbox::setFailingWritesForTesting(0);
+    app->cancelStartupRequests();
+    platform::BackgroundThreads::waitAll();
+    platform::CredentialStore::shared().forgetUnwrittenForTesting();
+    UserRecord::forgetUnwrittenForTesting();
+    services.server->clearLog();
+    platform::Application::shared().reset();
+    platform::Application::shared().setDelegate(app);
+    launchPastPicture();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_GE(registrations(), 1u) << "the start registers the device, having no key";
+    EXPECT_EQ(ownerOfStoredKey(), 0) << "a device key of its own";
+    for (const auto& request : services.server->requests())
+        EXPECT_NE(request.param("sessionKey"), deviceKey) << request.param("m") << " went with the retired key";
     EXPECT_EQ(mainThreadWaits, 0);
 }
 

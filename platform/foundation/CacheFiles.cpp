@@ -64,18 +64,20 @@ public:
         return *writer;
     }
 
-    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Prepare& prepare = {}) {
+    void add(CacheFiles::Files files, bool durable, mode_t mode, const CacheFiles::Prepare& prepare = {},
+             const CacheFiles::Failed& failed = {}) {
         std::unique_lock lock(mutex_);
         if (!started()) {
             lock.unlock();
             for (const auto& [path, data] : files)
-                write({path, std::make_shared<const std::string>(data), mode, durable, prepare, 0});
+                write({path, std::make_shared<const std::string>(data), mode, durable, prepare, failed, 0});
             return;
         }
         queued_ += files.size();
         for (auto& [path, data] : files) {
-            Item item{std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, prepare,
-                      ++sequence_};
+            Item item{
+                std::move(path), std::make_shared<const std::string>(std::move(data)), mode, durable, prepare, failed,
+                ++sequence_};
             pending_[item.path] = {item.data, item.sequence};
             queue_.push_back(std::move(item));
         }
@@ -170,6 +172,7 @@ private:
         mode_t mode;
         bool durable;
         CacheFiles::Prepare prepare;  // on the temporary file of a durable write
+        CacheFiles::Failed failed;    // when a durable write failed
         std::uint64_t sequence;
     };
     struct Entry {
@@ -193,9 +196,10 @@ private:
 
     static void write(const Item& item) {
         try {
-            if (item.durable)
-                Sandbox::writeFileAtomic(item.path, *item.data, item.mode, item.prepare);
-            else
+            if (item.durable) {
+                if (!Sandbox::writeFileAtomic(item.path, *item.data, item.mode, item.prepare) && item.failed)
+                    item.failed(Sandbox::lastWriteError());
+            } else
                 writeNow(item.path, *item.data, item.mode);
         } catch (...) {
             // A file that cannot be written is skipped.
@@ -279,10 +283,11 @@ void CacheFiles::writeLater(Files files) {
     if (!files.empty()) Writer::shared().add(std::move(files), false, 0600);
 }
 
-void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare) {
+void CacheFiles::writeDurablyLater(const std::string& path, std::string data, mode_t mode, const Prepare& prepare,
+                                   const Failed& failed) {
     Files files;
     files.emplace_back(path, std::move(data));
-    Writer::shared().add(std::move(files), true, mode, prepare);
+    Writer::shared().add(std::move(files), true, mode, prepare, failed);
 }
 
 void CacheFiles::settle() {

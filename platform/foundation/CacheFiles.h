@@ -33,6 +33,9 @@ public:
     // Run on the writer's thread with the finished temporary file of a durable write, before it takes
     // the place of the old one: what the file carries (a mark) is there from its first moment in place.
     using Prepare = std::function<void(const std::string& temporary)>;
+    // Run on the writer's thread once a durable write failed (with why: an errno value), before reads of
+    // its path stop giving what was queued: whoever keeps what the write carried takes it over there.
+    using Failed = std::function<void(int error)>;
 
     // On the main thread a path the writer still holds is queued behind it instead (true: written later).
     static bool write(const std::string& path, const std::string& data, mode_t mode = 0600);
@@ -43,9 +46,10 @@ public:
     // at once when no thread can be had; written before the process ends normally.
     static void writeLater(Files files);
     // Queues one durable file: written as Sandbox::writeFileAtomic writes it (a failure is reported to
-    // StorageFailure from the writer's thread); prepare, when given, runs on its temporary file.
+    // StorageFailure from the writer's thread, and to failed when given); prepare, when given, runs on its
+    // temporary file.
     static void writeDurablyLater(const std::string& path, std::string data, mode_t mode = 0600,
-                                  const Prepare& prepare = {});
+                                  const Prepare& prepare = {}, const Failed& failed = {});
     // Returns once every file queued before the call is written (or skipped). Waiting for the disk:
     // refused on the main thread (the process stops there, as for other waits the main thread must not make).
     static void settle();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,15 +13,20 @@ namespace platform {
 // The protected credential store (login keys and the like): items by service and account, kept in
 // an owner-only (0600) property list in Library under the sandbox and written atomically.
 // Values are never logged. Items that could not be written (full or read-only storage) are kept in
-// memory and answered from there; the next write that succeeds takes them along.
+// memory and answered from there; the next write that succeeds takes them along. The file never keeps
+// what they replaced: a write the disk refuses (at once, or later on the writer's thread when the main
+// thread queued it) removes the file, which needs no room, so a later start finds no item rather than a
+// former one (a login key the service has retired); a caller for whom the loss matters to the reader (a
+// log-in's key) has it told (StorageFailure::reportLoss).
 class CredentialStore {
 public:
     static CredentialStore& shared();
 
-    // False when the file could not be written; the value is then kept in memory.
-    bool set(const std::string& service, const std::string& account, const std::string& value);
+    // False when the file could not be written; the value is then kept in memory. A write the main
+    // thread queues is true here; its failure is handled on the writer's thread as above.
+    bool set(const std::string& service, const std::string& account, const std::string& value, bool tellLoss = false);
     std::optional<std::string> get(const std::string& service, const std::string& account);
-    bool remove(const std::string& service, const std::string& account);
+    bool remove(const std::string& service, const std::string& account, bool tellLoss = false);
 
     std::string path() const;
     // Whether items wait in memory for a write.
@@ -30,11 +37,23 @@ public:
 private:
     CredentialStore() = default;
     nlohmann::json currentItems();
-    bool store(nlohmann::json items);
+    bool store(nlohmann::json items, bool tellLoss);
+    // The file no longer holds what the store holds: it goes, and the loss is told when asked.
+    static void lose(const std::string& file, int error, bool tellLoss);
 
     std::mutex mutex_;
     std::optional<nlohmann::json> pending_;
     std::string pendingPath_;
+    // Each store's number; a queued write that failed is kept in memory only while it is the latest.
+    std::atomic<std::uint64_t> writes_{0};
+    // Set by the writer's thread, which never takes mutex_ (a thread holding it may wait for the writer).
+    struct Lost {
+        nlohmann::json items;
+        std::string path;
+        std::uint64_t write;
+    };
+    std::mutex lostMutex_;
+    std::optional<Lost> lost_;
 };
 
 }  // namespace platform

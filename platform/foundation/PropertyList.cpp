@@ -235,10 +235,11 @@ json PropertyList::readArray(const std::string& path) {
     return value && value->is_array() ? *value : json::array();
 }
 
-bool PropertyList::write(const std::string& path, const json& value, const Prepare& prepare) {
+bool PropertyList::write(const std::string& path, const json& value, const Prepare& prepare,
+                         const Sandbox::Failed& queuedWriteFailed) {
     auto xml = toXml(value);
     if (!xml) return false;
-    return Sandbox::writeFileAtomic(path, *xml, 0600, prepare);
+    return Sandbox::writeFileAtomic(path, *xml, 0600, prepare, queuedWriteFailed);
 }
 
 bool PropertyList::writeLater(const std::string& path, const json& value, const Prepare& prepare) {

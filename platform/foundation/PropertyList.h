@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Sandbox.h"
+
 namespace platform {
 
 // Property lists (XML or binary when read, XML when written) as nlohmann::json values:
@@ -30,8 +32,10 @@ public:
     // Run on the finished temporary file before it takes the place of the old one (Sandbox::Prepare).
     using Prepare = std::function<void(const std::string& temporary)>;
     // Writes value as XML atomically into an owner-only (0600) file. False when value is null or the
-    // file cannot be written; the old file then stays as it was.
-    static bool write(const std::string& path, const nlohmann::json& value, const Prepare& prepare = {});
+    // file cannot be written; the old file then stays as it was. A write the main thread queues instead
+    // (Sandbox::writeFileAtomic) tells its failure to queuedWriteFailed, when given, on the writer's thread.
+    static bool write(const std::string& path, const nlohmann::json& value, const Prepare& prepare = {},
+                      const Sandbox::Failed& queuedWriteFailed = {});
     // The same write done by the writer thread (Sandbox::writeFileAtomicLater): the caller never waits
     // for the disk, and read() gives the value until it is written. False when value is null.
     static bool writeLater(const std::string& path, const nlohmann::json& value, const Prepare& prepare = {});

@@ -271,12 +271,13 @@ std::optional<std::string> Sandbox::readFile(const std::string& path) {
     return data;
 }
 
-bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare) {
+bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, mode_t mode, const Prepare& prepare,
+                              const Failed& queuedWriteFailed) {
     // A write queued before for the path lands first, so it never overwrites this one; the main thread
     // queues this one behind it rather than wait. Past the first frame the main thread never waits for
     // the disk: every durable write it makes goes to the writer.
     if (onExistingMainLoopThread() && (mainThreadPastFirstFrame() || CacheFiles::holds(path))) {
-        CacheFiles::writeDurablyLater(path, data, mode, prepare);
+        CacheFiles::writeDurablyLater(path, data, mode, prepare, queuedWriteFailed);
         return true;
     }
     if (!onExistingMainLoopThread()) CacheFiles::settle(path);

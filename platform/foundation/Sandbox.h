@@ -49,9 +49,11 @@ public:
     // renames it over path, so path holds either the old or the new content. The parent folder is made
     // if needed. On the main thread a path the writer thread still holds is not waited for, nor any path
     // past the first frame (refuseFlushesOnMainThread): the write joins the queue (true; a failure reaches
-    // StorageFailure from the writer's thread).
+    // StorageFailure and, when given, queuedWriteFailed from the writer's thread, before reads of path stop
+    // giving what was queued).
+    using Failed = std::function<void(int error)>;
     static bool writeFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0600,
-                                const Prepare& prepare = {});
+                                const Prepare& prepare = {}, const Failed& queuedWriteFailed = {});
     // The same write done by the writer thread (CacheFiles), in the order queued, so the caller never
     // waits for the disk; until it is done, reading the file here gives data. A failure reaches
     // StorageFailure from the writer's thread; prepare, when given, runs there on the temporary file.

@@ -22,6 +22,17 @@ std::shared_ptr<StorageFailure::Listener>& currentListener() {
 }
 
 std::atomic<bool> told{false};
+// Whether this thread's last report reached the listener.
+thread_local bool lastReportTold = false;
+
+void tell(int error) {
+    std::shared_ptr<StorageFailure::Listener> listener;
+    {
+        std::lock_guard lock(listenerMutex());
+        listener = currentListener();
+    }
+    if (listener) (*listener)(error);
+}
 
 }  // namespace
 
@@ -32,14 +43,18 @@ void StorageFailure::setListener(Listener listener) {
 }
 
 void StorageFailure::report(int error) {
+    lastReportTold = false;
     if (!Sandbox::isStorageFull(error) && !Sandbox::isStorageReadOnly(error)) return;
     if (told.exchange(true)) return;
-    std::shared_ptr<Listener> listener;
-    {
-        std::lock_guard lock(listenerMutex());
-        listener = currentListener();
-    }
-    if (listener) (*listener)(error);
+    lastReportTold = true;
+    tell(error);
+}
+
+void StorageFailure::reportLoss(int error) {
+    if (!Sandbox::isStorageFull(error) && !Sandbox::isStorageReadOnly(error)) return;
+    told.store(true);
+    if (std::exchange(lastReportTold, false)) return;
+    tell(error);
 }
 
 void StorageFailure::written() {

@@ -16,6 +16,10 @@ public:
     // A failed write: reaches the listener when the error is a full or unwritable storage's and none was
     // told since the last write that succeeded.
     static void report(int error);
+    // A failed write whose loss reaches beyond this visit (a credential the disk no longer holds, so a
+    // later start finds none): told even when a failure was told before, unless the report of this same
+    // failure (this thread's last report) has just told it.
+    static void reportLoss(int error);
     // A write that succeeded: the next failure is told again.
     static void written();
 };

@@ -155,8 +155,13 @@ TEST_F(LoginScreensTest, ALogInOnFullOrReadOnlyStorageSaysSoAndLosesNothingStore
         EXPECT_FALSE(NewShare::isLogin());
         platform::Sandbox::setFailingWritesForTesting(0);
         EXPECT_EQ(platform::Sandbox::readFile(UserRecord::path()), recordBefore);
-        if (c.deviceKeyStored) {
-            EXPECT_EQ(platform::Sandbox::readFile(platform::CredentialStore::shared().path()), keysBefore);
+        // The device key the log-in retired is not left for a later start: a full disk removes the file
+        // (a removal needs no room); a read-only one keeps it as it was.
+        const auto keysAfter = platform::Sandbox::readFile(platform::CredentialStore::shared().path());
+        if (c.error == ENOSPC) {
+            EXPECT_FALSE(keysAfter.has_value());
+        } else {
+            EXPECT_EQ(keysAfter, keysBefore);
         }
         advance(2);
     }

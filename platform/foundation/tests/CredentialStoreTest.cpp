@@ -48,17 +48,27 @@ TEST_F(CredentialStoreTest, DamagedFileReadsAsEmptyAndCanBeWrittenAgain) {
     EXPECT_EQ(store().get("s", "a"), "1");
 }
 
-TEST_F(CredentialStoreTest, AnItemTheStorageRefusesWaitsInMemoryForTheNextWrite) {
-    ASSERT_TRUE(store().set("s", "kept", "1"));
-    const auto before = Sandbox::readFile(store().path());
-    for (int error : {ENOSPC, EROFS}) {
-        SCOPED_TRACE(error);
-        Sandbox::setFailingWritesForTesting(error);
+TEST_F(CredentialStoreTest, AnItemTheStorageRefusesWaitsInMemoryAndTheFileNeverKeepsTheOneItReplaced) {
+    struct Case {
+        int error;
+        bool fileStays;  // a read-only disk removes nothing either
+    } cases[] = {{EROFS, true}, {ENOSPC, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        ASSERT_TRUE(store().set("s", "kept", "1"));
+        ASSERT_TRUE(store().set("s", "key", "former"));
+        const auto before = Sandbox::readFile(store().path());
+        Sandbox::setFailingWritesForTesting(c.error);
         EXPECT_FALSE(store().set("s", "key", "fresh"));
-        EXPECT_EQ(Sandbox::lastWriteError(), error);
-        EXPECT_EQ(Sandbox::writeFailureText(error), error == ENOSPC ? Sandbox::kNoSpaceText : Sandbox::kReadOnlyText);
+        EXPECT_EQ(Sandbox::lastWriteError(), c.error);
+        EXPECT_EQ(Sandbox::writeFailureText(c.error),
+                  c.error == ENOSPC ? Sandbox::kNoSpaceText : Sandbox::kReadOnlyText);
         Sandbox::setFailingWritesForTesting(0);
-        EXPECT_EQ(Sandbox::readFile(store().path()), before) << "the file holds what it held";
+        if (c.fileStays) {
+            EXPECT_EQ(Sandbox::readFile(store().path()), before) << "the file holds what it held";
+        } else {
+            EXPECT_FALSE(Sandbox::fileExists(store().path())) << "the replaced key left for a later start";
+        }
         EXPECT_EQ(store().get("s", "key"), "fresh");
         EXPECT_EQ(store().get("s", "kept"), "1");
         EXPECT_TRUE(store().hasUnwrittenItems());
