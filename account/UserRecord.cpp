@@ -131,10 +131,11 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
             file, written, [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); },
             failedLater))
         return false;
-    // This write carries what waited in memory.
+    // This write carries what waited in memory (not what its own failure, already heard on the writer's
+    // thread, has just put there).
     {
         std::lock_guard lock(unwrittenMutex);
-        if (unwritten && unwritten->path == file) unwritten.reset();
+        if (unwritten && unwritten->path == file && unwritten->write < write) unwritten.reset();
     }
     // The next read loads what the file now holds, exactly as it reads back.
     recordCopy().reset();

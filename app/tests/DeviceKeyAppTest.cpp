@@ -364,6 +364,7 @@ TEST_F(DeviceKeyAppTest, ALogInOnAFullDiskSaysSoAndLeavesTheNextStartNoRetiredKe
     MessageBridge::reset();
     platform::Sandbox::setFailingWritesForTesting(ENOSPC);
     submitLogIn("13800000001");
+    ASSERT_TRUE(runUntil([] { return NewShare::isLogin(); })) << "the log-in was not kept for the visit";
     ASSERT_TRUE(waitIdle());
     // The log-in's writes were queued with its answer: the disk refuses them meanwhile.
     platform::CacheFiles::settleForTesting();
