@@ -7,7 +7,6 @@
 #include "app/Bexo_UITabBar.h"
 #include "app/tests/AppScreenTest.h"
 #include "browse/JournalAllViewController.h"
-#include "browse/JournalSubscriptionCell.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/NTSearchViewController.h"
 #include "browse/allOfJournal.h"
@@ -19,10 +18,12 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/TransferThreads.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "stand-in/Reply.h"
@@ -98,6 +99,36 @@ protected:
             presenter = screen;
         if (presenter) presenter->dismissViewController(false);
         settle();
+    }
+    // The doctor logs in on the flow on top; the search's journals, asked again for the doctor, wait at
+    // the service.
+    void logInWhileTheJournalsAskedAgainWait() {
+        services.server->setFailure(standin::paths::kLiterature, "searchJournal", standin::Failure::hang());
+        auto login = flowTopAs<ULoginViewController>();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
+        ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
+        ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the journals were asked again";
+        ASSERT_TRUE(runUntil([&] { return TransferThreads::running() <= 1; }));
+        settle();
+    }
+    // The button drawn on table's row that shows title (null when no drawn row shows it).
+    std::shared_ptr<Button> buttonOnTheRowShowing(const std::shared_ptr<View>& table, const std::string& title) {
+        for (const auto& text : platform::ViewQuery::findAllText(title)) {
+            std::shared_ptr<View> row = text;
+            while (row && !std::dynamic_pointer_cast<TableViewCell>(row)) row = row->superview();
+            if (!row || !isInside(row, table)) continue;
+            std::vector<std::shared_ptr<Button>> buttons;
+            collectButtons(row, buttons);
+            if (!buttons.empty()) return buttons.front();
+        }
+        return nullptr;
+    }
+    static bool isInside(std::shared_ptr<View> view, const std::shared_ptr<View>& root) {
+        for (; view; view = view->superview())
+            if (view == root) return true;
+        return false;
     }
     static void collectButtons(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Button>>& out) {
         if (auto button = std::dynamic_pointer_cast<Button>(view)) out.push_back(button);
@@ -410,14 +441,8 @@ TEST_F(LogInFromPagesAppTest, LoggingInFromTheSearchsSubscribeButtonShowsTheRead
     // The doctor's own journal now says so on its row.
     auto table = search->tableOfScope(NTSearchViewController::Journals);
     ASSERT_TRUE(table);
-    std::shared_ptr<Button> button;
-    for (std::size_t row = 0; row < table->TableData().size(); ++row) {
-        if (table->TableData()[row].value("itemName", "") != "中华医学杂志") continue;
-        auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            table->cellForRowAtIndexPath(IndexPath::indexPathForRow(long(row), 0)));
-        if (cell) button = cell->subscriptionButton();
-    }
-    ASSERT_TRUE(button);
+    const auto button = buttonOnTheRowShowing(table, "中华医学杂志");
+    ASSERT_TRUE(button) << dumpScreen();
     EXPECT_EQ(button->titleForState(StateNormal), "已订阅");
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "subscibeJournal").empty());
 }
@@ -490,15 +515,7 @@ TEST_F(LogInFromPagesAppTest, ALogInWhileAnotherScopeShowsAsksTheJournalsAgainWi
     advance(1);
     answerThePrompt(false);
     // The journals' search asked again for the doctor waits at the service.
-    services.server->setFailure(standin::paths::kLiterature, "searchJournal", standin::Failure::hang());
-    auto login = flowTopAs<ULoginViewController>();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
-    ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the journals were asked again";
-    ASSERT_TRUE(runUntil([&] { return TransferThreads::running() <= 1; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(logInWhileTheJournalsAskedAgainWait());
     advance(2);
     for (const auto& item : nav->topViewController()->navigationItem()->leftBarButtonItems())
         if (item && item->customView()) tap(item->customView());
@@ -527,15 +544,7 @@ TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedOverItsJournalsAskedAgainW
     advance(1);
     answerThePrompt(false);
     // The journals asked again for the doctor wait at the service.
-    services.server->setFailure(standin::paths::kLiterature, "searchJournal", standin::Failure::hang());
-    auto login = flowTopAs<ULoginViewController>();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(retype(login->fieldView("account"), "13800000001"));
-    ASSERT_TRUE(retype(login->fieldView("password"), standin::UserAccounts::kPassword));
-    ASSERT_TRUE(tap(findLabelIn<platform::Button>(login, "提交")));
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the journals were asked again";
-    ASSERT_TRUE(runUntil([&] { return TransferThreads::running() <= 1; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(logInWhileTheJournalsAskedAgainWait());
     ASSERT_EQ(selectedTab()->topViewController(), search);
     advance(0.5);  // the log-in's screens have gone
     // The greeting is read over the journals' wait, neither taking the other's place.
@@ -562,14 +571,12 @@ TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedOverItsJournalsAskedAgainW
     settle();
     ASSERT_EQ(search->currentScope(), NTSearchViewController::Journals);
     auto journals = search->tableOfScope(NTSearchViewController::Journals);
-    std::shared_ptr<Button> button;
-    for (std::size_t row = 0; row < journals->TableData().size(); ++row) {
-        if (journals->TableData()[row].value("itemName", "") != "中华医学杂志") continue;
-        EXPECT_EQ(jsonInt(journals->TableData()[row], "isSubscibe"), 1) << "the doctor's journal";
-        auto cell = std::dynamic_pointer_cast<JournalSubscriptionCell>(
-            journals->cellForRowAtIndexPath(IndexPath::indexPathForRow(long(row), 0)));
-        if (cell) button = cell->subscriptionButton();
+    for (const auto& row : journals->TableData()) {
+        if (row.value("itemName", "") == "中华医学杂志") {
+            EXPECT_EQ(jsonInt(row, "isSubscibe"), 1) << "the doctor's journal";
+        }
     }
+    const auto button = buttonOnTheRowShowing(journals, "中华医学杂志");
     ASSERT_TRUE(button) << dumpScreen();
     EXPECT_EQ(button->titleForState(StateNormal), "已订阅");
     EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText));
