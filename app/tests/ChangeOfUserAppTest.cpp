@@ -61,6 +61,7 @@
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/ULoginViewController.h"
+#include "usercenter/UMyViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 
 namespace paperlark::testing {
@@ -1416,6 +1417,102 @@ TEST_F(ChangeOfUserAppTest, EveryScreenOpenWhenTheKeyIsFoundDeadShowsNobodyThere
         ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUser, "DeviceRegister"));
         advance(2);
         EXPECT_FALSE(c.readersOwn()) << "with the fresh key\n" << dumpScreen();
+    }
+}
+
+// --- A change of reader whose answer comes while the reader is on another screen.
+
+TEST_F(ChangeOfUserAppTest, TheScreenOnShowFollowsAChangeOfReaderAnsweredThere) {
+    struct Screen {
+        const char* name;
+        std::function<void()> open;        // from the tabs
+        std::function<bool()> doctorsOwn;  // shows what is the doctor's alone
+        bool opensLoggedOut = true;        // nobody logged in reaches it
+    };
+    const std::vector<Screen> screens = {
+        {"设置",
+         [this] {
+             ASSERT_TRUE(tapMeButton(showTab(kHomeTab)));
+             ASSERT_TRUE(tapText("设置"));
+             advance(1);
+         },
+         [this] { return isShowing("退出登录"); }},
+        {"整理主题词", [this] { manageTheKeywords(); }, [this] { return isShowing("脓毒症"); }, false},
+        {"the search page's journals", [this] { searchTheJournals("中华医学杂志"); },
+         [this] { return isShowing("已订阅"); }},
+        {"the Journals tab", [this] { showTab(kJournalsTab); },
+         [this] {
+             auto journals =
+                 std::dynamic_pointer_cast<NTJournalViewController>(tab(kJournalsTab)->viewControllers().front());
+             return journals && journals->isEditButtonShown();
+         }},
+    };
+    for (const auto& screen : screens) {
+        for (const bool logIn : {true, false}) {
+            if (logIn && !screen.opensLoggedOut) continue;
+            SCOPED_TRACE(std::string(screen.name) +
+                         (logIn ? ": a log-in left with Back" : ": a dead key found by a star left behind"));
+            TearDown();
+            SetUp();
+            ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+            // The doctor's own keyword, kept at the service.
+            {
+                standin::Request request;
+                request.method = "POST";
+                request.path = paths::kLiterature;
+                request.params = {{"m", "AddKeyword"},
+                                  {"keyword", "脓毒症"},
+                                  {"sessionKey", services.accounts->issueKey(UserAccounts::kDoctorId)}};
+                services.server->respond(request);
+            }
+            if (logIn) {
+                services.server->setFailure(paths::kUserNew, "LoginV2", Failure::hang());
+                ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+                ASSERT_NO_FATAL_FAILURE(submitOnTheLogInScreen("13800000001"));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(logInFromMePage("13800000001"));
+                ASSERT_NO_FATAL_FAILURE(openArticle());
+                services.server->setFailure(paths::kLiterature, "SubmitUserFavData", Failure::hang());
+                ASSERT_TRUE(tap(star()));
+            }
+            ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the request went out";
+            services.server->clearFailure(paths::kUserNew, "LoginV2");
+            services.server->clearFailure(paths::kLiterature, "SubmitUserFavData");
+            advance(1);
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+            screen.open();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(settleButHeld());
+            EXPECT_EQ(screen.doctorsOwn(), !logIn) << "before the answer\n" << dumpScreen();
+
+            if (!logIn) {
+                ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+            }
+            MessageBridge::reset();
+            announced = 0;
+            const auto onShow = top();
+            // The words it is told, each time they come into view.
+            const std::string words = logIn ? UMyViewController::kWelcome : AppDelegate::kLoginLost;
+            int told = 0;
+            bool showing = false;
+            const auto watch = [&] {
+                advance(0.1);
+                if (isShowing(words) && !showing) ++told;
+                showing = isShowing(words);
+            };
+            services.server->releaseHung();
+            ASSERT_TRUE(runUntil([&] {
+                watch();
+                return services.server->hungCount() == 0 && platform::TransferThreads::running() == 0;
+            }));
+            for (int tenth = 0; tenth < 30; ++tenth) watch();
+            ASSERT_TRUE(settleButHeld());
+            EXPECT_EQ(session().isLoggedIn(), logIn);
+            EXPECT_EQ(announced, 1);
+            EXPECT_EQ(told, 1) << "told once: " << words;
+            EXPECT_EQ(top(), onShow) << "the reader stays where they are: " << top()->className();
+            EXPECT_EQ(screen.doctorsOwn(), logIn) << "after the answer\n" << dumpScreen();
+        }
     }
 }
 
