@@ -48,6 +48,7 @@
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
+#include "usercenter/UActivateUserViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/UMyViewController.h"
@@ -508,6 +509,36 @@ public:
         EXPECT_FALSE(isShowing("激活")) << dumpScreen();
     }
 
+    // --- 激活 of an account registered by phone and never activated, from its log-in.
+
+    void toTheActivation() {
+        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+        fillTheLogIn("13800000004");
+        ASSERT_NO_FATAL_FAILURE(reopenTheActivation());
+        auto form = topAs<UActivateUserViewController>();
+        ASSERT_TRUE(tap(form->codeButton()));
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(typeText(form->fieldView("code"), lastCode("13800000004")));
+    }
+    // The log-in's 提交 again: the account is not yet activated, and its activation opens.
+    void reopenTheActivation() {
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(tapAlertButton("确定")) << "手机号未激活";
+        advance(1);
+        ASSERT_TRUE(topAs<UActivateUserViewController>()) << top()->className();
+    }
+    void activated(Way) {
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kInactivePhoneId) << "the device keeps a key the service retired";
+        EXPECT_EQ(session().getUserName().value_or(""), "13800000004") << "the account name was not kept";
+        // The activated account chooses its identity where the reader is.
+        EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
+        EXPECT_TRUE(isShowing("我是医生")) << dumpScreen();
+    }
+
     // --- 找回密码 by phone and by e-mail.
 
     void toTheResetByPhone() {
@@ -782,7 +813,8 @@ TEST_P(WritesOutliveTheirScreenAppTest, TheAnswerReachesTheDeviceWhereverTheRead
 
     services.server->setFailure(write.path, write.m, Failure::hang());
     ASSERT_NO_FATAL_FAILURE((this->*write.send)());
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() >= 1; })) << "the request went out";
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() >= 1; })) << "the request went out\n"
+                                                                             << dumpScreen();
     // What the reader does meanwhile is answered at once; the held request waits for its release.
     services.server->clearFailure(write.path, write.m);
     advance(1);
@@ -856,6 +888,8 @@ const Write kWrites[] = {
      &T::starred, "收藏成功", true, false},
     {"Subscription", false, paths::kLiterature, "subscibeJournal", &T::toTheCatalogue, &T::subscribe, &T::back,
      &T::reopenTheCatalogue, &T::subscribed, nullptr},
+    {"Activation", false, paths::kUserNew, "ConfirmationVerificationV2", &T::toTheActivation, &T::save, &T::back,
+     &T::reopenTheActivation, &T::activated, UMyViewController::kWelcome},
 };
 
 // Not yet following the reader: the e-mail's binding opened again over the held one.
