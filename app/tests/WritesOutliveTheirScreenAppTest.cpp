@@ -49,9 +49,11 @@
 #include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/Paths.h"
 #include "usercenter/UActivateUserViewController.h"
+#include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/UMyViewController.h"
+#include "usercenter/UProfileViewController.h"
 #include "usercenter/URegisterViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
 #include "usercenter/UnsavedChanges.h"
@@ -466,13 +468,19 @@ public:
         ASSERT_TRUE(retype(form->fieldView("email"), kNewEmail));
         ASSERT_TRUE(retype(form->fieldView("password"), UserAccounts::kPassword));
     }
-    void emailBound(Way) {
+    // The form that sent the binding tells it in a dialog and stays; a form left before the answer is told
+    // over the window wherever the reader is, a form opened again over it included (it sent nothing).
+    void emailBound(Way way) {
         EXPECT_EQ(services.accounts->account(UserAccounts::kDoctorId)["email"], kNewEmail);
-        if (topAs<FormScreen>() && !isShowing("保存")) {
-            tapText("确定");
+        if (way == Way::OnShow) {
+            ASSERT_TRUE(tapAlertButton("确定")) << dumpScreen();
+            advance(1);
+        }
+        if (way != Way::Left) {
+            ASSERT_TRUE(topAs<UBingEmailViewController>()) << top()->className();
             ASSERT_NO_FATAL_FAILURE(back());
         }
-        advance(1);
+        EXPECT_TRUE(topAs<UProfileViewController>()) << top()->className();
         EXPECT_TRUE(isShowing(kNewEmail)) << "the profile on show\n" << dumpScreen();
     }
 
@@ -892,20 +900,11 @@ const Write kWrites[] = {
      &T::reopenTheActivation, &T::activated, UMyViewController::kWelcome},
 };
 
-// Not yet following the reader: the e-mail's binding opened again over the held one.
-const std::set<std::string>& notYet() {
-    static const std::set<std::string> cases = {"BindingOfAnEmail/2"};
-    return cases;
-}
-
 std::vector<Case> everyCase() {
     std::vector<Case> cases;
     for (const Write& write : kWrites)
-        for (Way way : kEveryWay) {
-            const std::string name = write.name;
-            if (notYet().contains(name) || notYet().contains(name + "/" + std::to_string(int(way)))) continue;
+        for (Way way : kEveryWay)
             if (write.reopen || way == Way::Left) cases.push_back({write, way});
-        }
     return cases;
 }
 
