@@ -7,7 +7,7 @@ namespace paperlark {
 
 UserMethod userMethod(std::string_view m) {
     using Effect = UserMethod::Effect;
-    static constexpr std::array<std::pair<std::string_view, UserMethod>, 10> methods = {{
+    static constexpr std::array<std::pair<std::string_view, UserMethod>, 11> methods = {{
         {"LoginV2", {Effect::WayIn, true}},
         {"ConfirmationVerificationV2", {Effect::WayIn, true}},
         {"SubmitUserInfoByReceiptCode", {Effect::WayIn, true}},
@@ -18,6 +18,7 @@ UserMethod userMethod(std::string_view m) {
         {"TieMobile2", {Effect::BindsMobile, false}},
         {"TieEmail2", {Effect::BindsEmail, false}},
         {"SubmitForgetPasswordV2", {Effect::SendsResetMail, false}},
+        {"SendEmailAgainForGui", {Effect::SendsActivationMail, false}},
     }};
     for (const auto& [name, method] : methods)
         if (name == m) return method;

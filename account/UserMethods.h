@@ -17,7 +17,8 @@ struct UserMethod {
         ChangesPassword,
         BindsMobile,
         BindsEmail,
-        SendsResetMail,  // the password reset's e-mail
+        SendsResetMail,       // the password reset's e-mail
+        SendsActivationMail,  // an account's activation e-mail, sent again
     };
     Effect effect = Effect::None;
     // After it the user is logged in or the account has just been completed (the user record is written

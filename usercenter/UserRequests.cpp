@@ -144,6 +144,11 @@ void finishLeftRequest(const std::shared_ptr<AppContext>& context, const Json& p
             return sayOverTheWindow(*context, answer.message && !answer.message->empty()
                                                   ? *answer.message
                                                   : std::string(UForgetPassWordViewController::kMailSent));
+        case Effect::SendsActivationMail:
+            // The address is the one the next log-in offers, as on the screen that sent it.
+            session.setAccountName(jsonText(params, "Email"));
+            if (answer.message && !answer.message->empty()) sayOverTheWindow(*context, *answer.message);
+            return;
         case Effect::WayIn:
             break;
     }

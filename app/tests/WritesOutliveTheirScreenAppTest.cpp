@@ -51,6 +51,7 @@
 #include "usercenter/UActivateUserViewController.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
+#include "usercenter/UEmailActivateUserViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/UProfileViewController.h"
@@ -76,6 +77,7 @@ constexpr const char* kRenamed = "张医师";
 constexpr long kVotedRow = 2;
 constexpr const char* kPhoneBound = "手机号绑定成功";
 constexpr const char* kEmailBound = "邮箱绑定成功";
+constexpr const char* kActivationMailSent = "激活邮件已发送，请登录邮箱激活";
 // The words told to the reader, counted each time they come up while the answers come.
 constexpr const char* kWatched[] = {UMyViewController::kWelcome,
                                     UnsavedChanges::kSaved,
@@ -83,6 +85,7 @@ constexpr const char* kWatched[] = {UMyViewController::kWelcome,
                                     kPhoneBound,
                                     kEmailBound,
                                     UForgetPassWordViewController::kMailSent,
+                                    kActivationMailSent,
                                     "收藏成功",
                                     "您已经评价过这条评论",
                                     "网络连接不畅"};
@@ -547,6 +550,40 @@ public:
         EXPECT_TRUE(isShowing("我是医生")) << dumpScreen();
     }
 
+    // --- The activation mail of an account registered by e-mail, sent again from its log-in.
+
+    void toTheMailActivation() {
+        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
+        ASSERT_TRUE(tapText("登录"));
+        advance(1);
+        fillTheLogIn("mail05@example.com");
+        ASSERT_NO_FATAL_FAILURE(reopenTheMailActivation());
+    }
+    void reopenTheMailActivation() {
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(tapAlertButton("确定")) << "邮箱未激活";
+        advance(1);
+        ASSERT_TRUE(topAs<UEmailActivateUserViewController>()) << top()->className();
+    }
+    void activationMailSent(Way way) {
+        EXPECT_FALSE(session().isLoggedIn());
+        EXPECT_EQ(mailsTo("mail05@example.com"), 1u) << "the service sent no mail";
+        // The screen that sent it offers to send it again.
+        if (way == Way::OnShow) {
+            tapAlertButton("确定");
+            EXPECT_TRUE(isShowing("重新发送")) << dumpScreen();
+        }
+    }
+    std::size_t mailsTo(const std::string& address) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::AccountServlet::kInbox;
+        request.params = {{"m", "mail"}, {"to", address}};
+        const Json mails = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+        return mails.is_array() ? mails.size() : 0;
+    }
+
     // --- 找回密码 by phone and by e-mail.
 
     void toTheResetByPhone() {
@@ -896,6 +933,8 @@ const Write kWrites[] = {
      &T::starred, "收藏成功", true, false},
     {"Subscription", false, paths::kLiterature, "subscibeJournal", &T::toTheCatalogue, &T::subscribe, &T::back,
      &T::reopenTheCatalogue, &T::subscribed, nullptr},
+    {"ActivationMail", false, paths::kUserNew, "SendEmailAgainForGui", &T::toTheMailActivation, &T::sendTheMail,
+     &T::back, &T::reopenTheMailActivation, &T::activationMailSent, kActivationMailSent},
     {"Activation", false, paths::kUserNew, "ConfirmationVerificationV2", &T::toTheActivation, &T::save, &T::back,
      &T::reopenTheActivation, &T::activated, UMyViewController::kWelcome},
 };
