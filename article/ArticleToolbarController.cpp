@@ -51,6 +51,16 @@ void ArticleToolbarController::attach() {
                                                      [weak](const Notification&) {
                                                          if (auto self = weak.lock()) self->showFavourite();
                                                      });
+    // A comment the service took on the item, wherever it was written: one more on the comments button.
+    NotificationCenter::defaultCenter()->addObserver(
+        std::weak_ptr<const void>(weak), notifications::kCommentCountChanged, [weak](const Notification& commented) {
+            auto self = weak.lock();
+            if (!self || self->index_.empty() || jsonText(commented.userInfo, "uid") != self->index_) return;
+            const auto count =
+                jsonTextValue(self->totalData_.contains("commentNum") ? self->totalData_["commentNum"] : Json());
+            self->totalData_["commentNum"] = (count ? jsonIntValue(Json(*count)) : 0) + 1;
+            self->toolBar_->commentView()->setTitle(self->getCommentNum(), StateNormal);
+        });
 }
 
 void ArticleToolbarController::showFavourite() {

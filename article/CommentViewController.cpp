@@ -105,6 +105,14 @@ void CommentViewController::viewDidLoad() {
                                                      [weak](const Notification& voted) {
                                                          if (auto me = weak.lock()) me->voteCounted(voted.userInfo);
                                                      });
+    // A comment the service took on this article, from this page or another: the first page again, where
+    // it is, with the count its reply gives.
+    NotificationCenter::defaultCenter()->addObserver(weak, notifications::kCommentCountChanged,
+                                                     [weak](const Notification& commented) {
+                                                         auto me = weak.lock();
+                                                         if (me && jsonText(commented.userInfo, "uid") == me->UID_)
+                                                             me->list_->reloadFromTop();
+                                                     });
 }
 
 void CommentViewController::voteCounted(const Json& vote) {
@@ -222,9 +230,8 @@ void CommentViewController::vote(bool up) {
 
 void CommentViewController::writeFinished(CommentWrites::Kind kind, const std::string& commentId) {
     if (kind == CommentWrites::Kind::Comment) {
+        // The new first page, where the new comment is, was asked for on its announcement.
         bar_->clear();
-        // The new first page, where the new comment is, shows from its top.
-        list_->reloadFromTop();
         showDialog("评论成功");
         return;
     }

@@ -44,17 +44,18 @@ CommentWrites::~CommentWrites() {
 }
 
 void CommentWrites::comment(const std::string& uid, const std::string& text) {
-    start(Kind::Comment,
-          [uid, text](const std::string& key) {
-              return writeURL({{"m", "CreateReview"},
-                               {"sessionKey", key},
-                               {"appName", "literature"},
-                               {"title", ""},
-                               {"content", text},
-                               {"itemid", uid},
-                               {"source", "Literature"}});
-          },
-          {});
+    start(
+        Kind::Comment,
+        [uid, text](const std::string& key) {
+            return writeURL({{"m", "CreateReview"},
+                             {"sessionKey", key},
+                             {"appName", "literature"},
+                             {"title", ""},
+                             {"content", text},
+                             {"itemid", uid},
+                             {"source", "Literature"}});
+        },
+        uid);
 }
 
 void CommentWrites::vote(const std::string& commentId, bool up) {
@@ -119,7 +120,8 @@ void CommentWrites::send(Kind kind, const std::string& url, const std::string& c
 void CommentWrites::applied(Kind kind, const std::string& commentId, const std::string& body) {
     if (!RequestForm::succeeded(RequestForm::parseReply(body))) return;
     if (kind == Kind::Comment) {
-        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged);
+        // Every page of the article on show follows it (commentId holds the article's uid here).
+        NotificationCenter::defaultCenter()->post(notifications::kCommentCountChanged, {}, Json{{"uid", commentId}});
         return;
     }
     CommentVotes::remember(commentId);

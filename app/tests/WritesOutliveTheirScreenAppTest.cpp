@@ -75,6 +75,7 @@ constexpr const char* kNewEmail = "zhang82@example.com";
 constexpr const char* kNewPassword = "abc456";
 constexpr const char* kRenamed = "张医师";
 constexpr long kVotedRow = 2;
+constexpr const char* kComment = "随访时间偏短，远期结局尚需观察";
 constexpr const char* kPhoneBound = "手机号绑定成功";
 constexpr const char* kEmailBound = "邮箱绑定成功";
 constexpr const char* kActivationMailSent = "激活邮件已发送，请登录邮箱激活";
@@ -317,6 +318,46 @@ public:
         ASSERT_TRUE(settleButHeld());
         EXPECT_EQ(sent(paths::kReview, "CommentAttitude"), 1u);
         EXPECT_FALSE(isShowing("您已经评价过这条评论"));
+    }
+
+    // --- A comment written on the comment page.
+
+    void toWritingAComment() {
+        ASSERT_NO_FATAL_FAILURE(logInFromMe("13800000001"));
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        ASSERT_NO_FATAL_FAILURE(openComments());
+        commentsBefore_ = countedComments();
+        ASSERT_GT(commentsBefore_, 0);
+        ASSERT_TRUE(tapText("写评论..."));
+        ASSERT_TRUE(typeText(comments()->comTextView(), kComment));
+    }
+    void postTheComment() { ASSERT_TRUE(tapText("发表")); }
+    void commented(Way way) {
+        EXPECT_EQ(sent(paths::kReview, "CreateReview"), 1u);
+        if (!comments()) {
+            ASSERT_NO_FATAL_FAILURE(openComments(false));
+        }
+        if (way == Way::OnShow) {
+            ASSERT_TRUE(tapAlertButton("确定")) << "评论成功";
+        }
+        ASSERT_TRUE(settleButHeld());
+        // The page on show has the comment once, at the top, and counts it.
+        const auto& rows = comments()->resultData();
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [](const Json& row) { return jsonText(row, "content").value_or("") == kComment; }),
+                  1);
+        EXPECT_TRUE(isShowing(kComment)) << dumpScreen();
+        EXPECT_EQ(countedComments(), commentsBefore_ + 1) << dumpScreen();
+        // The article under it counts it on its comments button.
+        ASSERT_NO_FATAL_FAILURE(backToTheArticle());
+        auto bar = findFirst<ToolBarView>();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(std::atoi(bar->commentView()->titleForState(StateNormal).c_str()), commentsBefore_ + 1);
+    }
+    // The count in the comment page's title, 已有N条评论.
+    int countedComments() {
+        auto title = std::dynamic_pointer_cast<Label>(findTextContaining("条评论"));
+        return title ? std::atoi(title->text().substr(std::string("已有").size()).c_str()) : -1;
     }
 
     // --- A subscription in the catalogue.
@@ -843,6 +884,7 @@ private:
     int scoreBefore_ = 0;
     std::string school_;
     std::string votedId_;
+    int commentsBefore_ = 0;
     std::size_t tilesBefore_ = 0;
     int subscribedAnnounced_ = 0;
     NotificationCenter::ObserverId observer_{};
@@ -929,6 +971,8 @@ const Write kWrites[] = {
      &T::reopenTheResetByEmail, &T::mailSent, UForgetPassWordViewController::kMailSent},
     {"CommentVote", false, paths::kReview, "CommentAttitude", &T::toTheComments, &T::vote, &T::backToTheArticle,
      &T::reopenTheComments, &T::voteCounted, nullptr},
+    {"Comment", false, paths::kReview, "CreateReview", &T::toWritingAComment, &T::postTheComment, &T::backToTheArticle,
+     &T::reopenTheComments, &T::commented, nullptr},
     {"Star", false, paths::kLiterature, "SubmitUserFavData", &T::toTheStar, &T::star, &T::back, &T::reopenTheArticle,
      &T::starred, "收藏成功", true, false},
     {"Subscription", false, paths::kLiterature, "subscibeJournal", &T::toTheCatalogue, &T::subscribe, &T::back,

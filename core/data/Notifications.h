@@ -20,7 +20,7 @@ inline constexpr const char* kReloadTable = "isReloadTable";
 // A pushed message or a banner asks the home page to open an article or an address.
 inline constexpr const char* kJumpAction = "JumpAction";
 inline constexpr const char* kJumpURLAction = "JumpURLAction";
-// A comment was sent: the article's comment count changes.
+// The service took a comment on an article (userInfo: "uid", the article's): its count is one more.
 inline constexpr const char* kCommentCountChanged = "updateCommentNumber";
 // The service bound a phone number or an e-mail address to the logged-in account (userInfo: "field",
 // "mobile" or "email", and "value"), whatever screen sent it.
