@@ -1251,65 +1251,88 @@ TEST_F(ChangeOfUserAppTest, AKeyRetiredElsewhereIsFoundByARequestOfEachKindLogsO
 
 // The translation page's 注册新账号 hands the new account over with a key of its own, which takes the place
 // of the key stored. A refusal of the key it replaces, heard while the hand-over still waits for the
-// service's word, is left to that word: the reader ends up as the new account, greeted once, never told
-// of a lost log-in, and no log-out's registration goes for the refusal.
+// service's word, is left to the hand-over's end: answered, the reader is the new account, greeted once,
+// never told of a lost log-in, and no log-out's registration goes for the refusal; left with Back, the
+// refusal is judged by the key still stored, and the reader is told once.
 TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsForItsHandOver) {
+    struct Case {
+        const char* name;
+        bool left;  // Back before the service's word
+    };
     constexpr const char* kNewMobile = "13900000082";
-    loggedInBefore(UserAccounts::kDoctorId, services.accounts->issueKey(UserAccounts::kDoctorId));
-    // The doctor's data refreshed at the launch (with the key the launch renews) waits at the service.
-    auto accounts = services.accounts;
-    auto refresh = holdWhere(paths::kUserNew, "getUserInfo", [accounts](const standin::Request& request) {
-        return accounts->userOf(request.param("sessionKey")) == UserAccounts::kDoctorId;
-    });
-    ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
-    ASSERT_TRUE(runUntil([&] { return heldHere() == 1; })) << "the doctor's refresh went out";
-    const std::string doctors = storedKey();
-    ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
-    // An article's translation, and a new account made on its page.
-    ASSERT_NO_FATAL_FAILURE(openArticle());
-    ASSERT_NO_FATAL_FAILURE(openTheTranslationPage());
-    ASSERT_NO_FATAL_FAILURE(registerOnTheTranslationPage(kNewMobile));
-    const auto newcomer = services.accounts->find(kNewMobile);
-    ASSERT_TRUE(newcomer.has_value());
+    for (const Case& c : {Case{"the hand-over answered", false}, Case{"the hand-over left with Back", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        loggedInBefore(UserAccounts::kDoctorId, services.accounts->issueKey(UserAccounts::kDoctorId));
+        // The doctor's data refreshed at the launch (with the key the launch renews) waits at the service.
+        auto accounts = services.accounts;
+        auto refresh = holdWhere(paths::kUserNew, "getUserInfo", [accounts](const standin::Request& request) {
+            return accounts->userOf(request.param("sessionKey")) == UserAccounts::kDoctorId;
+        });
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        ASSERT_TRUE(runUntil([&] { return heldHere() == 1; })) << "the doctor's refresh went out";
+        ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+        // An article's translation, and a new account made on its page.
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_NO_FATAL_FAILURE(openTheTranslationPage());
+        ASSERT_NO_FATAL_FAILURE(registerOnTheTranslationPage(kNewMobile));
+        const auto newcomer = services.accounts->find(kNewMobile);
+        ASSERT_TRUE(newcomer.has_value());
 
-    // The page's link hands the account over; the service's word on its key waits.
-    const std::size_t registrations = sent(paths::kUser, "DeviceRegister");
-    MessageBridge::reset();
-    announced = 0;
-    Tellers lost(AppDelegate::kLoginLost);
-    Tellers greeted("注册成功", true);
-    services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::hang());
-    auto web = findFirst<WebView>();
-    ASSERT_TRUE(web);
-    const Rect done = web->rectOfText(standin::WebPagesServlet::kRegisterDone);
-    ASSERT_FALSE(done.isEmpty());
-    tapAt(web->convertRectToView(done, nullptr).center());
-    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the hand-over's check went out";
+        // The page's link hands the account over; the service's word on its key waits.
+        const std::size_t registrations = sent(paths::kUser, "DeviceRegister");
+        MessageBridge::reset();
+        announced = 0;
+        Tellers lost(AppDelegate::kLoginLost);
+        Tellers greeted("注册成功", true);
+        services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::hang());
+        auto web = findFirst<WebView>();
+        ASSERT_TRUE(web);
+        const Rect done = web->rectOfText(standin::WebPagesServlet::kRegisterDone);
+        ASSERT_FALSE(done.isEmpty());
+        tapAt(web->convertRectToView(done, nullptr).center());
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the hand-over's check went out";
 
-    // Meanwhile the service retires the doctor's key, and the refresh's answer refuses it.
-    ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
-    refresh->release();
-    ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
-    ASSERT_TRUE(settleButHeld());
-    advance(2);
-    EXPECT_EQ(lost.count(), 0u) << "the refusal was judged before the hand-over's answer";
-    EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations) << "a registration beside the hand-over";
-    EXPECT_TRUE(session().isLoggedIn());
+        // Meanwhile the service retires the doctor's key, and the refresh's answer refuses it.
+        ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+        refresh->release();
+        ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        EXPECT_EQ(lost.count(), 0u) << "the refusal was judged before the hand-over's end";
+        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations) << "a registration beside the hand-over";
+        EXPECT_TRUE(session().isLoggedIn());
 
-    ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "getUserInfo"));
-    advance(2);
-    ASSERT_TRUE(settleButHeld());
-    EXPECT_TRUE(session().isLoggedIn());
-    EXPECT_EQ(session().getUserID().value_or(""), std::to_string(*newcomer));
-    EXPECT_EQ(ownerOfStoredKey(), *newcomer) << "the stored key is another's";
-    EXPECT_EQ(announced, 1) << "the change of user is announced once";
-    EXPECT_EQ(greeted.count(), 1u) << "the new account is greeted once";
-    EXPECT_EQ(lost.count(), 0u) << "a lost log-in was told";
-    EXPECT_EQ(saidCount(AppDelegate::kLoginLost), 0u);
-    EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations) << "a registration beside the hand-over";
-    ASSERT_TRUE(tapAlertButton("确定"));
-    advance(1);
-    expectEveryTabShows(*newcomer, "");
+        if (c.left) {
+            ASSERT_TRUE(tapBackOf(tab(kHomeTab)->topViewController()));
+            advance(1);
+            ASSERT_TRUE(settleButHeld());
+            ASSERT_EQ(tab(kHomeTab)->topViewController(), article);
+        }
+        ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "getUserInfo"));
+        advance(2);
+        ASSERT_TRUE(settleButHeld());
+        EXPECT_EQ(announced, 1) << "the change of user is announced once";
+        EXPECT_EQ(greeted.count(), c.left ? 0u : 1u) << "the new account's greeting";
+        EXPECT_EQ(lost.count(), c.left ? 1u : 0u) << "the lost log-in's words";
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), c.left ? 1u : 0u);
+        // Left, the log-out registers the device once.
+        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations + (c.left ? 1 : 0)) << "the registrations";
+        if (c.left) {
+            EXPECT_FALSE(session().isLoggedIn());
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+            expectEveryTabShows(std::nullopt, "");
+            continue;
+        }
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(session().getUserID().value_or(""), std::to_string(*newcomer));
+        EXPECT_EQ(ownerOfStoredKey(), *newcomer) << "the stored key is another's";
+        ASSERT_TRUE(tapAlertButton("确定"));
+        advance(1);
+        expectEveryTabShows(*newcomer, "");
+    }
 }
 
 // --- One voice for a refusal of the reader's key, whatever screen's request met it.
