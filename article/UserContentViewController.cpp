@@ -1,15 +1,14 @@
 #include "article/UserContentViewController.h"
 
-#include "account/NSyncConnection.h"
 #include "account/QDVAESCrypt.h"
 #include "account/UserCenterConfig.h"
+#include "account/UserHandOver.h"
 #include "article/WebBridge.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/data/URLCache.h"
 #include "core/net/AppServices.h"
-#include "core/net/RequestForm.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/WebAddress.h"
@@ -123,7 +122,7 @@ std::shared_ptr<UserContentViewController> UserContentViewController::init(AppCo
 }
 
 UserContentViewController::~UserContentViewController() {
-    if (check_) check_->requestCancel();
+    if (handOver_) handOver_->cancel();
     if (webView_) {
         webView_->setDelegate({});
         webView_->stopLoading();
@@ -178,7 +177,7 @@ void UserContentViewController::viewWillDisappear(bool animated) {
 }
 
 void UserContentViewController::backAction() {
-    if (check_) check_->requestCancel();
+    if (handOver_) handOver_->cancel();
     ScreenBase::backAction();
 }
 
@@ -232,44 +231,36 @@ void UserContentViewController::setRegister(const std::string& userId, const std
 
 void UserContentViewController::handOver(Kind kind, const std::string& userId, const std::string& userName,
                                          const std::string& sealedKey) {
-    if (check_ && check_->isRunning()) return;  // one hand-over at a time
+    if (handOver_ && handOver_->isUnderWay()) return;  // one hand-over at a time
     const auto key = QDVAESCrypt::qdvdecrypt(sealedKey, UserCenterConfig::cipherPassword());
     if (!WebBridge::isUserId(userId) || userName.empty() || !key || key->empty()) {
         refused();
         return;
     }
     // Nothing is recorded before the user service confirms that the key belongs to that user.
-    pending_ = Pending{kind, userId, userName, *key};
+    const Pending user{kind, userId, userName, *key};
     waitingView_->setHidden(false);
     waitingView_->startAnimating();
-    NSyncAnswers answers;
-    answers.succeeded = [this](const Json& reply) { checked(reply); };
-    answers.failed = [this](const NetError& error) { checkFailed(error); };
-    check_ = NSyncConnection::initUserRequestWithParams({{"m", "getUserInfo"}, {"sessionKey", *key}},
-                                                        UserCenterConfig::userServletURL(),
-                                                        self<UserContentViewController>(), std::move(answers));
-}
-
-void UserContentViewController::checked(const Json& data) {
-    waitingView_->stopAnimating();
-    waitingView_->setHidden(true);
-    if (!pending_) return;
-    const Pending user = *pending_;
-    pending_.reset();
-    const bool accepted = RequestForm::succeeded(data);
-    const auto id = jsonText(jsonObject(data, "obj"), "id");
-    if (!accepted || !id || *id != user.userId) {
+    // The answers come while this page lives (the page holds the hand-over, and Back cancels it).
+    UserHandOver::Answers answers;
+    answers.accepted = [this, user](const Json& account) {
+        stopWaiting();
+        verified(user, account);
+    };
+    answers.refused = [this] {
+        stopWaiting();
         refused();
-        return;
-    }
-    verified(user, jsonObject(data, "obj"));
+    };
+    answers.failed = [this](const NetError& error) {
+        stopWaiting();
+        showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "网络连接不畅");
+    };
+    handOver_ = UserHandOver::start(userId, *key, self<UserContentViewController>(), std::move(answers));
 }
 
-void UserContentViewController::checkFailed(const NetError& error) {
+void UserContentViewController::stopWaiting() {
     waitingView_->stopAnimating();
     waitingView_->setHidden(true);
-    pending_.reset();
-    showEndText(error.code == NetError::NotConnectedToInternet ? "亲，好像未连接网络哦" : "网络连接不畅");
 }
 
 void UserContentViewController::refused() {

@@ -10,13 +10,13 @@
 
 namespace paperlark {
 
-class NSyncConnection;
+class UserHandOver;
 
 // The in-app page of the service's own pages that can sign a user in or register one (the translation
 // of a selected passage opens it). Pages from the static-page host call into the application through
-// "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key),
-// which is checked with the user service before anything is recorded; the others open links in the
-// system browser, record an event or close the page.
+// "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key), a way
+// in checked with the user service before anything is recorded (UserHandOver); the others open links in
+// the system browser, record an event or close the page.
 class UserContentViewController : public ScreenBase, public platform::WebViewDelegate {
 public:
     PAPERLARK_SCREEN(UserContentViewController)
@@ -55,9 +55,7 @@ private:
         std::string userId, userName, key;
     };
     void handOver(Kind kind, const std::string& userId, const std::string& userName, const std::string& sealedKey);
-    // The user service's answer about the handed-over user.
-    void checked(const platform::Json& reply);
-    void checkFailed(const platform::NetError& error);
+    void stopWaiting();
     // account: the user object the user service answered for the key.
     void verified(const Pending& user, const platform::Json& account);
     void refused();
@@ -67,8 +65,7 @@ private:
     std::string url_;
     std::shared_ptr<platform::WebView> webView_;
     std::shared_ptr<platform::ActivityIndicator> waitingView_;
-    std::shared_ptr<NSyncConnection> check_;
-    std::optional<Pending> pending_;
+    std::shared_ptr<UserHandOver> handOver_;
 };
 
 }  // namespace paperlark

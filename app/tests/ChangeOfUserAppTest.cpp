@@ -59,6 +59,7 @@
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
 #include "stand-in/servlets/Paths.h"
+#include "stand-in/servlets/WebPagesServlet.h"
 #include "usercenter/SSOLoginViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UMyViewController.h"
@@ -266,7 +267,9 @@ public:
         }
 
         ASSERT_TRUE(tapMeButton(myNav));
-        EXPECT_TRUE(isShowing(who ? name : std::string(kLoggedOutHint))) << "the me page\n" << dumpScreen();
+        // An account without a real name has a header without one.
+        const bool shown = who && name.empty() ? !isShowing(kLoggedOutHint) : isShowing(who ? name : kLoggedOutHint);
+        EXPECT_TRUE(shown) << "the me page\n" << dumpScreen();
         ASSERT_TRUE(tapBackOf(myNav->topViewController()));
         advance(1);
     }
@@ -358,6 +361,15 @@ public:
     // On the article page: a word of the abstract selected, 翻译, then the page's own sign-in link with
     // its dialog answered (the stand-in signs the doctor in).
     void signInOnTheTranslationPage() {
+        ASSERT_NO_FATAL_FAILURE(openTheTranslationPage());
+        auto web = findFirst<WebView>();
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(signInOnTheWebPage(web, "13800000001", [this] { return settleButHeld(); }));
+        ASSERT_TRUE(tapAlertButton("确定")) << "登陆成功";
+        advance(1);
+    }
+    // On the article page: a word of the abstract selected, then 翻译.
+    void openTheTranslationPage() {
         auto nav = tab(kHomeTab);
         auto text = findLabelIn<TextView>(nav->topViewController(), "摘要");
         ASSERT_TRUE(text);
@@ -371,11 +383,34 @@ public:
         advance(1);
         ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(std::dynamic_pointer_cast<UserContentViewController>(nav->topViewController()));
+    }
+    // On the translation page: 注册新账号, a mobile number nobody has and a password typed into the form,
+    // 提交注册; the page then offers the link that hands the new account over (not tapped here).
+    void registerOnTheTranslationPage(const std::string& mobile) {
         auto web = findFirst<WebView>();
         ASSERT_TRUE(web);
-        ASSERT_TRUE(signInOnTheWebPage(web, "13800000001", [this] { return settleButHeld(); }));
-        ASSERT_TRUE(tapAlertButton("确定")) << "登陆成功";
-        advance(1);
+        const auto tapWords = [&](const std::string& words) {
+            const Rect at = web->rectOfText(words);
+            ASSERT_FALSE(at.isEmpty()) << words;
+            tapAt(web->convertRectToView(at, nullptr).center());
+            ASSERT_TRUE(settleButHeld());
+        };
+        const auto drawn = [&](const std::string& words) {
+            return runUntil([&] { return !web->rectOfText(words).isEmpty(); });
+        };
+        ASSERT_TRUE(drawn("注册新账号")) << "the translation page";
+        ASSERT_NO_FATAL_FAILURE(tapWords("注册新账号"));
+        ASSERT_TRUE(drawn("提交注册")) << "the registration page";
+        for (const auto& [field, text] :
+             {std::pair<std::string, std::string>{standin::WebPagesServlet::kRegisterMobile, mobile},
+              {standin::WebPagesServlet::kRegisterPassword, UserAccounts::kPassword}}) {
+            auto box = findLabelIn<TextField>(web, field);
+            ASSERT_TRUE(box) << field;
+            ASSERT_TRUE(tap(box));
+            ASSERT_TRUE(typeText(box, text));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapWords("提交注册"));
+        ASSERT_TRUE(drawn(standin::WebPagesServlet::kRegisterDone)) << "no account was made";
     }
     void webSignIn() {
         ASSERT_NO_FATAL_FAILURE(openArticle());
@@ -1098,9 +1133,11 @@ TEST_F(ChangeOfUserAppTest, ARefreshAnsweredAfterAnotherUsersSignInLeavesThatUse
 namespace {
 // Every view that showed the words while the watch ran (the session's message, a dialog, a list's notice,
 // a page's message), sampled on each tenth of a second of the loop's clock.
+// dialogsOnly: only dialogs count (not the labels inside them either).
 class Tellers {
 public:
-    explicit Tellers(std::string words) : words_(std::move(words)) {
+    explicit Tellers(std::string words, bool dialogsOnly = false)
+        : words_(std::move(words)), dialogsOnly_(dialogsOnly) {
         timer_ = Timer::scheduledTimer(0.1, true, [this] { look(); });
     }
     ~Tellers() { timer_->invalidate(); }
@@ -1111,7 +1148,7 @@ public:
                      if (const auto* dialog = dynamic_cast<const AlertView*>(&v))
                          return says(dialog->title()) || says(dialog->message());
                      const auto* label = dynamic_cast<const Label*>(&v);
-                     return label && says(label->text());
+                     return !dialogsOnly_ && label && says(label->text());
                  },
                  true))
             seen_.insert(view);
@@ -1123,6 +1160,7 @@ public:
 
 private:
     std::string words_;
+    bool dialogsOnly_;
     std::shared_ptr<Timer> timer_;
     std::set<std::shared_ptr<View>> seen_;
 };
@@ -1207,6 +1245,94 @@ TEST_F(ChangeOfUserAppTest, AKeyRetiredElsewhereIsFoundByARequestOfEachKindLogsO
         ASSERT_TRUE(tapMeButton(nav));
         EXPECT_TRUE(isShowing(kLoggedOutHint)) << "the me page\n" << dumpScreen();
         EXPECT_FALSE(isShowing("张医生") || isShowing("李同学"));
+    }
+}
+
+// --- A way in on the service's own page.
+
+// The translation page's 注册新账号 hands the new account over with a key of its own, which takes the place
+// of the key stored. A refusal of the key it replaces, heard while the hand-over still waits for the
+// service's word, is left to the hand-over's end: answered, the reader is the new account, greeted once,
+// never told of a lost log-in, and no log-out's registration goes for the refusal; left with Back, the
+// refusal is judged by the key still stored, and the reader is told once.
+TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsForItsHandOver) {
+    struct Case {
+        const char* name;
+        bool left;  // Back before the service's word
+    };
+    constexpr const char* kNewMobile = "13900000082";
+    for (const Case& c : {Case{"the hand-over answered", false}, Case{"the hand-over left with Back", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        loggedInBefore(UserAccounts::kDoctorId, services.accounts->issueKey(UserAccounts::kDoctorId));
+        // The doctor's data refreshed at the launch (with the key the launch renews) waits at the service.
+        auto accounts = services.accounts;
+        auto refresh = holdWhere(paths::kUserNew, "getUserInfo", [accounts](const standin::Request& request) {
+            return accounts->userOf(request.param("sessionKey")) == UserAccounts::kDoctorId;
+        });
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        ASSERT_TRUE(runUntil([&] { return heldHere() == 1; })) << "the doctor's refresh went out";
+        ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId);
+        // An article's translation, and a new account made on its page.
+        ASSERT_NO_FATAL_FAILURE(openArticle());
+        auto article = tab(kHomeTab)->topViewController();
+        ASSERT_NO_FATAL_FAILURE(openTheTranslationPage());
+        ASSERT_NO_FATAL_FAILURE(registerOnTheTranslationPage(kNewMobile));
+        const auto newcomer = services.accounts->find(kNewMobile);
+        ASSERT_TRUE(newcomer.has_value());
+
+        // The page's link hands the account over; the service's word on its key waits.
+        const std::size_t registrations = sent(paths::kUser, "DeviceRegister");
+        MessageBridge::reset();
+        announced = 0;
+        Tellers lost(AppDelegate::kLoginLost);
+        Tellers greeted("注册成功", true);
+        services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::hang());
+        auto web = findFirst<WebView>();
+        ASSERT_TRUE(web);
+        const Rect done = web->rectOfText(standin::WebPagesServlet::kRegisterDone);
+        ASSERT_FALSE(done.isEmpty());
+        tapAt(web->convertRectToView(done, nullptr).center());
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the hand-over's check went out";
+
+        // Meanwhile the service retires the doctor's key, and the refresh's answer refuses it.
+        ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
+        refresh->release();
+        ASSERT_TRUE(runUntil([&] { return heldHere() == 0; }));
+        ASSERT_TRUE(settleButHeld());
+        advance(2);
+        EXPECT_EQ(lost.count(), 0u) << "the refusal was judged before the hand-over's end";
+        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations) << "a registration beside the hand-over";
+        EXPECT_TRUE(session().isLoggedIn());
+
+        if (c.left) {
+            ASSERT_TRUE(tapBackOf(tab(kHomeTab)->topViewController()));
+            advance(1);
+            ASSERT_TRUE(settleButHeld());
+            ASSERT_EQ(tab(kHomeTab)->topViewController(), article);
+        }
+        ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "getUserInfo"));
+        advance(2);
+        ASSERT_TRUE(settleButHeld());
+        EXPECT_EQ(announced, 1) << "the change of user is announced once";
+        EXPECT_EQ(greeted.count(), c.left ? 0u : 1u) << "the new account's greeting";
+        EXPECT_EQ(lost.count(), c.left ? 1u : 0u) << "the lost log-in's words";
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), c.left ? 1u : 0u);
+        // Left, the log-out registers the device once.
+        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations + (c.left ? 1 : 0)) << "the registrations";
+        if (c.left) {
+            EXPECT_FALSE(session().isLoggedIn());
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+            expectEveryTabShows(std::nullopt, "");
+            continue;
+        }
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(session().getUserID().value_or(""), std::to_string(*newcomer));
+        EXPECT_EQ(ownerOfStoredKey(), *newcomer) << "the stored key is another's";
+        ASSERT_TRUE(tapAlertButton("确定"));
+        advance(1);
+        expectEveryTabShows(*newcomer, "");
     }
 }
 
