@@ -80,6 +80,16 @@ void NTMyViewController::NeedReloadAll() {
         NeedLoadMyThemeView();
 }
 
+void NTMyViewController::NeedReloadLeft() {
+    isLeftNeedReload_ = true;
+    if (appearanceState() == platform::AppearanceState::Appeared) NeedloadFavView();
+}
+
+void NTMyViewController::NeedReloadRight() {
+    isRightNeedReload_ = true;
+    if (appearanceState() == platform::AppearanceState::Appeared) NeedLoadMyThemeView();
+}
+
 void NTMyViewController::viewWillAppear(bool animated) {
     TwoListsScreen::viewWillAppear(animated);
     if (isLeftNeedReload_ && scrollTable() && scrollTable()->selectIndex() == 0)

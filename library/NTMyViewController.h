@@ -35,8 +35,10 @@ public:
     // Both lists are asked again (a change of who is reading): at once when the tab shows, else when it
     // shows again.
     void NeedReloadAll();
-    void NeedReloadLeft() { isLeftNeedReload_ = true; }
-    void NeedReloadRight() { isRightNeedReload_ = true; }
+    // One list asked again (the favourites, or the keywords, changed): at once when it shows, else when
+    // it shows again.
+    void NeedReloadLeft();
+    void NeedReloadRight();
     // Whether the favourites page shows the favourites the application holds now.
     bool showsTheFavourites();
     void setAction();

@@ -1,6 +1,7 @@
 #include "library/SetKeywordViewController.h"
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <vector>
 
@@ -292,6 +293,12 @@ void SetKeywordViewController::viewDidLoad() {
         self->list_->source()->replaceRows(Json::array());
         self->loadData();
     });
+    // A change another screen's request made (this one's own answer shows it already): asked again.
+    NotificationCenter::defaultCenter()->addObserver(weak, kChangedNotice, [weak](const Notification& change) {
+        auto self = weak.lock();
+        const auto* from = std::any_cast<const void*>(&change.object);
+        if (self && !(from && *from == self.get())) self->loadData();
+    });
 
     writeOpenedMark();
 }
@@ -317,8 +324,8 @@ void SetKeywordViewController::showShortText(const std::string& text) {
     if (waitingView()) waitingView()->hideAfterDelay(kMessageSeconds);
 }
 
-void SetKeywordViewController::changed() {
-    NotificationCenter::defaultCenter()->post(kChangedNotice);
+void SetKeywordViewController::changed(const void* from) {
+    NotificationCenter::defaultCenter()->post(kChangedNotice, from);
 }
 
 std::pair<std::shared_ptr<void>, SyncAnswers> SetKeywordViewController::keywordAnswers(
@@ -328,12 +335,13 @@ std::pair<std::shared_ptr<void>, SyncAnswers> SetKeywordViewController::keywordA
     // there; the screen hears them only while it is.
     auto owner = std::make_shared<int>(0);
     std::weak_ptr<SetKeywordViewController> screen = self<SetKeywordViewController>();
+    const void* from = this;
     SyncAnswers answers;
-    answers.succeeded = [owner, screen, succeeded](const Json& reply) {
+    answers.succeeded = [owner, screen, succeeded, from](const Json& reply) {
         if (auto me = screen.lock()) ((*me).*succeeded)(reply);
         // A change the service took (with its list or without) is told to every list of keywords.
         if (reply.is_object() && (jsonBool(jsonObject(reply, "resultObj"), "result") || listOf(reply).is_array()))
-            changed();
+            changed(from);
     };
     answers.failed = [owner, screen, failed](const NetError& error) {
         if (auto me = screen.lock()) ((*me).*failed)(error);
@@ -420,7 +428,7 @@ void SetKeywordViewController::removeKeywordAt(long row) {
     auto [owner, answers] = keywordAnswers(&SetKeywordViewController::removed, &SetKeywordViewController::removeFailed);
     deleteConn_ = DeleteService::initWithParams({{"m", "RemoveKeyword"}, {"keyword", percentEscape(keyword)}},
                                                 context()->session(), owner, std::move(answers));
-    changed();
+    changed(this);
 }
 
 void SetKeywordViewController::removed(const Json& reply) {

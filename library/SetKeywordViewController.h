@@ -77,7 +77,8 @@ private:
     // The list a listing reply carries, whatever its resultObj says; null when it carries none.
     static platform::Json listOf(const platform::Json& reply);
     void showShortText(const std::string& text);
-    static void changed();
+    // Tells every list of keywords; from: the screen whose request it was (none: unknown).
+    static void changed(const void* from = nullptr);
     // The answers of a keyword's change: the screen's part while it lives (succeeded, failed), and the
     // change told to the lists of keywords whatever became of the screen; with what owns them.
     std::pair<std::shared_ptr<void>, SyncAnswers> keywordAnswers(

@@ -30,8 +30,10 @@
 #include "core/net/AppServices.h"
 #include "core/net/FavoriteStore.h"
 #include "core/screens/FormScreen.h"
+#include "library/NTMyViewController.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "library/NewInfoViewController.h"
+#include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
@@ -70,11 +72,13 @@ namespace paths = standin::paths;
 
 constexpr int kHomeTab = 0;
 constexpr int kJournalsTab = 1;
+constexpr int kMyTab = 3;
 constexpr const char* kNewMobile = "13900000082";
 constexpr const char* kNewEmail = "zhang82@example.com";
 constexpr const char* kNewPassword = "abc456";
 constexpr const char* kRenamed = "张医师";
 constexpr long kVotedRow = 2;
+constexpr const char* kKeyword = "脓毒症";
 constexpr const char* kComment = "随访时间偏短，远期结局尚需观察";
 constexpr const char* kPhoneBound = "手机号绑定成功";
 constexpr const char* kEmailBound = "邮箱绑定成功";
@@ -358,6 +362,44 @@ public:
     int countedComments() {
         auto title = std::dynamic_pointer_cast<Label>(findTextContaining("条评论"));
         return title ? std::atoi(title->text().substr(std::string("已有").size()).c_str()) : -1;
+    }
+
+    // --- A keyword followed in 整理主题词.
+
+    void toAddingAKeyword() {
+        ASSERT_NO_FATAL_FAILURE(logInFromMe("13800000001"));
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        showTab(kMyTab);
+        ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_NO_FATAL_FAILURE(reopenTheKeywords());
+        ASSERT_FALSE(isShowing(kKeyword)) << dumpScreen();
+        auto screen = topAs<SetKeywordViewController>();
+        ASSERT_TRUE(typeText(screen->textField(), kKeyword));
+    }
+    void addTheKeyword() { ASSERT_TRUE(tapText("添加")); }
+    void reopenTheKeywords() {
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(topAs<SetKeywordViewController>()) << top()->className();
+    }
+    void keywordFollowed(Way) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = paths::kLiterature;
+        request.params = {{"m", "GetUserKeywordList"}, {"sessionKey", storedKey()}};
+        const std::string listed = services.server->respond(request).body;
+        EXPECT_NE(listed.find(kKeyword), std::string::npos) << "the service follows no such keyword";
+        // The list on show has it once: 整理主题词, or the tab's keywords under it.
+        const auto drawn = ViewQuery::collect(
+            [](const View& view) {
+                const auto* label = dynamic_cast<const Label*>(&view);
+                return label && label->text() == kKeyword;
+            },
+            true);
+        EXPECT_EQ(drawn.size(), 1u) << dumpScreen();
     }
 
     // --- A subscription in the catalogue.
@@ -973,6 +1015,8 @@ const Write kWrites[] = {
      &T::reopenTheComments, &T::voteCounted, nullptr},
     {"Comment", false, paths::kReview, "CreateReview", &T::toWritingAComment, &T::postTheComment, &T::backToTheArticle,
      &T::reopenTheComments, &T::commented, nullptr},
+    {"Keyword", false, paths::kLiterature, "AddKeyword", &T::toAddingAKeyword, &T::addTheKeyword, &T::back,
+     &T::reopenTheKeywords, &T::keywordFollowed, nullptr},
     {"Star", false, paths::kLiterature, "SubmitUserFavData", &T::toTheStar, &T::star, &T::back, &T::reopenTheArticle,
      &T::starred, "收藏成功", true, false},
     {"Subscription", false, paths::kLiterature, "subscibeJournal", &T::toTheCatalogue, &T::subscribe, &T::back,
