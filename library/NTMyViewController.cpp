@@ -80,11 +80,6 @@ void NTMyViewController::NeedReloadAll() {
         NeedLoadMyThemeView();
 }
 
-void NTMyViewController::NeedReloadLeft() {
-    isLeftNeedReload_ = true;
-    if (appearanceState() == platform::AppearanceState::Appeared) NeedloadFavView();
-}
-
 void NTMyViewController::NeedReloadRight() {
     isRightNeedReload_ = true;
     if (appearanceState() == platform::AppearanceState::Appeared) NeedLoadMyThemeView();

@@ -35,9 +35,9 @@ public:
     // Both lists are asked again (a change of who is reading): at once when the tab shows, else when it
     // shows again.
     void NeedReloadAll();
-    // One list asked again (the favourites, or the keywords, changed): at once when it shows, else when
-    // it shows again.
-    void NeedReloadLeft();
+    // The favourites asked again when they next show.
+    void NeedReloadLeft() { isLeftNeedReload_ = true; }
+    // The keywords changed: asked again at once when they show, else when they show again.
     void NeedReloadRight();
     // Whether the favourites page shows the favourites the application holds now.
     bool showsTheFavourites();
