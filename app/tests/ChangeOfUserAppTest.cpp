@@ -1332,7 +1332,7 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsFo
         EXPECT_EQ(ownerOfStoredKey(), *newcomer) << "the stored key is another's";
         ASSERT_TRUE(tapAlertButton("确定"));
         advance(1);
-        expectEveryTabShows(*newcomer, "");
+        expectEveryTabShows(newcomer, "");
     }
 }
 

@@ -6,6 +6,7 @@
 // request: afterwards the device agrees with the service (who is logged in and with which key, what the
 // screens on show draw, what is stored, what a second tap does) and the reader was told once.
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -356,12 +357,19 @@ public:
         ASSERT_NO_FATAL_FAILURE(backToTheArticle());
         auto bar = findFirst<ToolBarView>();
         ASSERT_TRUE(bar);
-        EXPECT_EQ(std::atoi(bar->commentView()->titleForState(StateNormal).c_str()), commentsBefore_ + 1);
+        EXPECT_EQ(numberIn(bar->commentView()->titleForState(StateNormal)), commentsBefore_ + 1);
     }
     // The count in the comment page's title, 已有N条评论.
     int countedComments() {
         auto title = std::dynamic_pointer_cast<Label>(findTextContaining("条评论"));
-        return title ? std::atoi(title->text().substr(std::string("已有").size()).c_str()) : -1;
+        return title ? numberIn(title->text()) : -1;
+    }
+    // The first number in text (-1: none).
+    static int numberIn(const std::string& text) {
+        const auto digit = text.find_first_of("0123456789");
+        int number = -1;
+        if (digit != std::string::npos) std::from_chars(text.data() + digit, text.data() + text.size(), number);
+        return number;
     }
 
     // --- A keyword followed in 整理主题词.
