@@ -123,19 +123,6 @@ Json readThroughCopy(const std::string& path) {
     return record;
 }
 
-// A change of the record kept for the visit only: its key could not be written, so the disk must not name
-// the user (the key's loss has removed a record there that named one). False, as the write it stands for
-// failed. Called with UserRecord::lock() held.
-bool keepInMemory(const std::function<void(Json&)>& change) {
-    const std::string file = UserRecord::path();
-    Json record = readThroughCopy(file);
-    if (!record.is_object()) record = Json::object();
-    change(record);
-    std::lock_guard lock(unwrittenMutex);
-    unwritten = Unwritten{file, platform::PropertyList::withoutNulls(record), ++recordWrites};
-    return false;
-}
-
 }  // namespace
 
 std::mutex& UserRecord::lock() {
@@ -172,22 +159,25 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     const auto before = loggedInUser(record);
+    const Json previous = platform::PropertyList::withoutNulls(record);
     change(record);
     Json written = platform::PropertyList::withoutNulls(record);
     const auto after = loggedInUser(written);
+    const bool logsInAnother = after && after != before;
     const std::uint64_t write = ++recordWrites;
     // A write the disk refuses leaves the record as changed in memory: the visit goes on with what the
     // service was told and answered. A change of who is logged in that the disk refuses leaves the disk
     // naming nobody: the former user's record goes, and so does the key file, which may hold the new user's
     // key beside a record that does not name them.
-    const auto refused = [file, written, write, changesUser = before != after, logsIn = after.has_value()](int error) {
+    const auto refused = [file, written, previous, write, changesUser = before != after, logsIn = after.has_value()](
+                             int error, bool kept) {
         {
             std::lock_guard lock(unwrittenMutex);
             if (write != recordWrites.load()) return;
-            unwritten = Unwritten{file, written, write};
+            if (kept) unwritten = Unwritten{file, written, write};
         }
         if (!changesUser) return;
-        forgetLoggedInUserOnDisk(file, error, written);
+        forgetLoggedInUserOnDisk(file, error, kept ? written : previous);
         if (logsIn && !platform::Sandbox::isStorageReadOnly(error))
             ::unlink(platform::CredentialStore::shared().path().c_str());
         // The change lasts only as long as the visit: the reader is told.
@@ -196,8 +186,10 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     // Marked before it takes the old file's place: never in place unmarked.
     if (!platform::PropertyList::write(
             file, written, [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); },
-            refused)) {
-        refused(platform::Sandbox::lastWriteError());
+            [refused](int error) { refused(error, true); })) {
+        // Refused at once: the caller hears it. A log-in it would have recorded is no log-in (the caller
+        // says why); anything else (a log-out, the same user's fields) is kept for the visit.
+        refused(platform::Sandbox::lastWriteError(), !logsInAnother);
         recordCopy().reset();
         return false;
     }
@@ -325,18 +317,19 @@ bool UserRecord::writeUserReply(const Json& userObject, const std::optional<std:
     // A reply about the user the key it went with names: another key stored since (another user's
     // log-in, a log-out, a renewal) and it speaks of nobody here any more.
     if (!takeOver && usableKey(held.readKey()) != usableKey(sentWith)) return true;
-    const auto apply = [&](Json& record) { applyUser(record, user); };
-    if (replyKey && !held.saveKey(*replyKey, takeOver)) return keepInMemory(apply);
-    return held.update(apply);
+    if (replyKey && !held.saveKey(*replyKey, takeOver)) return false;
+    return held.update([&](Json& record) { applyUser(record, user); });
 }
 
 bool UserRecord::writeUserWithKey(const Json& userObject, const std::string& key) {
     const Json user = plainUser(userObject);
     Held held;
-    if (!usableKey(key)) return false;
-    const auto apply = [&](Json& record) { applyUser(record, user); };
-    if (!held.saveKey(key, true)) return keepInMemory(apply);
-    return held.update(apply);
+    const auto former = held.readKey();
+    if (!usableKey(key) || !held.saveKey(key, true)) return false;
+    if (held.update([&](Json& record) { applyUser(record, user); })) return true;
+    // The record still names the former user: so does the key.
+    held.saveKey(former);
+    return false;
 }
 
 void UserRecord::dropUser() {
