@@ -5,15 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "account/BackupExclusion.h"
 #include "account/ProtectedKeys.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StorageFailure.h"
 
 namespace paperlark {
 
@@ -68,6 +73,42 @@ std::optional<Json> unwrittenRecord(const std::string& path) {
     return std::nullopt;
 }
 
+// Who a record says is logged in: the user's id, or none.
+std::optional<std::string> loggedInUser(const Json& record) {
+    if (!record.is_object() || !record.contains("isLogin") || UserRecord::isAbsent(record["isLogin"]) ||
+        platform::jsonIntValue(record["isLogin"]) != 1)
+        return std::nullopt;
+    return UserRecord::text(record, "userID").value_or("");
+}
+
+// What the file holds on the disk itself (not a queued write of it); empty when missing or unreadable.
+Json recordOnDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Json::object();
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = platform::PropertyList::parse(bytes);
+    return parsed && parsed->is_object() ? *parsed : Json::object();
+}
+
+// The disk no longer keeps what the visit holds of who is logged in. The disk must not name a user beside a
+// key that is not theirs (a later start would come up as them with another's key, or one the service has
+// retired): a record on the disk that names one is removed, which needs no room, and the visit goes on with
+// the record in memory. Runs on the thread that saw the failure (the writer's, for a queued write): it never
+// takes UserRecord::lock().
+// True when it removed one.
+bool forgetLoggedInUserOnDisk(const std::string& path, int error, const std::optional<Json>& visitRecord) {
+    if (platform::Sandbox::isStorageReadOnly(error)) return false;
+    const Json onDisk = recordOnDisk(path);
+    if (!loggedInUser(onDisk)) return false;
+    {
+        std::lock_guard lock(unwrittenMutex);
+        if (!unwritten || unwritten->path != path)
+            unwritten = Unwritten{path, visitRecord.value_or(onDisk), recordWrites.load()};
+    }
+    ::unlink(path.c_str());
+    return true;
+}
+
 Json readThroughCopy(const std::string& path) {
     if (auto kept = unwrittenRecord(path)) return *kept;
     const auto stamp = stampOf(path);
@@ -117,20 +158,41 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     const std::string file = path();
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
+    const auto before = loggedInUser(record);
+    const Json previous = platform::PropertyList::withoutNulls(record);
     change(record);
     Json written = platform::PropertyList::withoutNulls(record);
+    const auto after = loggedInUser(written);
+    const bool logsInAnother = after && after != before;
     const std::uint64_t write = ++recordWrites;
-    // A write queued by the main thread that the disk refuses leaves the record as changed in memory:
-    // the visit goes on with what the service was told and answered.
-    const auto failedLater = [file, written, write](int) {
-        std::lock_guard lock(unwrittenMutex);
-        if (write == recordWrites.load()) unwritten = Unwritten{file, written, write};
+    // A write the disk refuses leaves the record as changed in memory: the visit goes on with what the
+    // service was told and answered. A change of who is logged in that the disk refuses leaves the disk
+    // naming nobody: the former user's record goes, and so does the key file, which may hold the new user's
+    // key beside a record that does not name them.
+    const auto refused = [file, written, previous, write, changesUser = before != after, logsIn = after.has_value()](
+                             int error, bool kept) {
+        {
+            std::lock_guard lock(unwrittenMutex);
+            if (write != recordWrites.load()) return;
+            if (kept) unwritten = Unwritten{file, written, write};
+        }
+        if (!changesUser) return;
+        forgetLoggedInUserOnDisk(file, error, kept ? written : previous);
+        if (logsIn && !platform::Sandbox::isStorageReadOnly(error))
+            ::unlink(platform::CredentialStore::shared().path().c_str());
+        // The change lasts only as long as the visit: the reader is told.
+        platform::StorageFailure::reportLoss(error);
     };
     // Marked before it takes the old file's place: never in place unmarked.
     if (!platform::PropertyList::write(
             file, written, [](const std::string& temporary) { addSkipBackupAttributeToItemAtURL(temporary); },
-            failedLater))
+            [refused](int error) { refused(error, true); })) {
+        // Refused at once: the caller hears it. A log-in it would have recorded is no log-in (the caller
+        // says why); anything else (a log-out, the same user's fields) is kept for the visit.
+        refused(platform::Sandbox::lastWriteError(), !logsInAnother);
+        recordCopy().reset();
         return false;
+    }
     // This write carries what waited in memory (not what its own failure, already heard on the writer's
     // thread, has just put there).
     {
@@ -152,7 +214,11 @@ std::optional<std::string> UserRecord::Held::readKey() {
 }
 
 bool UserRecord::Held::saveKey(const std::optional<std::string>& key, bool logIn) {
-    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key, logIn);
+    // The disk keeps no key for the user the record on it names: the record goes too.
+    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key, logIn, [file = path()](int error) {
+        // The user's log-in ends with the visit: the reader is told.
+        if (forgetLoggedInUserOnDisk(file, error, std::nullopt)) platform::StorageFailure::reportLoss(error);
+    });
 }
 
 std::string UserRecord::path() {
@@ -160,7 +226,9 @@ std::string UserRecord::path() {
 }
 
 bool UserRecord::exists() {
-    return platform::Sandbox::fileExists(path());
+    // A record the disk no longer holds but the visit keeps in memory is there for the visit.
+    const std::string file = path();
+    return unwrittenRecord(file).has_value() || platform::Sandbox::fileExists(file);
 }
 
 Json UserRecord::read() {

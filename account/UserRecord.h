@@ -26,8 +26,9 @@ public:
         platform::Json read() const;
         bool update(const std::function<void(platform::Json& record)>& change);
         std::optional<std::string> readKey();
-        // False when the key could not be written (it is kept in memory meanwhile, and the store's file
-        // keeps no former key). A log-in's key (logIn) has the reader told when the disk refuses it.
+        // False when the key could not be written (it is kept in memory meanwhile, the store's file keeps
+        // no former key, and a record on the disk that names a user goes too, kept in memory for the
+        // visit). A log-in's key (logIn) has the reader told when the disk refuses it.
         bool saveKey(const std::optional<std::string>& key, bool logIn = false);
 
     private:
@@ -41,7 +42,10 @@ public:
     static platform::Json read();
     // Reads the record (empty when missing), lets change edit it and writes it back atomically,
     // owner-only and excluded from backup. A null member removes its key. False when the file could not
-    // be written (full or read-only storage); it then holds what it held before.
+    // be written (full or read-only storage); the change is then kept in memory for the visit, as the
+    // credential store keeps its items (unless it logs a user in and was refused at once: that log-in
+    // fails), and a change of who is logged in leaves the disk naming nobody (neither the former user's
+    // record nor a key is left on it).
     static bool update(const std::function<void(platform::Json& record)>& change);
     // The same for a change whose writing nobody waits for: the write goes to the writer thread (as
     // durable, and excluded from backup once written); reads meanwhile give the record changed. A
@@ -69,7 +73,8 @@ public:
     // A user handed over whole with its key (the quick log-in's account on file, a web page's sign-in):
     // under one hold of the lock the key is stored, then the record takes the user's fields in place of
     // the former user's, logged in. False, the record unchanged, when the key or the record could not be
-    // written.
+    // written at once (a write queued by the main thread that the disk refuses later is kept in memory
+    // for the visit, as update does).
     static bool writeUserWithKey(const platform::Json& user, const std::string& key);
     // Removes the user fields; the account name, the last user object, the visit times and the
     // installed version stay.

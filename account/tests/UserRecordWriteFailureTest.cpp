@@ -60,13 +60,16 @@ TEST_F(UserRecordWriteFailureTest, ALogInWhoseRecordCannotBeWrittenIsAFailure) {
     }
 }
 
-TEST_F(UserRecordWriteFailureTest, UpdateReportsAStorageFailureAndKeepsTheOldRecord) {
+// A refused change is kept in memory for the visit, the file keeping what it held; a refused log-in is none.
+TEST_F(UserRecordWriteFailureTest, UpdateReportsAStorageFailureKeepsTheChangeForTheVisitAndTheFileAsItWas) {
     ASSERT_TRUE(UserRecord::update([](Json& record) { record["loginName"] = "before"; }));
     platform::Sandbox::setFailBeforeRenameForTesting(true);
     EXPECT_FALSE(UserRecord::update([](Json& record) { record["loginName"] = "after"; }));
-    EXPECT_FALSE(UserRecord::writeUser({{"id", 3}, {"username", "after"}}));
+    EXPECT_FALSE(UserRecord::writeUser({{"id", 3}, {"username", "later"}}));
     platform::Sandbox::setFailBeforeRenameForTesting(false);
-    EXPECT_EQ(UserRecord::read()["loginName"], "before");
+    EXPECT_EQ(UserRecord::read()["loginName"], "after");
+    EXPECT_FALSE(NewShare::isLogin());
+    EXPECT_EQ(platform::PropertyList::readObject(UserRecord::path())["loginName"], "before");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "account/UBaseDao.h"
+#include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/CrashHandler.h"
 #include "app/tests/AppFixture.h"
@@ -17,6 +18,7 @@
 #include "core/views/ViewDisplay.h"
 #include "platform/foundation/BackgroundThreads.h"
 #include "platform/foundation/CacheFiles.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/TransferThreads.h"
@@ -84,8 +86,11 @@ protected:
         platform::BackgroundThreads::waitAll();
         platform::TransferThreads::waitUntilIdle();
         settle();
-        // What the ended process queued for the disk is there for the next one.
+        // What the ended process queued for the disk is there for the next one; what the disk refused and
+        // the process kept in memory is gone with it.
         platform::CacheFiles::settleForTesting();
+        platform::CredentialStore::shared().forgetUnwrittenForTesting();
+        UserRecord::forgetUnwrittenForTesting();
         CrashHandler::uninstall();
         application.reset();
         platform::PushClient::shared().reset();

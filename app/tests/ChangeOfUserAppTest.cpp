@@ -4,6 +4,7 @@
 // an announcement never ends the flow the reader is in; a reply about a user is applied only while its key
 // is stored. The stand-in gives each answer (held, refused, retired keys).
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
@@ -453,6 +455,36 @@ public:
         ASSERT_TRUE(settleButHeld());
         advance(1);
     }
+    // The application ends and starts again on the same sandbox, onto the tabs: with room on the disk
+    // again, or on the disk still full. What is told and sent from then on is the new start's.
+    void startAgain(bool room) {
+        if (room) Sandbox::setFailingWritesForTesting(0);
+        restartApplication();
+        services.server->clearLog();
+        MessageBridge::reset();
+        announced = 0;
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        ASSERT_TRUE(settleButHeld());
+    }
+    // A start that comes up as nobody with a key of the device's own, registered afresh, and sends no key the
+    // service has retired.
+    void expectAStartAsNobodyWithAFreshDeviceKey() {
+        EXPECT_FALSE(session().isLoggedIn()) << "the start came up as " << session().getUserID().value_or("?");
+        EXPECT_GE(sent(paths::kUser, "DeviceRegister"), 1u) << "the device was not registered";
+        EXPECT_EQ(ownerOfStoredKey(), 0) << "the key the start goes with is a user's, or none the service knows";
+        for (const auto& request : services.server->requests()) {
+            const std::string key = request.param("sessionKey");
+            if (!key.empty() && key != "null") {
+                EXPECT_TRUE(services.accounts->knows(key)) << request.param("m") << " went with a retired key";
+            }
+        }
+        auto nav = showTab(kHomeTab);
+        ASSERT_TRUE(tapMeButton(nav));
+        EXPECT_TRUE(isShowing(kLoggedOutHint)) << "the me page\n" << dumpScreen();
+        ASSERT_TRUE(tapBackOf(nav->topViewController()));
+        advance(1);
+    }
+
     // The service retires the logged-in user's key (a renewal the device never heard of).
     void retireTheStoredKey() {
         const std::string key = storedKey();
@@ -1640,6 +1672,114 @@ TEST_F(ChangeOfUserAppTest, TheScreenOnShowFollowsAChangeOfReaderAnsweredThere) 
             EXPECT_EQ(screen.doctorsOwn(), logIn) << "after the answer\n" << dumpScreen();
         }
     }
+}
+
+// --- A full disk.
+
+// The student logged in and was stored while the disk had room; the disk fills, and the reader changes by a
+// way. The visit goes on as the reader the service now knows on this device, the reader is told once that it
+// was not stored, and the next start (on the disk still full, or with room again) comes up as nobody with a
+// key of the device's own: never as the student, nor with a key the service has retired.
+TEST_F(ChangeOfUserAppTest, AChangeOfReaderOnAFullDiskGoesOnInTheVisitAndTheNextStartComesUpAsNobody) {
+    struct Way {
+        const char* name;
+        std::function<void(ChangeOfUserAppTest&)> reach;  // with room: the screen the change is made on
+        std::function<void(ChangeOfUserAppTest&)> make;   // on the full disk
+        std::size_t refusedActs;                          // each told once
+        std::optional<long long> who;                     // the reader after it
+        const char* shown;                                // what the me page shows
+    };
+    const auto none = [](ChangeOfUserAppTest&) {};
+    const std::vector<Way> ways = {
+        {"a log-out on the me page", none, [](auto& t) { t.logOutFromMePage(); }, 1, std::nullopt, kLoggedOutHint},
+        {"a log-out, then the doctor's log-in on the me page", none,
+         [](auto& t) {
+             ASSERT_NO_FATAL_FAILURE(t.logOutFromMePage());
+             ASSERT_NO_FATAL_FAILURE(t.logInFromMePage("13800000001"));
+         },
+         2, UserAccounts::kDoctorId, "张医生"},
+        {"the translation page's sign-in of the doctor over the student", [](auto& t) { t.openArticle(); },
+         [](auto& t) {
+             ASSERT_NO_FATAL_FAILURE(t.signInOnTheTranslationPage());
+             ASSERT_NO_FATAL_FAILURE(t.backToTheTabs());
+         },
+         1, UserAccounts::kDoctorId, "张医生"},
+    };
+    for (const auto& way : ways) {
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) +
+                         (room ? "; the next start with room" : "; the next start on a full disk"));
+            TearDown();
+            SetUp();
+            ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+            ASSERT_NO_FATAL_FAILURE(logInFromMePage("13800000002"));
+            ASSERT_EQ(ownerOfStoredKey(), UserAccounts::kStudentId);
+            way.reach(*this);
+            ASSERT_FALSE(HasFatalFailure());
+            // The student's record and key are on the disk; then it fills.
+            CacheFiles::settleForTesting();
+            MessageBridge::reset();
+            announced = 0;
+            Sandbox::setFailingWritesForTesting(ENOSPC);
+            way.make(*this);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(settleButHeld());
+            CacheFiles::settleForTesting();
+            advance(2);
+            EXPECT_EQ(saidCount(Sandbox::kNoSpaceText), way.refusedActs) << "each refused change told once";
+            // This visit: the reader the service knows, with the key it gave.
+            EXPECT_EQ(session().isLoggedIn(), way.who.has_value());
+            EXPECT_EQ(ownerOfStoredKey(), way.who.value_or(0));
+            auto nav = showTab(kHomeTab);
+            ASSERT_TRUE(tapMeButton(nav));
+            EXPECT_TRUE(isShowing(way.shown)) << "the me page\n" << dumpScreen();
+            ASSERT_TRUE(tapBackOf(nav->topViewController()));
+            advance(1);
+
+            ASSERT_NO_FATAL_FAILURE(startAgain(room));
+            expectAStartAsNobodyWithAFreshDeviceKey();
+        }
+    }
+}
+
+// The doctor logged in and was stored before; the disk is full at the start. The visit comes up as the doctor
+// and reads; the start's renewal of the key, which the disk refuses, is told once with the start's other
+// refused writes; a log-out the reader then asks for is told once. The next start comes up as nobody, never
+// with the key the renewal retired.
+TEST_F(ChangeOfUserAppTest, AStartOnAFullDiskStaysLoggedInReadsAndTellsEachRefusedWriteOnce) {
+    const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
+    loggedInBefore(UserAccounts::kDoctorId, key);
+    ApplicationConfig::set("isSprcialty", true, true);
+    Sandbox::setFailingWritesForTesting(ENOSPC);
+    ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+    ASSERT_TRUE(runUntil([&] { return !services.accounts->knows(key); })) << "the start renewed no key";
+    ASSERT_TRUE(settleButHeld());
+    CacheFiles::settleForTesting();
+    advance(2);
+    EXPECT_TRUE(session().isLoggedIn());
+    EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kDoctorId) << "the renewed key is kept for the visit";
+    EXPECT_EQ(saidCount(Sandbox::kNoSpaceText), 1u);
+    // Reading works: an article opens, and the me page names the doctor.
+    ASSERT_NO_FATAL_FAILURE(openArticle());
+    EXPECT_TRUE(isShowing(openedTitle));
+    ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+    auto nav = showTab(kHomeTab);
+    ASSERT_TRUE(tapMeButton(nav));
+    EXPECT_TRUE(isShowing("张医生")) << dumpScreen();
+    ASSERT_TRUE(tapBackOf(nav->topViewController()));
+    // Later than the start's refusals, which are told together.
+    advance(10);
+
+    MessageBridge::reset();
+    ASSERT_NO_FATAL_FAILURE(logOutFromMePage());
+    CacheFiles::settleForTesting();
+    advance(2);
+    EXPECT_FALSE(session().isLoggedIn());
+    EXPECT_EQ(ownerOfStoredKey(), 0);
+    EXPECT_EQ(saidCount(Sandbox::kNoSpaceText), 1u) << "the log-out the disk refused is told once";
+
+    ASSERT_NO_FATAL_FAILURE(startAgain(false));
+    expectAStartAsNobodyWithAFreshDeviceKey();
 }
 
 }  // namespace change_of_user

@@ -36,23 +36,24 @@ json CredentialStore::currentItems() {
     return pending_ ? *pending_ : PropertyList::readObject(path());
 }
 
-void CredentialStore::lose(const std::string& file, int error, bool tellLoss) {
+void CredentialStore::lose(const std::string& file, int error, bool tellLoss, const LossHeard& lost) {
     // Storage that cannot be written removes nothing either.
     if (!Sandbox::isStorageReadOnly(error)) ::unlink(file.c_str());
     if (tellLoss) StorageFailure::reportLoss(error);
+    if (lost) lost(error);
 }
 
-bool CredentialStore::store(json items, bool tellLoss) {
+bool CredentialStore::store(json items, bool tellLoss, const LossHeard& lost) {
     const std::string file = path();
     const std::uint64_t write = ++writes_;
-    const auto failedLater = [this, file, items, write, tellLoss](int error) {
+    const auto failedLater = [this, file, items, write, tellLoss, lost](int error) {
         {
             std::lock_guard lost(lostMutex_);
             // A later store took these items along (or wrote over them): its own write decides.
             if (write != writes_.load()) return;
             lost_ = Lost{items, file, write};
         }
-        lose(file, error, tellLoss);
+        lose(file, error, tellLoss, lost);
     };
     if (PropertyList::write(file, items, {}, failedLater)) {
         pending_.reset();
@@ -61,12 +62,12 @@ bool CredentialStore::store(json items, bool tellLoss) {
     const int error = Sandbox::lastWriteError();
     pending_ = std::move(items);
     pendingPath_ = file;
-    lose(file, error, tellLoss);
+    lose(file, error, tellLoss, lost);
     return false;
 }
 
 bool CredentialStore::set(const std::string& service, const std::string& account, const std::string& value,
-                          bool tellLoss) {
+                          bool tellLoss, const LossHeard& lost) {
     std::lock_guard lock(mutex_);
     const json held = currentItems();
     json items = held;
@@ -74,7 +75,7 @@ bool CredentialStore::set(const std::string& service, const std::string& account
     items[service][account] = value;
     // Nothing changes: nothing to write, and nothing more to lose.
     if (items == held) return true;
-    return store(std::move(items), tellLoss);
+    return store(std::move(items), tellLoss, lost);
 }
 
 std::optional<std::string> CredentialStore::get(const std::string& service, const std::string& account) {
@@ -87,13 +88,14 @@ std::optional<std::string> CredentialStore::get(const std::string& service, cons
     return accountIt->get<std::string>();
 }
 
-bool CredentialStore::remove(const std::string& service, const std::string& account, bool tellLoss) {
+bool CredentialStore::remove(const std::string& service, const std::string& account, bool tellLoss,
+                             const LossHeard& lost) {
     std::lock_guard lock(mutex_);
     json items = currentItems();
     auto serviceIt = items.find(service);
     if (serviceIt == items.end() || !serviceIt->is_object() || serviceIt->erase(account) == 0) return true;
     if (serviceIt->empty()) items.erase(serviceIt);
-    return store(std::move(items), tellLoss);
+    return store(std::move(items), tellLoss, lost);
 }
 
 bool CredentialStore::hasUnwrittenItems() {

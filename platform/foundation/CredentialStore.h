@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,16 +18,23 @@ namespace platform {
 // what they replaced: a write the disk refuses (at once, or later on the writer's thread when the main
 // thread queued it) removes the file, which needs no room, so a later start finds no item rather than a
 // former one (a login key the service has retired); a caller for whom the loss matters to the reader (a
-// log-in's key) has it told (StorageFailure::reportLoss).
+// log-in's key) has it told (StorageFailure::reportLoss), and one whose other files must follow the loss
+// hears of it (`LossHeard`, once the file is gone).
 class CredentialStore {
 public:
+    // Hears the errno of a write whose file was removed, on the thread that saw the failure (the writer's
+    // thread for a queued write): it must not wait for the store or for the writer.
+    using LossHeard = std::function<void(int error)>;
+
     static CredentialStore& shared();
 
     // False when the file could not be written; the value is then kept in memory. A write the main
     // thread queues is true here; its failure is handled on the writer's thread as above.
-    bool set(const std::string& service, const std::string& account, const std::string& value, bool tellLoss = false);
+    bool set(const std::string& service, const std::string& account, const std::string& value, bool tellLoss = false,
+             const LossHeard& lost = {});
     std::optional<std::string> get(const std::string& service, const std::string& account);
-    bool remove(const std::string& service, const std::string& account, bool tellLoss = false);
+    bool remove(const std::string& service, const std::string& account, bool tellLoss = false,
+                const LossHeard& lost = {});
 
     std::string path() const;
     // Whether items wait in memory for a write.
@@ -37,9 +45,9 @@ public:
 private:
     CredentialStore() = default;
     nlohmann::json currentItems();
-    bool store(nlohmann::json items, bool tellLoss);
-    // The file no longer holds what the store holds: it goes, and the loss is told when asked.
-    static void lose(const std::string& file, int error, bool tellLoss);
+    bool store(nlohmann::json items, bool tellLoss, const LossHeard& lost);
+    // The file no longer holds what the store holds: it goes, the loss is told when asked, and lost hears it.
+    static void lose(const std::string& file, int error, bool tellLoss, const LossHeard& lost);
 
     std::mutex mutex_;
     std::optional<nlohmann::json> pending_;

@@ -59,7 +59,15 @@ TEST_F(CredentialStoreTest, AnItemTheStorageRefusesWaitsInMemoryAndTheFileNeverK
         ASSERT_TRUE(store().set("s", "key", "former"));
         const auto before = Sandbox::readFile(store().path());
         Sandbox::setFailingWritesForTesting(c.error);
-        EXPECT_FALSE(store().set("s", "key", "fresh"));
+        // Whoever must follow the loss hears it once the file no longer holds the item it replaced.
+        int heard = 0;
+        bool fileGoneWhenHeard = false;
+        EXPECT_FALSE(store().set("s", "key", "fresh", false, [&](int error) {
+            heard = error;
+            fileGoneWhenHeard = !Sandbox::fileExists(store().path());
+        }));
+        EXPECT_EQ(heard, c.error);
+        EXPECT_EQ(fileGoneWhenHeard, !c.fileStays);
         EXPECT_EQ(Sandbox::lastWriteError(), c.error);
         EXPECT_EQ(Sandbox::writeFailureText(c.error),
                   c.error == ENOSPC ? Sandbox::kNoSpaceText : Sandbox::kReadOnlyText);
