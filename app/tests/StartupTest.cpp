@@ -232,7 +232,7 @@ TEST_F(StartupTest, ALaterStartThatFetchesPicturesNeverWaitsForTheDiskOnTheMainT
             if (loader.isLoading(picture->imageURL())) return false;
             fetched += loader.cachedPath(picture->imageURL()) ? 1 : 0;
         }
-        return fetched > 0 && platform::BackgroundThreads::running() == 0 &&
+        return fetched >= 2 && platform::BackgroundThreads::running() == 0 &&
                platform::Sandbox::fileExists(LaunchPictureStore::pictureFolder() + "/0.png");
     }));
     EXPECT_GE(fetched, 2u) << "the banner's and the rows' pictures";
