@@ -1373,7 +1373,7 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsFo
             advance(1);
         }
         ASSERT_NO_FATAL_FAILURE(backToTheTabs());
-        expectEveryTabShows(*newcomer, c.signIn ? "李同学" : "");
+        expectEveryTabShows(newcomer, c.signIn ? "李同学" : "");
     }
 }
 
