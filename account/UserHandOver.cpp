@@ -22,6 +22,8 @@ std::shared_ptr<UserHandOver> UserHandOver::start(const std::string& userId, con
     // The key the device holds now gives way to the handed-over one once the service confirms it.
     handOver->write_ = ServiceWrite::begin();
     if (const auto stored = UserRecord::usableKey(UserRecord::readKey())) handOver->write_->replaces(*stored);
+    // The write holds the hand-over (and through it the check) until the answer, whoever holds the page.
+    handOver->write_->keep(handOver);
     std::weak_ptr<UserHandOver> weak = handOver;
     NSyncAnswers checked;
     checked.succeeded = [weak](const Json& reply) {
@@ -35,19 +37,12 @@ std::shared_ptr<UserHandOver> UserHandOver::start(const std::string& userId, con
     return handOver;
 }
 
-UserHandOver::~UserHandOver() {
-    cancel();
-}
-
 bool UserHandOver::isUnderWay() const {
     return write_ && write_->isUnderWay();
 }
 
-void UserHandOver::cancel() {
-    if (check_) check_->requestCancel();
-    check_.reset();
-    // Whatever waited for the key it would have replaced is judged by the key stored.
-    if (const auto write = std::exchange(write_, nullptr)) write->abandon();
+void UserHandOver::leave() {
+    if (write_) write_->leave();
 }
 
 void UserHandOver::answered(const Json& reply) {
@@ -58,12 +53,14 @@ void UserHandOver::answered(const Json& reply) {
     const Json& account = platform::jsonObject(reply, "obj");
     const bool accepted = platform::jsonBool(platform::jsonObject(reply, "resultObj"), "result") &&
                           platform::jsonText(account, "id") == userId_;
-    const bool listened = !owner_.expired();
-    write->answered([&] {
-        if (!listened) return;
-        if (accepted && answers_.accepted) answers_.accepted(account);
-        if (!accepted && answers_.refused) answers_.refused();
-    });
+    const bool listened = write->isListened() && !owner_.expired();
+    write->answered(
+        [&] {
+            if (accepted && answers_.accepted) answers_.accepted(account, listened);
+        },
+        [&] {
+            if (!accepted && !owner_.expired() && answers_.refused) answers_.refused();
+        });
 }
 
 void UserHandOver::failed(const platform::NetError& error) {

@@ -12,7 +12,9 @@
 #include "core/net/ServletAddress.h"
 #include "core/net/SyncConnection.h"
 #include "core/screens/WebAddress.h"
+#include "core/views/AlertView.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -122,7 +124,7 @@ std::shared_ptr<UserContentViewController> UserContentViewController::init(AppCo
 }
 
 UserContentViewController::~UserContentViewController() {
-    if (handOver_) handOver_->cancel();
+    if (handOver_) handOver_->leave();
     if (webView_) {
         webView_->setDelegate({});
         webView_->stopLoading();
@@ -177,7 +179,8 @@ void UserContentViewController::viewWillDisappear(bool animated) {
 }
 
 void UserContentViewController::backAction() {
-    if (handOver_) handOver_->cancel();
+    // A user handed over is at the service already: the check goes on without the page.
+    if (handOver_) handOver_->leave();
     ScreenBase::backAction();
 }
 
@@ -241,11 +244,23 @@ void UserContentViewController::handOver(Kind kind, const std::string& userId, c
     const Pending user{kind, userId, userName, *key};
     waitingView_->setHidden(false);
     waitingView_->startAnimating();
-    // The answers come while this page lives (the page holds the hand-over, and Back cancels it).
+    // The log-in is recorded whether or not the page is still there; the page hears the rest while it
+    // listens (until Back).
     UserHandOver::Answers answers;
-    answers.accepted = [this, user](const Json& account) {
-        stopWaiting();
-        verified(user, account);
+    std::weak_ptr<UserContentViewController> page = self<UserContentViewController>();
+    std::weak_ptr<AppContext> appContext = context();
+    answers.accepted = [page, appContext, user](const Json& account, bool listened) {
+        const auto onShow = listened ? page.lock() : nullptr;
+        if (onShow) onShow->stopWaiting();
+        const auto context = appContext.lock();
+        if (!context) return;
+        const bool recorded = recordLogIn(context, user, account);
+        const std::string words = !recorded                  ? Sandbox::writeFailureText(Sandbox::lastWriteError())
+                                  : user.kind == Kind::Login ? "登陆成功"
+                                                             : "注册成功";
+        if (onShow) return onShow->verified(user.kind, recorded, words);
+        // Left before the answer: the reader is told over the window, wherever they are now.
+        paperlark::AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(words);
     };
     answers.refused = [this] {
         stopWaiting();
@@ -267,19 +282,17 @@ void UserContentViewController::refused() {
     showEndText("登录失败，请重新登录");
 }
 
-void UserContentViewController::verified(const Pending& user, const Json& account) {
+bool UserContentViewController::recordLogIn(const std::shared_ptr<AppContext>& context, const Pending& user,
+                                            const Json& account) {
     const bool login = user.kind == Kind::Login;
     // A log-in like the others: the user's fields and key in one write, in place of whoever was logged
     // in, then recorded and announced once by the session (the favourites are asked for on hearing it).
     Json signedIn = account.is_object() ? account : Json::object();
     signedIn["id"] = std::stoll(user.userId);
     if (!jsonText(signedIn, "username")) signedIn["username"] = user.userName;
-    if (!context()->session().logInWith(signedIn, user.key)) {
-        showEndText(Sandbox::writeFailureText(Sandbox::lastWriteError()));
-        return;
-    }
+    if (!context->session().logInWith(signedIn, user.key)) return false;
     AnalyticsClient::shared().event(login ? "login" : "register", login ? "loginSuccess" : "registerSuccess");
-    InitDataRequest::start(context(), user.key);
+    InitDataRequest::start(context, user.key);
     const auto config = ApplicationConfig::read();
     if (config.state == ApplicationConfig::State::Readable && !config.dictionary.contains("login")) {
         ApplicationConfig::update(
@@ -290,8 +303,13 @@ void UserContentViewController::verified(const Pending& user, const Json& accoun
             },
             false);
     }
-    showDialog(login ? "登陆成功" : "注册成功");
-    leaveAfterRecording(user.kind);
+    return true;
+}
+
+void UserContentViewController::verified(Kind kind, bool recorded, const std::string& words) {
+    if (!recorded) return showEndText(words);
+    showDialog(words);
+    leaveAfterRecording(kind);
 }
 
 void UserContentViewController::leaveAfterRecording(Kind kind) {

@@ -15,8 +15,9 @@ class UserHandOver;
 // The in-app page of the service's own pages that can sign a user in or register one (the translation
 // of a selected passage opens it). Pages from the static-page host call into the application through
 // "objc://" addresses: setLogin and setRegister hand over a user (name, id, enciphered login key), a way
-// in checked with the user service before anything is recorded (UserHandOver); the others open links in
-// the system browser, record an event or close the page.
+// in checked with the user service before anything is recorded (UserHandOver). The check goes to its end
+// when the page is left: its log-in is recorded all the same and told over the window. The other calls
+// open links in the system browser, record an event or close the page.
 class UserContentViewController : public ScreenBase, public platform::WebViewDelegate {
 public:
     PAPERLARK_SCREEN(UserContentViewController)
@@ -56,8 +57,12 @@ private:
     };
     void handOver(Kind kind, const std::string& userId, const std::string& userName, const std::string& sealedKey);
     void stopWaiting();
-    // account: the user object the user service answered for the key.
-    void verified(const Pending& user, const platform::Json& account);
+    // The log-in of a user the service confirmed (account: the user object it answered for the key),
+    // recorded whether or not the page is still there; false when the device could not keep it.
+    static bool recordLogIn(const std::shared_ptr<AppContext>& context, const Pending& user,
+                            const platform::Json& account);
+    // The page still on show: words said (the greeting, or why the log-in was not kept), then left.
+    void verified(Kind kind, bool recorded, const std::string& words);
     void refused();
     void leaveAfterRecording(Kind kind);
     void bridge(platform::WebView& webView, const std::string& url);

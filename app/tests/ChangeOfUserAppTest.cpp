@@ -1282,18 +1282,26 @@ TEST_F(ChangeOfUserAppTest, AKeyRetiredElsewhereIsFoundByARequestOfEachKindLogsO
 
 // --- A way in on the service's own page.
 
-// The translation page's 注册新账号 hands the new account over with a key of its own, which takes the place
-// of the key stored. A refusal of the key it replaces, heard while the hand-over still waits for the
-// service's word, is left to the hand-over's end: answered, the reader is the new account, greeted once,
-// never told of a lost log-in, and no log-out's registration goes for the refusal; left with Back, the
-// refusal is judged by the key still stored, and the reader is told once.
+// The translation page's 注册新账号 and its sign-in hand the account over with a key of its own, which takes
+// the place of the key stored. A refusal of the key it replaces, heard while the hand-over still waits for
+// the service's word, is left to the hand-over's end. The hand-over outlives its page: answered on show or
+// after Back, the reader is the account handed over, announced once, told once (on show the page's dialog,
+// after Back over the window where the reader is now), never told of a lost log-in, and no log-out's
+// registration goes for the refusal. A hand-over the service refuses after Back says nothing of itself; the
+// refusal it held back is then judged by the key still stored, and told once.
 TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsForItsHandOver) {
     struct Case {
         const char* name;
-        bool left;  // Back before the service's word
+        bool signIn;           // the page's 登录 (else 注册新账号)
+        bool left;             // Back before the service's word
+        bool refused = false;  // the handed-over key dies at the service before its word
     };
     constexpr const char* kNewMobile = "13900000082";
-    for (const Case& c : {Case{"the hand-over answered", false}, Case{"the hand-over left with Back", true}}) {
+    constexpr const char* kStudentMobile = "13800000002";
+    for (const Case& c :
+         {Case{"the registration answered", false, false}, Case{"the registration left with Back", false, true},
+          Case{"the sign-in left with Back", true, true},
+          Case{"the registration left with Back and refused", false, true, true}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
@@ -1310,22 +1318,31 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsFo
         ASSERT_NO_FATAL_FAILURE(openArticle());
         auto article = tab(kHomeTab)->topViewController();
         ASSERT_NO_FATAL_FAILURE(openTheTranslationPage());
-        ASSERT_NO_FATAL_FAILURE(registerOnTheTranslationPage(kNewMobile));
-        const auto newcomer = services.accounts->find(kNewMobile);
+        if (!c.signIn) {
+            ASSERT_NO_FATAL_FAILURE(registerOnTheTranslationPage(kNewMobile));
+        }
+        const auto newcomer = services.accounts->find(c.signIn ? kStudentMobile : kNewMobile);
         ASSERT_TRUE(newcomer.has_value());
 
         // The page's link hands the account over; the service's word on its key waits.
         const std::size_t registrations = sent(paths::kUser, "DeviceRegister");
         MessageBridge::reset();
         announced = 0;
+        const char* words = c.signIn ? "登陆成功" : "注册成功";
         Tellers lost(AppDelegate::kLoginLost);
-        Tellers greeted("注册成功", true);
+        Tellers told(words);
+        Tellers inADialog(words, true);
+        Tellers pageRefusal("登录失败");
         services.server->setFailure(paths::kUserNew, "getUserInfo", Failure::hang());
         auto web = findFirst<WebView>();
         ASSERT_TRUE(web);
-        const Rect done = web->rectOfText(standin::WebPagesServlet::kRegisterDone);
-        ASSERT_FALSE(done.isEmpty());
-        tapAt(web->convertRectToView(done, nullptr).center());
+        if (c.signIn) {
+            ASSERT_TRUE(signInOnTheWebPage(web, kStudentMobile, [this] { return settleButHeld(); }));
+        } else {
+            const Rect done = web->rectOfText(standin::WebPagesServlet::kRegisterDone);
+            ASSERT_FALSE(done.isEmpty());
+            tapAt(web->convertRectToView(done, nullptr).center());
+        }
         ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the hand-over's check went out";
 
         // Meanwhile the service retires the doctor's key, and the refresh's answer refuses it.
@@ -1343,28 +1360,53 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheKeyAWebPagesRegistrationReplacesWaitsFo
             advance(1);
             ASSERT_TRUE(settleButHeld());
             ASSERT_EQ(tab(kHomeTab)->topViewController(), article);
+            EXPECT_EQ(told.count(), 0u) << "told before the answer";
+            // Back leaves the way in under way: the refusal of the key it replaces still waits for its end.
+            EXPECT_EQ(lost.count(), 0u) << "the refusal was judged when the page was left";
+            EXPECT_TRUE(session().isLoggedIn());
+        }
+        if (c.refused) {
+            const std::string handedOver = lastKeyOf(paths::kUserNew, "getUserInfo");
+            ASSERT_EQ(services.accounts->userOf(handedOver), *newcomer);
+            services.accounts->issueKey(*newcomer, handedOver);
         }
         ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "getUserInfo"));
         advance(2);
         ASSERT_TRUE(settleButHeld());
         EXPECT_EQ(announced, 1) << "the change of user is announced once";
-        EXPECT_EQ(greeted.count(), c.left ? 0u : 1u) << "the new account's greeting";
-        EXPECT_EQ(lost.count(), c.left ? 1u : 0u) << "the lost log-in's words";
-        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), c.left ? 1u : 0u);
-        // Left, the log-out registers the device once.
-        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations + (c.left ? 1 : 0)) << "the registrations";
-        if (c.left) {
+        if (c.refused) {
+            // Nothing of the hand-over; the doctor's key, refused meanwhile, is judged dead: logged out, told once.
+            EXPECT_EQ(told.count(), 0u) << "a refused hand-over's greeting";
+            EXPECT_EQ(pageRefusal.count(), 0u) << "the page's refusal, said after it was left";
+            EXPECT_EQ(lost.count(), 1u) << "the lost log-in's words";
+            EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations + 1) << "the log-out's registration";
             EXPECT_FALSE(session().isLoggedIn());
             ASSERT_NO_FATAL_FAILURE(backToTheTabs());
             expectEveryTabShows(std::nullopt, "");
             continue;
         }
+        // On show the page's dialog; left, the words over the window, once.
+        EXPECT_EQ(inADialog.count(), c.left ? 0u : 1u) << "the page's dialog";
+        if (c.left) {
+            EXPECT_EQ(told.count(), 1u) << "the new account's greeting";
+        }
+        EXPECT_EQ(lost.count(), 0u) << "the lost log-in's words";
+        EXPECT_EQ(saidCount(AppDelegate::kLoginLost), 0u);
+        EXPECT_EQ(sent(paths::kUser, "DeviceRegister"), registrations) << "a log-out's registration";
         EXPECT_TRUE(session().isLoggedIn());
         EXPECT_EQ(session().getUserID().value_or(""), std::to_string(*newcomer));
         EXPECT_EQ(ownerOfStoredKey(), *newcomer) << "the stored key is another's";
-        ASSERT_TRUE(tapAlertButton("确定"));
-        advance(1);
-        expectEveryTabShows(newcomer, "");
+        if (c.left) {
+            // The reader stays where they went.
+            EXPECT_EQ(tab(kHomeTab)->topViewController(), article);
+            advance(3);
+            EXPECT_EQ(told.count(), 1u) << "told again";
+        } else {
+            ASSERT_TRUE(tapAlertButton("确定"));
+            advance(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        expectEveryTabShows(newcomer, c.signIn ? "李同学" : "");
     }
 }
 
