@@ -685,10 +685,11 @@ public:
     // tab's stack as a screen of its own, and its bar's button opens the editing screen as the reader does.
     void manageTheFavouritesWithOne() {
         auto nav = showTab(kMyTab);
-        if (session().isLoggedIn() && storedKeyOwner()) {
+        const long long reader = ownerOfStoredKey().value_or(0);
+        if (session().isLoggedIn() && reader != 0) {
             const auto& articles = services.catalog->articles();
             ASSERT_FALSE(articles.empty());
-            favouriteElsewhere(*storedKeyOwner(), jsonText(articles.front(), "itemUID").value_or(""), true);
+            favouriteElsewhere(reader, jsonText(articles.front(), "itemUID").value_or(""), true);
         }
         nav->pushViewController(FavoritesViewController::init(*context), true);
         advance(1);
@@ -697,10 +698,6 @@ public:
         advance(1);
         ASSERT_TRUE(settleButHeld());
         ASSERT_TRUE(topAs<SetFavoriteViewController>()) << top()->className();
-    }
-    std::optional<long long> storedKeyOwner() const {
-        const auto owner = ownerOfStoredKey();
-        return owner && *owner != 0 ? owner : std::nullopt;
     }
     // 整理收藏夹's first favourite deleted as a person does: its delete control, then the red 删除.
     void deleteTheFirstFavourite() {
