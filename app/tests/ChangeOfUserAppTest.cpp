@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "account/NewShare.h"
+#include "account/QDVDeviceSync.h"
 #include "account/SSORequest.h"
 #include "account/UserRecord.h"
 #include "app/Bexo_UITabBar.h"
@@ -36,9 +37,11 @@
 #include "core/views/ListFailureNotice.h"
 #include "core/views/PullViewParts.h"
 #include "core/views/UNewTableView.h"
+#include "library/FavoritesViewController.h"
 #include "library/NTArchivesViewController.h"
 #include "library/NTMyViewController.h"
 #include "library/NTSpecialtiesViewController.h"
+#include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -60,6 +63,7 @@
 #include "stand-in/Failure.h"
 #include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/Paths.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 #include "usercenter/SSOLoginViewController.h"
@@ -735,12 +739,75 @@ public:
             ASSERT_NO_FATAL_FAILURE(addAKeyword());
         }
     }
+    // A log-in as account, then a log-out whose registration the service holds past its time: the
+    // device is left without a key.
+    void logOutWithoutAKeyAfter(const std::string& account) {
+        ASSERT_NO_FATAL_FAILURE(logInFromMePage(account));
+        services.server->setFailure(paths::kUser, "DeviceRegister", Failure::hang());
+        ASSERT_NO_FATAL_FAILURE(logOutFromMePage());
+        ASSERT_TRUE(storedKey().empty()) << "the device has a key";
+    }
     void drop(const char* path, const char* m) { services.server->setFailure(path, m, Failure::drop()); }
+    // 整理收藏夹 over 收藏, on the My-literature tab, with one favourite of the reader's at least (starred
+    // from another device of his while he is logged in). 收藏 has no way in from the tabs: it is put on the
+    // tab's stack as a screen of its own, and its bar's button opens the editing screen as the reader does.
+    void manageTheFavouritesWithOne() {
+        auto nav = showTab(kMyTab);
+        const long long reader = ownerOfStoredKey().value_or(0);
+        if (session().isLoggedIn() && reader != 0) {
+            const auto& articles = services.catalog->articles();
+            ASSERT_FALSE(articles.empty());
+            favouriteElsewhere(reader, jsonText(articles.front(), "itemUID").value_or(""), true);
+        }
+        nav->pushViewController(FavoritesViewController::init(*context), true);
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(tap(drawnBarButton(true)));
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_TRUE(topAs<SetFavoriteViewController>()) << top()->className();
+    }
+    // 整理收藏夹's first favourite deleted as a person does: its delete control, then the red 删除.
+    void deleteTheFirstFavourite() {
+        auto screen = topAs<SetFavoriteViewController>();
+        ASSERT_TRUE(screen);
+        auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell) << dumpScreen();
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(tapText("删除")) << dumpScreen();
+        ASSERT_TRUE(settleButHeld());
+    }
+    // The open article's full-text button, its address asked for.
+    void tapTheFullText() {
+        ASSERT_TRUE(tap(fullTextButton())) << dumpScreen();
+        advance(1);
+        ASSERT_TRUE(settleButHeld());
+    }
+    // The open comment page pulled down for its first page again.
+    void pullTheComments() {
+        auto comments = topAs<CommentViewController>();
+        ASSERT_TRUE(comments) << top()->className();
+        pullDownFromTop(comments->commentTableView(), 120);
+        ASSERT_TRUE(settleButHeld());
+    }
+    // The service refuses m of path for a key it does not know, in its words for such a key, as it does
+    // the reader's writes.
+    void refuseUnknownKeys(const char* path, const char* m) {
+        auto original = services.server->handler(path, m);
+        std::weak_ptr<UserAccounts> accounts = services.accounts;
+        services.server->handle(path, m, [original, accounts](const standin::Request& request) {
+            if (auto known = accounts.lock())
+                if (auto refusal = standin::accountrules::refusedUnknownKey(*known, request.param("sessionKey")))
+                    return *refusal;
+            return original(request);
+        });
+    }
     void pullTheJournalsTab() {
         auto nav = showTab(kJournalsTab);
         auto journals = std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController());
         ASSERT_TRUE(journals);
-        pullDownFromTop(journals->JournalView(), 120);
+        pullDownFromTop(journals->JournalView(), 150);
         ASSERT_TRUE(settleButHeld());
     }
 
@@ -1464,22 +1531,57 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheReadersKeyIsSaidOnceByTheSessionWhateve
         const char* account;                             // who logs in on the me page
         std::function<void(ChangeOfUserAppTest&)> open;  // the reader's way to the screen
         std::function<void(ChangeOfUserAppTest&)> act;   // the act that sends a keyed request there
+        std::vector<std::string> sent;                   // the screen's requests, one of which meets the key
     };
     const std::vector<Case> cases = {
-        {"the article's star", "13800000001", [](auto& t) { t.openArticle(); },
-         [](auto& t) { t.tapAndSettle("star"); }},
-        {"整理主题词's 删除", "13800000001", [](auto& t) { t.manageTheKeywordsWithOne(); },
-         [](auto& t) { t.deleteTheFirstKeyword(); }},
-        {"the catalogue's 免费订阅", "13800000002", [](auto& t) { t.openTheCatalogue(); },
-         [](auto& t) { t.tapFreeSubscription(); }},
-        {"the search page's 免费订阅", "13800000002", [](auto& t) { t.searchTheJournals("中华医学杂志"); },
-         [](auto& t) { t.tapFreeSubscription(); }},
+        {"the article's star",
+         "13800000001",
+         [](auto& t) { t.openArticle(); },
+         [](auto& t) { t.tapAndSettle("star"); },
+         {"SubmitUserFavData"}},
+        {"整理主题词's 删除",
+         "13800000001",
+         [](auto& t) { t.manageTheKeywordsWithOne(); },
+         [](auto& t) { t.deleteTheFirstKeyword(); },
+         {"RemoveKeyword", "GetUserKeywordList", "AddKeyword"}},
+        {"the catalogue's 免费订阅",
+         "13800000002",
+         [](auto& t) { t.openTheCatalogue(); },
+         [](auto& t) { t.tapFreeSubscription(); },
+         {"subscibeJournal", "getJournalByDefineSpecialty2"}},
+        {"the search page's 免费订阅",
+         "13800000002",
+         [](auto& t) { t.searchTheJournals("中华医学杂志"); },
+         [](auto& t) { t.tapFreeSubscription(); },
+         {"subscibeJournal", "searchJournal"}},
+        {"the comment list",
+         "13800000001",
+         [](auto& t) { t.openTheComments(); },
+         [](auto& t) { t.pullTheComments(); },
+         {"GetReviewList"}},
+        {"the Journals tab's list",
+         "13800000001",
+         [](auto& t) { t.showTab(kJournalsTab); },
+         [](auto& t) { t.pullTheJournalsTab(); },
+         {"getJournalByDefineSpecialty2"}},
+        {"整理收藏夹's 删除",
+         "13800000001",
+         [](auto& t) { t.manageTheFavouritesWithOne(); },
+         [](auto& t) { t.deleteTheFirstFavourite(); },
+         {"SubmitUserFavData", "GetLiteratureListByUserFav"}},
+        {"the full text's address",
+         "13800000001",
+         [](auto& t) { t.openArticle(); },
+         [](auto& t) { t.tapTheFullText(); },
+         {"DownloadPDF"}},
     };
     for (const auto& c : cases) {
         for (const bool before : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (before ? ", opened before the key died" : ", opened after"));
             TearDown();
             SetUp();
+            // The comments are refused to a key the service does not know, as the reader's writes are.
+            refuseUnknownKeys(paths::kReview, "GetReviewList");
             ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
             ASSERT_NO_FATAL_FAILURE(logInFromMePage(c.account));
             if (before) {
@@ -1487,6 +1589,8 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheReadersKeyIsSaidOnceByTheSessionWhateve
                 ASSERT_FALSE(HasFatalFailure());
             }
             ASSERT_TRUE(session().isLoggedIn());
+            const std::string deadKey = storedKey();
+            const std::size_t askedBefore = services.server->requests().size();
             ASSERT_NO_FATAL_FAILURE(retireTheStoredKey());
             MessageBridge::reset();
             announced = 0;
@@ -1503,6 +1607,12 @@ TEST_F(ChangeOfUserAppTest, ARefusalOfTheReadersKeyIsSaidOnceByTheSessionWhateve
             ASSERT_TRUE(settleButHeld());
             advance(3);
             ASSERT_TRUE(settleButHeld());
+            // The screen's own request met the dead key.
+            const auto asked = services.server->requests();
+            EXPECT_TRUE(std::any_of(asked.begin() + std::ptrdiff_t(askedBefore), asked.end(), [&](const auto& request) {
+                return request.param("sessionKey") == deadKey &&
+                       std::find(c.sent.begin(), c.sent.end(), request.param("m")) != c.sent.end();
+            })) << "none of the screen's requests went with the dead key";
             EXPECT_FALSE(session().isLoggedIn()) << "the dead key was not found";
             EXPECT_EQ(announced, 1);
             const auto said = words.said();
@@ -1521,8 +1631,16 @@ TEST_F(ChangeOfUserAppTest, AFailedListIsToldOnceNotByAShortMessageOverThePagesO
     const auto dropped = [](const char* path, const char* m) {
         return [path, m](ChangeOfUserAppTest& t) { t.drop(path, m); };
     };
+    const auto offline = [](ChangeOfUserAppTest&) {
+        platform::Reachability::shared().setStatus(NetworkStatus::NotReachable);
+    };
     const std::vector<Case> cases = {
         {"the comments on a poor line", dropped(paths::kReview, "GetReviewList"), [](auto& t) { t.openTheComments(); }},
+        // A log-out whose registration brought no key, and the article's comments never kept: the
+        // comment page's own registration fails too.
+        {"the comments on a device without a key", [](auto& t) { t.logOutWithoutAKeyAfter("13800000001"); },
+         [](auto& t) { t.openTheComments(); }},
+        {"the Journals tab offline", offline, [](auto& t) { t.showTab(kJournalsTab); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1530,11 +1648,14 @@ TEST_F(ChangeOfUserAppTest, AFailedListIsToldOnceNotByAShortMessageOverThePagesO
         SetUp();
         ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
         c.fail(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        MessageBridge::reset();
         FailureWords words;
         c.open(*this);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(settleButHeld());
-        advance(3);
+        advance(QDVDeviceSync::kTimeoutSeconds + 3);
+        ASSERT_TRUE(settleButHeld());
         const auto said = words.said();
         ASSERT_FALSE(said.empty()) << "the failure is told\n" << dumpScreen();
         for (const auto& text : said) EXPECT_EQ(said.count(text), 1u) << "drawn twice: " << listed(said);

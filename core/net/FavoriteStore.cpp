@@ -204,12 +204,15 @@ void FavoriteStore::favoritesArrived(const Json& reply, const std::string& sentF
 
 void FavoriteStore::favoritesFailed(const platform::NetError& error) {
     platform::assertMainThread(kWhat);
+    // Online, a reload that never went for want of the device's key failed with the registration, which
+    // the screen waiting for that key says: the application does not say it again over that screen.
+    const bool itsOwn = !sync_ || sync_->wentOut() || error.code == platform::NetError::NotConnectedToInternet;
     sync_.reset();
     const auto keep = shared_from_this();
     const bool reload = std::exchange(reloading_, false);
     for (const auto& entry : std::exchange(waiting_, {}))
         if (entry.second.failed) entry.second.failed(error);
-    if (reload && onFailure_) onFailure_(error);
+    if (reload && onFailure_ && itsOwn) onFailure_(error);
 }
 
 std::string FavoriteStore::currentUser() {

@@ -27,7 +27,8 @@ public:
     static std::shared_ptr<FavoriteStore> create(std::function<Session*()> who);
     ~FavoriteStore();
 
-    // Told when the favourites request fails (the application shows a short message).
+    // Told when the favourites request fails (the application shows a short message); not, online, for a
+    // reload that never went because the device's registration brought no key.
     void setFailureHandler(std::function<void(const platform::NetError&)> handler);
 
     // The store's own reload: starts the favourites request, replacing one still under way (the lists

@@ -131,6 +131,7 @@ void SyncConnection::send(const Json& params, const std::string& appURL) {
     auto& context = RequestForm::requestContext();
     if (context.device().isConnect()) context.settings().setWarnIsNotConnected(false);
     sentKey_ = params.is_object() ? platform::jsonText(params, RequestForm::kSessionKey).value_or("") : "";
+    wentOut_ = true;
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
     request_ = JsonRequest::send(

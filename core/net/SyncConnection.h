@@ -67,6 +67,8 @@ public:
     const platform::Json& params() const { return params_; }
     const std::string& cacheKey() const { return cacheKey_; }
     bool isRunning() const { return request_ != nullptr || waitingForKey_ != nullptr; }
+    // Whether a request went to the service (not one that failed waiting for a key that never came).
+    bool wentOut() const { return wentOut_; }
 
     // Replies of these methods are never stored.
     static bool isStored(const std::string& method);
@@ -94,6 +96,7 @@ private:
     std::shared_ptr<JsonRequest> request_;  // its callbacks keep this object alive while it runs
     std::shared_ptr<int> waitingForKey_;    // while the request waits for the login key
     std::string sentKey_;                   // the login key the request went with ("" when none)
+    bool wentOut_ = false;                  // a request was sent
 };
 
 }  // namespace paperlark

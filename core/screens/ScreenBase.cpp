@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ShortMessageSlot.h"
+#include "platform/ui/TabBarController.h"
 
 namespace paperlark {
 
@@ -23,6 +24,16 @@ void ScreenBase::addBackButton() {
 void ScreenBase::backAction() {
     leaving_ = true;
     navigator()->pop(self<platform::ViewController>(), true);
+}
+
+bool ScreenBase::isCovered() const {
+    if (presentedViewController()) return true;
+    const auto navigation = navigationController();
+    if (navigation && navigation->topViewController().get() != this) return true;
+    const auto tabs = tabBarController();
+    if (!tabs) return false;
+    const auto chosen = tabs->selectedViewController();
+    return chosen.get() != this && (!navigation || chosen != navigation);
 }
 
 void ScreenBase::showWaitViewWith(const std::string& text) {

@@ -56,6 +56,9 @@ public:
     // Marks the screen as being left, then pops it (or dismisses its presented stack).
     virtual void backAction();
     bool isLeaving() const { return leaving_; }
+    // Whether another screen is over this one where the reader would look for it: pushed over it, presented
+    // over it, or another tab chosen.
+    bool isCovered() const;
 
     // The overlay over this screen's view: spinning with a label until hideWaitView(), or a short text.
     void showWaitViewWith(const std::string& text);
