@@ -67,7 +67,8 @@ void addJournalTour(ScreenTour& tour) {
         driver.releaseAt({top.x, top.y + 240.f});
         if (driver.waitForState("the Journals grid's failed reload", [&] {
                 // The grid come back to rest under the bar, the header gone.
-                return !tab->isRequesting() && grid->contentOffset().y <= 0.5f - grid->contentInset().top &&
+                return !tab->isRequesting() && !grid->isDragging() && !grid->isDecelerating() &&
+                       grid->contentOffset().y <= 0.5f - grid->contentInset().top &&
                        grid->contentOffset().y >= -0.5f - grid->contentInset().top &&
                        platform::ViewQuery::findTextContaining(NTDataService::kFailureMessage) != nullptr;
             }))

@@ -68,19 +68,34 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     if (animated) {
         if (offset == contentOffset()) {
             stopAnimation();  // already there: an earlier move is superseded, nothing to animate
-            decelerating_ = false;
+            if (decelerating_) finishDeceleration();
             return;
+        }
+        // The move takes over from a deceleration under way (a list's header going away as its load
+        // ends, say): the deceleration ends where it is, and the move tells its own end.
+        if (decelerating_) {
+            stopAnimation();
+            decelerating_ = false;
+            if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
         }
         startAnimation(ScrollAnimation::Kind::Scroll, offset, kScrollAnimationDuration);
         return;
     }
+    // A set from outside the clock's steps stops what moved the content; a deceleration it stops has
+    // ended where the content now rests.
+    const bool stopsDeceleration = !animationStepping_ && decelerating_;
     if (!animationStepping_) {
         stopAnimation();
         decelerating_ = false;
     }
     Rect b = bounds();
     b.origin = offset;
+    auto keep = sharedView();
     setBounds(b);
+    if (stopsDeceleration) {
+        if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+        notifySettledIfAtRest();
+    }
 }
 
 void ScrollView::setBounds(const Rect& newBounds) {

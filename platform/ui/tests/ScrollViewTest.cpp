@@ -467,3 +467,60 @@ TEST(ScrollViewSettleTest, EveryMoveThatEndsSettlesOnce) {
         EXPECT_EQ(recorder->settled, c.settled);
     }
 }
+
+// A pull-to-refresh: the list keeps room for its header above the content while it loads, and the
+// load may end while the content is still going back. However that ends, once the content rests the
+// view is no longer decelerating, and the end of the deceleration and the coming to rest were each
+// told once.
+TEST(ScrollViewSettleTest, APullPastTheTopEndsItsDecelerationOnceHoweverTheLoadEnds) {
+    struct Pull : ScrollViewDelegate {
+        std::vector<std::string> ends;
+        int settled = 0;
+        void scrollViewDidEndDragging(ScrollView& s, bool) override {
+            if (s.contentOffset().y < -50) s.setContentInset({60, 0, 0, 0});
+        }
+        void scrollViewDidEndDecelerating(ScrollView& s) override { ends.push_back(fmt(s.contentOffset())); }
+        void scrollViewDidSettle(ScrollView&) override { ++settled; }
+    };
+    struct Case {
+        const char* how;
+        std::function<void(ScrollView&)> loaded;  // what the list does when its load ends midway (none: later)
+        Point rest;
+    };
+    const Case cases[] = {
+        {"the load still under way", {}, {0, -60}},
+        {"the header gone with an animated move to the top",
+         [](ScrollView& s) {
+             s.setContentInset({});
+             s.setContentOffset({0, 0}, true);
+         },
+         {0, 0}},
+        {"the header gone with the offset set at once",
+         [](ScrollView& s) {
+             s.setContentInset({});
+             s.setContentOffset({0, 0});
+         },
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RunLoop::reset(true);
+        auto scroll = ScrollView::create({0, 0, 320, 480});
+        scroll->setContentSize({320, 2000});
+        auto pull = std::make_shared<Pull>();
+        scroll->setDelegate(pull);
+        scroll->beginDrag();
+        scroll->dragBy(0, -240);
+        ASSERT_EQ(scroll->contentOffset(), (Point{0, -120}));
+        scroll->endDrag();
+        ASSERT_TRUE(scroll->isDecelerating());
+        RunLoop::main().advance(0.1);
+        ASSERT_TRUE(scroll->isDecelerating());
+        if (c.loaded) c.loaded(*scroll);
+        RunLoop::main().advance(2);
+        EXPECT_EQ(scroll->contentOffset(), c.rest);
+        EXPECT_FALSE(scroll->isDecelerating()) << "at rest";
+        EXPECT_EQ(pull->ends.size(), 1u) << "the end of the deceleration";
+        EXPECT_EQ(pull->settled, 1) << "the coming to rest";
+    }
+}
