@@ -170,11 +170,9 @@ Json JournalAllViewController::pageParameters(long page) const {
 }
 
 void JournalAllViewController::animateHeader() {
-    auto weak = weakSelf<JournalAllViewController>();
-    RunLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (self && self->list_->header()) self->list_->header()->startAnimatingWithScrollView(*self->rows_->table());
-    });
+    // On the loop's next turn, and only if page 0 still loads then: a load that already ended (offline, or
+    // the key it waited for could not be had) leaves the header back in place over its failure.
+    if (const auto& header = list_->headerPart()) header->showRefreshingSoon();
 }
 
 void JournalAllViewController::requestFirstPage() {

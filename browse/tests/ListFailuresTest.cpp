@@ -309,8 +309,6 @@ TEST_F(ListFailuresTest, NoJournalTitleOrItemIdNamesOneOfTheApplicationsLists) {
     EXPECT_TRUE(store.hasItem("壁纸列表"));
 }
 
-}  // namespace
-
 namespace {
 
 // A refusal that gives no reason says the failure words, not an empty message.
@@ -331,6 +329,46 @@ TEST_F(ListFailuresTest, ARefusalWithoutAReasonSaysTheFailureWords) {
         drag(page->rightTable(), -200);
         ASSERT_TRUE(waitIdle());
         advance(3);
+    }
+}
+
+}  // namespace
+
+// A first page that fails at once, before the header had its turn to show the load (offline): the
+// catalogue shows one thing, its failure, and no header still loading above it.
+TEST_F(ListFailuresTest, ACatalogueWhoseFirstPageFailsAtOnceShowsTheFailureWithNoHeaderLoading) {
+    const struct {
+        const char* how;
+        // Shows the catalogue, its first page failing at once.
+        std::function<void(const std::shared_ptr<JournalAllViewController>&)> fail;
+    } cases[] = {
+        {"opened offline",
+         [&](const std::shared_ptr<JournalAllViewController>& catalogue) {
+             Reachability::shared().setStatus(NetworkStatus::NotReachable);
+             showInNavigation(catalogue);
+         }},
+        {"a specialty chosen offline",
+         [&](const std::shared_ptr<JournalAllViewController>& catalogue) {
+             showInNavigation(catalogue);
+             ASSERT_TRUE(waitIdle());
+             advance(1);
+             ASSERT_FALSE(catalogue->resultData().empty());
+             Reachability::shared().setStatus(NetworkStatus::NotReachable);
+             ASSERT_TRUE(tapText(NTDropSelectView::kRecommendTitle));
+             advance(1);
+             auto choice = catalogue->dropView()->leftTable()->cellForRowAtIndexPath(IndexPath::indexPathForRow(3, 0));
+             ASSERT_TRUE(choice);
+             ASSERT_TRUE(tap(choice));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+        auto catalogue = JournalAllViewController::init(*context);
+        ASSERT_NO_FATAL_FAILURE(c.fail(catalogue));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(saysWhy(NTDataService::kOfflineMessage)) << dumpScreen();
+        EXPECT_FALSE(isShowing(pullparts::kLoadingText)) << "the header still loads over the failure\n" << dumpScreen();
     }
 }
 
