@@ -152,11 +152,8 @@ void NTHomeViewController::viewWillAppear(bool animated) {
 
 void NTHomeViewController::reloadLeftWhenNeeded() {
     if (isNeedReloadLeft_ && scrollTable_ && scrollTable_->selectIndex() == 0) {
-        auto header = leftTableHeader();
-        auto table = leftTable();
-        queue([header, table](NTHomeViewController&) {
-            if (header && table) header->startAnimatingWithScrollView(*table);
-        });
+        // On the loop's next turn, and only while the lists still load then.
+        left_->showRefreshingSoon();
         setNetworkIndicator(true);
         resetLeftTable();
     }
@@ -180,10 +177,7 @@ void NTHomeViewController::changeSelectView(const std::optional<std::string>&) {
         loadHotData();
     }
     if (leftShown && (picksSource()->rows().empty() || feedSource()->rows().empty() || isNeedReloadLeft_)) {
-        auto header = leftTableHeader();
-        queue([header, left](NTHomeViewController&) {
-            if (header) header->startAnimatingWithScrollView(*left);
-        });
+        left_->showRefreshingSoon();
         setNetworkIndicator(true);
         isNeedReloadLeft_ = false;
         loadRecommendData();
