@@ -30,7 +30,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/web/WebView.h"
+#include "stand-in/Server.h"
 #include "stand-in/UserAccounts.h"
+#include "stand-in/servlets/AccountServlet.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 #include "usercenter/ULoginViewController.h"
 
@@ -151,6 +153,21 @@ protected:
             wheel(form->picker(), float(form->picker()->numberOfRowsInComponent(0)));
             ASSERT_TRUE(tapText("完成"));
         }
+    }
+    // What the stand-in's inbound endpoint holds: m "sms" (the texts sent to a "mobile") or "mail" (the
+    // mails sent "to" an address).
+    platform::Json inbox(const std::string& m, platform::Json params) {
+        standin::Request request;
+        request.method = "POST";
+        request.path = standin::AccountServlet::kInbox;
+        params["m"] = m;
+        for (const auto& [name, value] : params.items()) request.params[name] = value.get<std::string>();
+        return platform::Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+    }
+    // The last code texted to mobile.
+    std::string lastCode(const std::string& mobile) {
+        const platform::Json sms = inbox("sms", {{"mobile", mobile}});
+        return sms.is_array() && !sms.empty() ? platform::jsonText(sms.back(), "code").value_or("") : std::string();
     }
     // Taps the me button in the bar of the screen on top of nav (a tab's first screen).
     ::testing::AssertionResult tapMeButton(const std::shared_ptr<platform::NavigationController>& nav) {

@@ -544,10 +544,7 @@ public:
         ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
         advance(1);
         ASSERT_TRUE(settleButHeld());
-        ASSERT_TRUE(tap(drawnBarButton(true)));
-        advance(1);
-        ASSERT_TRUE(settleButHeld());
-        ASSERT_TRUE(topAs<SetKeywordViewController>()) << top()->className();
+        ASSERT_NO_FATAL_FAILURE(openWithTheBarButton<SetKeywordViewController>());
     }
     void addAKeyword() {
         auto screen = topAs<SetKeywordViewController>();
@@ -762,10 +759,15 @@ public:
         nav->pushViewController(FavoritesViewController::init(*context), true);
         advance(1);
         ASSERT_TRUE(settleButHeld());
+        ASSERT_NO_FATAL_FAILURE(openWithTheBarButton<SetFavoriteViewController>());
+    }
+    // The right button of the bar drawn, and the screen it opens on top once its replies are in.
+    template <typename Screen>
+    void openWithTheBarButton() {
         ASSERT_TRUE(tap(drawnBarButton(true)));
         advance(1);
         ASSERT_TRUE(settleButHeld());
-        ASSERT_TRUE(topAs<SetFavoriteViewController>()) << top()->className();
+        ASSERT_TRUE(topAs<Screen>()) << top()->className();
     }
     // 整理收藏夹's first favourite deleted as a person does: its delete control, then the red 删除.
     void deleteTheFirstFavourite() {

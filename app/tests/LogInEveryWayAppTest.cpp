@@ -264,14 +264,6 @@ protected:
         ASSERT_TRUE(waitIdle());
         ASSERT_NE(nav->topViewController(), home);
     }
-    std::string lastCode(const std::string& mobile) {
-        standin::Request request;
-        request.method = "POST";
-        request.path = standin::AccountServlet::kInbox;
-        request.params = {{"m", "sms"}, {"mobile", mobile}};
-        const Json sms = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
-        return sms.is_array() && !sms.empty() ? jsonText(sms.back(), "code").value_or("") : std::string();
-    }
     // What the service lists for the key: a list's rows by id.
     std::vector<std::string> serverIds(const std::string& m, const std::string& key, Json params = Json::object()) {
         standin::Request request;

@@ -168,14 +168,6 @@ protected:
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(flowTopAs<USelectIdentityViewController>()) << "the new account asks for an identity";
     }
-    std::string lastCode(const std::string& mobile) {
-        standin::Request request;
-        request.method = "POST";
-        request.path = standin::AccountServlet::kInbox;
-        request.params = {{"m", "sms"}, {"mobile", mobile}};
-        const Json sms = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
-        return sms.is_array() && !sms.empty() ? jsonText(sms.back(), "code").value_or("") : std::string();
-    }
 
     // From the home tab's search button to the search page, text searched in the scope titled scope.
     std::shared_ptr<NTSearchViewController> searchIn(const std::string& scope, const std::string& text) {

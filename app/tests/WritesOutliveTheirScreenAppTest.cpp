@@ -159,19 +159,24 @@ public:
         EXPECT_TRUE(session().isLoggedIn());
         EXPECT_EQ(ownerOfStoredKey(), *account) << "the device keeps a key the service retired";
         EXPECT_TRUE(said(UMyViewController::kWelcome));
-        // The new account chooses its identity where the reader is.
+        expectTheIdentityChoiceOnShow();
+    }
+    // The account chooses its identity where the reader is.
+    void expectTheIdentityChoiceOnShow() {
         EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
         EXPECT_TRUE(isShowing("我是医生")) << dumpScreen();
     }
 
     // --- Log-ins left with Back.
 
-    void toTheMePagesLogIn() {
+    // The me page's log-in form, filled for account (not sent).
+    void toTheLogInOf(const char* account) {
         ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
         ASSERT_TRUE(tapText("登录"));
         advance(1);
-        fillTheLogIn("13800000003");
+        fillTheLogIn(account);
     }
+    void toTheMePagesLogIn() { toTheLogInOf("13800000003"); }
     void toTheChoosersLogIn() {
         ASSERT_TRUE(tapText(NTSpecialtiesViewController::kLoginTitle));
         advance(1);
@@ -193,8 +198,7 @@ public:
         EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kNoIdentityId);
         EXPECT_EQ(session().getUserName().value_or(""), "13800000003") << "the account name was not kept";
         EXPECT_TRUE(said(UMyViewController::kWelcome));
-        EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
-        EXPECT_TRUE(isShowing("我是医生")) << dumpScreen();
+        expectTheIdentityChoiceOnShow();
     }
     void theTabsTookOver(Way) {
         EXPECT_TRUE(session().isLoggedIn());
@@ -597,12 +601,6 @@ public:
         EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kStudentId);
         EXPECT_EQ(session().getUserName().value_or(""), "13800000002") << "the next 登录 offers another account";
     }
-    void toTheLogInOf(const char* account) {
-        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
-        ASSERT_TRUE(tapText("登录"));
-        advance(1);
-        fillTheLogIn(account);
-    }
     void toTheLogInOfAnUnverifiedPhone() { toTheLogInOf("13800000006"); }
     void toTheLogInOfAMailOnlyAccount() { toTheLogInOf("mail07@example.com"); }
     void aPhoneIsBound(Way) {
@@ -614,10 +612,7 @@ public:
     // --- 激活 of an account registered by phone and never activated, from its log-in.
 
     void toTheActivation() {
-        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
-        ASSERT_TRUE(tapText("登录"));
-        advance(1);
-        fillTheLogIn("13800000004");
+        ASSERT_NO_FATAL_FAILURE(toTheLogInOf("13800000004"));
         ASSERT_NO_FATAL_FAILURE(reopenTheActivation());
         auto form = topAs<UActivateUserViewController>();
         ASSERT_TRUE(tap(form->codeButton()));
@@ -625,37 +620,31 @@ public:
         ASSERT_TRUE(typeText(form->fieldView("code"), lastCode("13800000004")));
     }
     // The log-in's 提交 again: the account is not yet activated, and its activation opens.
-    void reopenTheActivation() {
+    void reopenTheActivation() { ASSERT_NO_FATAL_FAILURE(logInAgainTo<UActivateUserViewController>("手机号未激活")); }
+    // The log-in form's 提交 for an account never activated: the service's words, then its activation.
+    template <typename Activation>
+    void logInAgainTo(const char* notActivated) {
         ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
         ASSERT_TRUE(settleButHeld());
-        ASSERT_TRUE(tapAlertButton("确定")) << "手机号未激活";
+        ASSERT_TRUE(tapAlertButton("确定")) << notActivated;
         advance(1);
-        ASSERT_TRUE(topAs<UActivateUserViewController>()) << top()->className();
+        ASSERT_TRUE(topAs<Activation>()) << top()->className();
     }
     void activated(Way) {
         EXPECT_TRUE(session().isLoggedIn());
         EXPECT_EQ(ownerOfStoredKey(), UserAccounts::kInactivePhoneId) << "the device keeps a key the service retired";
         EXPECT_EQ(session().getUserName().value_or(""), "13800000004") << "the account name was not kept";
-        // The activated account chooses its identity where the reader is.
-        EXPECT_TRUE(topAs<USelectIdentityViewController>()) << top()->className();
-        EXPECT_TRUE(isShowing("我是医生")) << dumpScreen();
+        expectTheIdentityChoiceOnShow();
     }
 
     // --- The activation mail of an account registered by e-mail, sent again from its log-in.
 
     void toTheMailActivation() {
-        ASSERT_TRUE(tapMeButton(tab(kHomeTab)));
-        ASSERT_TRUE(tapText("登录"));
-        advance(1);
-        fillTheLogIn("mail05@example.com");
+        ASSERT_NO_FATAL_FAILURE(toTheLogInOf("mail05@example.com"));
         ASSERT_NO_FATAL_FAILURE(reopenTheMailActivation());
     }
     void reopenTheMailActivation() {
-        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
-        ASSERT_TRUE(settleButHeld());
-        ASSERT_TRUE(tapAlertButton("确定")) << "邮箱未激活";
-        advance(1);
-        ASSERT_TRUE(topAs<UEmailActivateUserViewController>()) << top()->className();
+        ASSERT_NO_FATAL_FAILURE(logInAgainTo<UEmailActivateUserViewController>("邮箱未激活"));
     }
     void activationMailSent(Way way) {
         EXPECT_FALSE(session().isLoggedIn());
@@ -667,11 +656,7 @@ public:
         }
     }
     std::size_t mailsTo(const std::string& address) {
-        standin::Request request;
-        request.method = "POST";
-        request.path = standin::AccountServlet::kInbox;
-        request.params = {{"m", "mail"}, {"to", address}};
-        const Json mails = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
+        const Json mails = inbox("mail", {{"to", address}});
         return mails.is_array() ? mails.size() : 0;
     }
 
@@ -847,14 +832,6 @@ protected:
     std::string storedKey() const { return UserRecord::usableKey(UserRecord::readKey()).value_or(""); }
     std::optional<long long> ownerOfStoredKey() const { return services.accounts->userOf(storedKey()); }
     std::size_t sent(const char* path, const char* m) const { return services.server->requestsFor(path, m).size(); }
-    std::string lastCode(const std::string& mobile) {
-        standin::Request request;
-        request.method = "POST";
-        request.path = standin::AccountServlet::kInbox;
-        request.params = {{"m", "sms"}, {"mobile", mobile}};
-        const Json sms = Json::parse(services.server->respond(request).body, nullptr, false)["obj"];
-        return sms.is_array() && !sms.empty() ? jsonText(sms.back(), "code").value_or("") : std::string();
-    }
 
     // The log-in screen on top, filled with account and the stand-in's password (not sent).
     void fillTheLogIn(const std::string& account) {
