@@ -335,13 +335,14 @@ std::pair<std::shared_ptr<void>, SyncAnswers> SetKeywordViewController::keywordA
     // there; the screen hears them only while it is.
     auto owner = std::make_shared<int>(0);
     std::weak_ptr<SetKeywordViewController> screen = self<SetKeywordViewController>();
-    const void* from = this;
     SyncAnswers answers;
-    answers.succeeded = [owner, screen, succeeded, from](const Json& reply) {
-        if (auto me = screen.lock()) ((*me).*succeeded)(reply);
-        // A change the service took (with its list or without) is told to every list of keywords.
+    answers.succeeded = [owner, screen, succeeded](const Json& reply) {
+        const auto me = screen.lock();
+        if (me) ((*me).*succeeded)(reply);
+        // A change the service took (with its list or without) is told to every list of keywords; the
+        // screen that sent it, while it is there, shows it already.
         if (reply.is_object() && (jsonBool(jsonObject(reply, "resultObj"), "result") || listOf(reply).is_array()))
-            changed(from);
+            changed(me.get());
     };
     answers.failed = [owner, screen, failed](const NetError& error) {
         if (auto me = screen.lock()) ((*me).*failed)(error);
