@@ -21,8 +21,7 @@ void MessageBridge::show(AppContext& context, const std::string& text) {
     }
     // The message overlay on the first window: shown 1.5 s, then it fades out and removes itself.
     auto present = [weak = context.weak_from_this(), text] {
-        if (auto context = weak.lock())
-            AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(text);
+        if (auto context = weak.lock()) AlertView::sayOverTheWindow(ViewDisplay::of(*context), text);
     };
     if (platform::RunLoop::main().isMainThread())
         present();

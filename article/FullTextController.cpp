@@ -296,7 +296,7 @@ void FullTextController::requestFinished(const std::shared_ptr<platform::Downloa
         return;
     }
     if (auto context = context_.lock(); context && !reason.empty())
-        AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(reason);
+        AlertView::sayOverTheWindow(ViewDisplay::of(*context), reason);
     FullTextFiles::applyLook(*button_, FullTextFiles::Look::Download);
 }
 

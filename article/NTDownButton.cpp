@@ -42,7 +42,7 @@ void NTDownButton::requestFinished(const std::shared_ptr<platform::DownloadReque
         return;
     }
     if (auto context = context_.lock(); context && !reason.empty())
-        AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(reason);
+        AlertView::sayOverTheWindow(ViewDisplay::of(*context), reason);
     FullTextFiles::applyLook(*this, FullTextFiles::Look::Download);
 }
 

@@ -260,7 +260,7 @@ void UserContentViewController::handOver(Kind kind, const std::string& userId, c
                                                              : "注册成功";
         if (onShow) return onShow->verified(user.kind, recorded, words);
         // Left before the answer: the reader is told over the window, wherever they are now.
-        paperlark::AlertView::initTheAlert(ViewDisplay::of(*context))->showTheEndViewWithText(words);
+        paperlark::AlertView::sayOverTheWindow(ViewDisplay::of(*context), words);
     };
     answers.refused = [this] {
         stopWaiting();

@@ -50,7 +50,7 @@ void NTHomeViewController::showMessage(const std::string& text) {
     // Over the window, so only while no other screen covers the page: under a page opened from it, the
     // failure of its lists would speak over whatever that page says of its own.
     if (isCovered()) return;
-    AlertView::initTheAlert(ViewDisplay::of(*context()))->showTheEndViewWithText(text);
+    AlertView::sayOverTheWindow(ViewDisplay::of(*context()), text);
 }
 
 // ---- set-up and life cycle

@@ -119,8 +119,7 @@ public:
     explicit ChoiceSaveWords(AppContext& context) : context_(context.weak_from_this()) {}
     void setfailwithMessage(const std::string&) override {
         if (auto context = context_.lock())
-            AlertView::initTheAlert(ViewDisplay::of(*context))
-                ->showTheEndViewWithText(NTSpecialtiesViewController::kChoiceNotSaved);
+            AlertView::sayOverTheWindow(ViewDisplay::of(*context), NTSpecialtiesViewController::kChoiceNotSaved);
     }
 
 private:

@@ -67,6 +67,20 @@ bool advanceUntilFailed(TourDriver& d, double seconds) {
     return failed();
 }
 
+// The screen once the registration's time is over and it says why (false, and missing what, when it does
+// not), pictured as name.
+bool snapOnceTheKeyWaitFailed(TourDriver& d, const std::string& name, const std::string& caption,
+                              const std::string& what) {
+    if (!advanceUntilFailed(d, QDVDeviceSync::kTimeoutSeconds + 1)) {
+        d.missing(what);
+        return false;
+    }
+    d.advance(0.25);
+    d.snap(name, caption);
+    d.advance(3);
+    return true;
+}
+
 // The home page and an article's comments while the device waits for a key it cannot have (the log-out's
 // registration held): a pull waits under its header, and once the registration's time is over the page
 // says why, the rows it showed staying; the comment page waits, then says why over the comments it kept.
@@ -80,11 +94,9 @@ void picturesOfTheKeylessWait(TourDriver& d) {
     d.dragView(home->leftTable(), -150);
     d.advance(0.5);
     d.snap("keyless-home-waiting", "首页：下拉刷新，等待设备登记（设备尚无密钥）");
-    if (!advanceUntilFailed(d, QDVDeviceSync::kTimeoutSeconds + 1))
-        return d.missing("the home page's failure once the registration's time was over");
-    d.advance(0.25);
-    d.snap("keyless-home-failed", "首页：设备登记超时，写明原因，列表仍在");
-    d.advance(3);
+    if (!snapOnceTheKeyWaitFailed(d, "keyless-home-failed", "首页：设备登记超时，写明原因，列表仍在",
+                                  "the home page's failure once the registration's time was over"))
+        return;
 
     // The comment page of an article the device read with its own key: the registration answers, the
     // home page is pulled again, then a log-in and a log-out whose registration is held.
@@ -119,11 +131,9 @@ void picturesOfTheKeylessWait(TourDriver& d) {
     d.advance(0.5);
     if (!d.visibleAs<CommentViewController>()) return d.missing("the comment page");
     d.snap("keyless-comments-waiting", "评论列表：等待设备登记（设备尚无密钥）");
-    if (!advanceUntilFailed(d, QDVDeviceSync::kTimeoutSeconds + 1))
-        return d.missing("the comment page's failure once the registration's time was over");
-    d.advance(0.25);
-    d.snap("keyless-comments-failed", "评论列表：设备登记超时，写明原因");
-    d.advance(3);
+    if (!snapOnceTheKeyWaitFailed(d, "keyless-comments-failed", "评论列表：设备登记超时，写明原因",
+                                  "the comment page's failure once the registration's time was over"))
+        return;
     d.tapBack();  // the article
     d.advance(1);
     d.tapBack();  // the home page

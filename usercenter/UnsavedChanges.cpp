@@ -47,7 +47,7 @@ void sayHowItEnded(AppContext& context, const UserDataAnswer& answer, const std:
         said = UnsavedChanges::kSaved;
     else if (answer.decided() && answer.refused())
         said = answer.message && !answer.message->empty() ? *answer.message : refusedText;
-    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(said);
+    AlertView::sayOverTheWindow(ViewDisplay::of(context), said);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void UnsavedChanges::askToLeave(const std::string& why) {
 }
 
 void UnsavedChanges::tellSaved(AppContext& context) {
-    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(kSaved);
+    AlertView::sayOverTheWindow(ViewDisplay::of(context), kSaved);
 }
 
 bool UnsavedChanges::saveAnswered(const UserDataAnswer& answer, double seconds, const std::string& refusedText) {

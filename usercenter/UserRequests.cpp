@@ -47,7 +47,7 @@ std::shared_ptr<ViewController> screenOnTop(AppContext& context) {
 
 void sayOverTheWindow(AppContext& context, const std::string& text) {
     if (text.empty()) return;
-    AlertView::initTheAlert(ViewDisplay::of(context))->showTheEndViewWithText(text);
+    AlertView::sayOverTheWindow(ViewDisplay::of(context), text);
 }
 
 // An account of status still to complete (-1 its identity, 0 its activation) gets its screen over

@@ -35,6 +35,10 @@ std::shared_ptr<AlertView> AlertView::initTheAlert(const ViewDisplay& display) {
     return view;
 }
 
+void AlertView::sayOverTheWindow(const ViewDisplay& display, const std::string& text) {
+    initTheAlert(display)->showTheEndViewWithText(text);
+}
+
 AlertView::AlertView(const std::shared_ptr<View>& window) : View(window ? window->frame() : Rect{}), window_(window) {
     setBackgroundColor(Color::clear());
     setOpaque(false);

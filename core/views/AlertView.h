@@ -28,6 +28,9 @@ public:
     static std::shared_ptr<AlertView> init(const ViewDisplay& display) { return initWithFrame(display); }
     // The message bar only, for a message alone.
     static std::shared_ptr<AlertView> initTheAlert(const ViewDisplay& display);
+    // A message alone over display's first window, wherever the reader is (a screen's own words go over
+    // that screen instead).
+    static void sayOverTheWindow(const ViewDisplay& display, const std::string& text);
     std::string className() const override { return "AlertView"; }
 
     void showWaitingViewWithText(const std::string& text);
