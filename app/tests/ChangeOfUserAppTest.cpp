@@ -70,6 +70,7 @@
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/USpecialtiesViewController.h"
 
 namespace paperlark::testing {
 namespace change_of_user {
@@ -804,6 +805,28 @@ public:
                     return *refusal;
             return original(request);
         });
+    }
+    // 我的兴趣专科, from the me page (logged out), or from its 设置 (logged in).
+    void openTheInterests() {
+        ASSERT_TRUE(tapMeButton(showTab(kHomeTab)));
+        advance(1);
+        if (!isShowing("我的兴趣专科")) {
+            ASSERT_TRUE(tapText("设置"));
+            advance(1);
+        }
+        ASSERT_TRUE(tapText("我的兴趣专科")) << dumpScreen();
+        advance(1);
+    }
+    // The interests page shows the doctor's choice (his two disciplines chosen).
+    bool interestsShowTheDoctorsChoice() {
+        auto interests = topAs<USpecialtiesViewController>();
+        if (!interests) return false;
+        int chosen = 0;
+        for (const auto& card : interests->cards())
+            for (const auto& one : card->items())
+                if ((one->button()->tag() == 301 || one->button()->tag() == 302) && one->button()->isSelected())
+                    ++chosen;
+        return chosen == 2;
     }
     void pullTheJournalsTab() {
         auto nav = showTab(kJournalsTab);
@@ -1763,6 +1786,7 @@ TEST_F(ChangeOfUserAppTest, TheScreenOnShowFollowsAChangeOfReaderAnsweredThere) 
         {"整理主题词", [this] { manageTheKeywords(); }, [this] { return isShowing("脓毒症"); }, false},
         {"the search page's journals", [this] { searchTheJournals("中华医学杂志"); },
          [this] { return isShowing("已订阅"); }},
+        {"我的兴趣专科", [this] { openTheInterests(); }, [this] { return interestsShowTheDoctorsChoice(); }},
         {"the Journals tab", [this] { showTab(kJournalsTab); },
          [this] {
              auto journals =
