@@ -11,6 +11,7 @@
 #include "browse/oneOfJournal.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
+#include "core/screens/LoginFlows.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -59,6 +60,39 @@ std::string commentedHomeArticle() {
 
 void addRefusalsTour(ScreenTour& tour) {
     using namespace refusals_tour;
+    // A log-in of an account that has not chosen its identity, its status check held: the form waits.
+    tour.add("login-status-check", [](TourDriver& d) {
+        d.closeFlows();
+        d.backToTabs();
+        if (session().isLoggedIn()) return;
+        openMe(d);
+        if (!d.tapText("登录")) return d.missing("登录 on the me page");
+        d.advance(1);
+        standinControl(
+            "m=setFailure&mode=hang&targetPath=/UserService/UserDataNewServlet&targetM=GetLoginBasicUserInfo");
+        d.logInThroughTheFlow("13800000003");
+        if (!d.waitForText(LoginFlows::kCheckingAccount, 10)) {
+            standinControl("m=clearFailures");
+            standinControl("m=release");
+            return d.missing("the status check's words");
+        }
+        d.advance(0.5);
+        d.snap("login-status-check", "登录后查询账户状态：请稍候...");
+        standinControl("m=clearFailures");
+        standinControl("m=release");
+        d.waitForReplies();
+        d.advance(2);
+        d.closeFlows();
+        d.backToTabs();
+        // The account logs out again on the me page.
+        openMe(d);
+        if (!d.tapText("退出登录")) return d.missing("退出登录 on the me page");
+        d.advance(0.5);
+        d.tapText("退出");
+        d.waitForReplies();
+        d.advance(2);
+        d.backToTabs();
+    });
     // A vote the service refuses: the comment page says the service's reason.
     tour.add("comment-vote-refused", [](TourDriver& d) {
         d.closeFlows();
