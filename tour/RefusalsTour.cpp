@@ -1,9 +1,13 @@
 #include "tour/TourSteps.h"
 
+#include <set>
+
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ToolBarView.h"
+#include "browse/CycleScrollView.h"
 #include "browse/JournalAllViewController.h"
+#include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
 #include "browse/NTJournalViewController.h"
 #include "browse/NTSearchViewController.h"
@@ -12,12 +16,14 @@
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
 #include "core/screens/LoginFlows.h"
+#include "library/ArchiveListViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
 
 namespace paperlark {
 
@@ -60,6 +66,49 @@ std::string commentedHomeArticle() {
 
 void addRefusalsTour(ScreenTour& tour) {
     using namespace refusals_tour;
+    // The home page's banners opened, one of each kind: a journal, a web page, a collection.
+    tour.add("banners-opened", [](TourDriver& d) {
+        d.closeFlows();
+        d.backToTabs();
+        if (!d.tapTab("首页")) return;
+        d.waitForReplies();
+        d.settle();
+        std::set<std::string> pictured;
+        // The banner turns by itself every few seconds: each kind is tapped as it comes round.
+        for (int turn = 0; turn < 12 && pictured.size() < 3; ++turn) {
+            auto banner = findView<CycleScrollView>(d.window());
+            if (!banner) return d.missing("the home page's banner");
+            auto nav = d.tabNavigation();
+            const std::size_t depth = nav ? nav->viewControllers().size() : 0;
+            d.tap(banner);
+            d.advance(1);
+            if (!nav || nav->viewControllers().size() == depth) {
+                d.advance(CycleScrollView::kTickSeconds);
+                continue;
+            }
+            auto opened = nav->topViewController();
+            std::string kind;
+            if (std::dynamic_pointer_cast<JournalListViewController>(opened))
+                kind = "journal";
+            else if (std::dynamic_pointer_cast<ArchiveListViewController>(opened))
+                kind = "collection";
+            else if (findView<platform::WebView>(opened->view()))
+                kind = "web";
+            if (!kind.empty() && pictured.insert(kind).second) {
+                d.waitForReplies();
+                d.advance(2);
+                const char* caption = kind == "journal"      ? "首页横幅打开期刊"
+                                      : kind == "collection" ? "首页横幅打开文献集"
+                                                             : "首页横幅打开网页";
+                d.snap("banner-" + kind, caption);
+            }
+            d.tapBack();
+            d.advance(1);
+            d.backToTabs();
+            d.advance(CycleScrollView::kTickSeconds);
+        }
+        if (pictured.size() < 3) d.missing("a banner of each kind");
+    });
     // A log-in of an account that has not chosen its identity, its status check held: the form waits.
     tour.add("login-status-check", [](TourDriver& d) {
         d.closeFlows();
