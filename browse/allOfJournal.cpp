@@ -96,7 +96,9 @@ void allOfJournal::layoutSubviews() {
     const std::size_t count = tableData_.is_array() ? tableData_.size() : 0;
     const std::size_t n = count + 1;
     auto owner = delegate_.lock();
-    if ((owner && owner->isNeedRload()) || itemViews_.size() != n) setupItemViews();
+    // Tiles are drawn from the list they were made of: another list (another reader's journals of the
+    // same count, say) makes them again, so a tile always opens the journal it shows.
+    if ((owner && owner->isNeedRload()) || itemViews_.size() != n || resultData_ != tableData_) setupItemViews();
 
     const float gap = std::round((w - static_cast<float>(columns) * itemSize_.width) / static_cast<float>(columns + 1));
     for (std::size_t k = 0; k < itemViews_.size(); ++k) itemViews_[k]->setFrame(frameForTile(k, columns, gap));
@@ -140,6 +142,8 @@ void allOfJournal::removeitemFromALLWith(long index) {
     for (const auto& tile : itemViews_) frames.push_back(tile->frame());
     itemViews_.erase(itemViews_.begin() + static_cast<long>(at));
     if (at < updataData_.size()) updataData_.erase(updataData_.begin() + static_cast<long>(at));
+    // The drawn list loses the journal too: the owner takes it out of its list, and the tiles stay.
+    if (resultData_.is_array() && at < resultData_.size()) resultData_.erase(at);
     removed->setDelegate({});
     auto moving = itemViews_;
     platform::Animation::animate(kMoveDuration, [&] {

@@ -54,7 +54,9 @@ void TitlePicViewController::viewDidLoad() {
     rows_->setCellShows(
         [this](platform::TableViewCell& cell, const platform::IndexPath& path) { fillCell(cell, path.row); });
     list_ = ListBinding::create(self(), rows_);
-    // A page with no wallpapers at all says why where they would be, and keeps saying it.
+    // A page with no wallpapers at all says why where they would be, and keeps saying it; the pull its
+    // words offer asks again.
+    list_->pullDown(true);
     list_->overlay().failureNotice();
     const float tableHeight = rows_->table()->bounds().size.height;
     // A failed next page keeps the footer: pulling up again asks for that page again.

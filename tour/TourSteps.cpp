@@ -95,6 +95,7 @@ void addTourSteps(ScreenTour& tour) {
     addListFailureTour(tour);
     addListStatesTour(tour);
     addMeTour(tour);
+    addRefusalsTour(tour);
     addLaterStartTour(tour);
 }
 

@@ -80,6 +80,10 @@ void addListStatesTour(ScreenTour& tour);
 // The me page logged out and in, settings, 推荐给好友, the more page, help pictures, wallpapers, the version
 // check, log-out, and the help overlays, picture wall and rate card.
 void addMeTour(ScreenTour& tour);
+// The home page's banners opened (a journal, a web page, a collection), the status check after a log-in,
+// and acts the service refuses, each reached by tapping: a vote on a comment, a PubMed
+// search that finds nothing, a subscription in the journal catalogue. Leaves the application on the tab frame.
+void addRefusalsTour(ScreenTour& tour);
 // Later starts and push messages: the launch picture the first start downloaded, a start while the
 // service has no banners, a start where the store has a newer version, the update alert of a message announcing one and
 // the page a message opens. Each restart leaves the application on the tab frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/data/Session.h"
+#include "core/net/RequestForm.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
@@ -27,25 +28,77 @@ void USpecialtiesViewController::viewDidLoad() {
     scrollView_ = ScrollView::create(view()->bounds());
     scrollView_->setBackgroundColor(Color::clear());
     view()->addSubview(scrollView_);
-    showWaitView();
+    fitContent();
     selectArray_.clear();
-    requests()
-        .service(getSpecialtiesService_)
-        ->getMessageRequestWith({{"m", context()->session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}},
-                                [this](const UserDataAnswer& answer) { loaded(answer); });
+    // The groups are a list of the shared kit: a failed load says why where the cards would be, and a
+    // pull asks again.
+    auto source = ListSource::create([this](long) -> Json {
+        return {{"m", context()->session().isLoggedIn() ? "GetSpecialtys" : "GetSpecialtyByDeviceID"}};
+    });
+    auto weak = weakSelf<USpecialtiesViewController>();
+    source->setFetch([weak](const Json& params, NTDataService::Completion done,
+                            NTDataService::CachedReply) -> std::function<void()> {
+        auto me = weak.lock();
+        if (!me) return {};
+        auto service = me->requests().service(me->getSpecialtiesService_);
+        service->getMessageRequestWith(params, [done](const UserDataAnswer& answer) { done(outcomeOf(answer)); });
+        return [service] { service->requestCancel(); };
+    });
+    list_ = ListBinding::create(self(), GridRows::create(self(), scrollView_));
+    list_->setSource(std::move(source));
+    list_->pullDown();
+    list_->overlay().failureNotice();
+    // The words where the cards would be tell a failure; over cards a short message does.
+    list_->overlay().failureText(
+        [this](const std::string& failure) { return cards_.empty() ? std::string() : failure; });
+    list_->setChanged([this](ListSource::Change change) { groupsChanged(change); });
+    showWaitView();
+    list_->start();
+    // The choice shown is the reader's: another reader's comes in its place.
+    Session::onLoginChanged(weak, [weak] {
+        if (auto me = weak.lock()) me->readerChanged();
+    });
 }
 
-void USpecialtiesViewController::loaded(const UserDataAnswer& answer) {
-    hideWaitView();
-    if (answer.failed()) return showFailure(answer.message, kMessageSeconds);
+NTDataService::Outcome USpecialtiesViewController::outcomeOf(const UserDataAnswer& answer) {
+    if (answer.toldBySession) return {answer.reply, std::string(), true};
+    if (answer.failed()) return {answer.reply, answer.message.value_or(kTransportFailure)};
     const Json& reply = answer.reply;
-    // Anything but a list of groups (a refusal too) shows no cards.
+    // Anything but a list of groups (a refusal too) has no cards to show.
     const Json& obj = reply.is_object() && reply.contains("obj") ? reply["obj"] : Json();
-    if (!cards_.empty() || !obj.is_array()) return;
-    for (const auto& group : obj)
-        if (!group.is_object()) return;
-    dataArray_ = obj;
+    bool groups = obj.is_array();
+    if (groups)
+        for (const auto& group : obj)
+            if (!group.is_object()) groups = false;
+    if (!groups) return {reply, RequestForm::reason(reply).value_or(kTransportFailure)};
+    return {reply, std::nullopt};
+}
+
+void USpecialtiesViewController::groupsChanged(ListSource::Change change) {
+    if (change == ListSource::Change::Rows) return;
+    hideWaitView();
+    // A pull over cards the reader changed keeps them; otherwise the answer's groups show.
+    if (change != ListSource::Change::Loaded || changes_.hasUnsavedChanges()) return;
+    clearCards();
+    dataArray_ = list_->rows();
     buildCards();
+}
+
+void USpecialtiesViewController::clearCards() {
+    for (const auto& card : cards_) card->removeFromSuperview();
+    cards_.clear();
+    selectArray_.clear();
+    dataArray_ = Json::array();
+    Height_ = 20;
+    fitContent();
+}
+
+void USpecialtiesViewController::readerChanged() {
+    // The former reader's choice and changes are not this reader's to save.
+    changes_.setChanged(false);
+    clearCards();
+    showWaitView();
+    list_->source()->reload();
 }
 
 void USpecialtiesViewController::buildCards() {
@@ -73,7 +126,12 @@ void USpecialtiesViewController::buildCards() {
                 },
                 TouchUpInside);
     }
-    scrollView_->setContentSize({0, Height_});
+    fitContent();
+}
+
+void USpecialtiesViewController::fitContent() {
+    // Taller than the page at least, so that a pull moves it however few the cards.
+    scrollView_->setContentSize({0, std::max(Height_, scrollView_->bounds().height() + 1)});
 }
 
 bool USpecialtiesViewController::chosen(long long id) const {

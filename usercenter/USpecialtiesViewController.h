@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/screens/ListBinding.h"
 #include "platform/ui/ScrollView.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/USpecialtiesCell.h"
@@ -46,13 +47,20 @@ private:
     bool chosen(long long id) const;
     // The ids of the group at index.
     std::vector<long long> groupIds(long index) const;
-    void loaded(const UserDataAnswer& answer);
+    // The load's answer as a list's outcome: a list of groups, or why there is none.
+    static NTDataService::Outcome outcomeOf(const UserDataAnswer& answer);
+    void groupsChanged(ListSource::Change change);
+    void clearCards();
+    void fitContent();
+    // Another reader: the page shows that reader's choice.
+    void readerChanged();
     // Sends the choice; false when it did not go (offline, nothing chosen).
     bool save();
     void saved(const UserDataAnswer& answer);
 
     UnsavedChanges changes_{*this, [this] { return save(); }, [this] { leave(); }};
     std::shared_ptr<platform::ScrollView> scrollView_;
+    std::shared_ptr<ListBinding> list_;
     platform::Json dataArray_ = platform::Json::array();
     std::vector<long long> selectArray_;
     std::vector<std::shared_ptr<USpecialtiesCell>> cards_;

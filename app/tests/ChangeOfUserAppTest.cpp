@@ -70,6 +70,7 @@
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/UMyViewController.h"
 #include "usercenter/USelectIdentityViewController.h"
+#include "usercenter/USpecialtiesViewController.h"
 
 namespace paperlark::testing {
 namespace change_of_user {
@@ -804,6 +805,28 @@ public:
                     return *refusal;
             return original(request);
         });
+    }
+    // 我的兴趣专科, from the me page (logged out), or from its 设置 (logged in).
+    void openTheInterests() {
+        ASSERT_TRUE(tapMeButton(showTab(kHomeTab)));
+        advance(1);
+        if (!isShowing("我的兴趣专科")) {
+            ASSERT_TRUE(tapText("设置"));
+            advance(1);
+        }
+        ASSERT_TRUE(tapText("我的兴趣专科")) << dumpScreen();
+        advance(1);
+    }
+    // The interests page shows the doctor's choice (his two disciplines chosen).
+    bool interestsShowTheDoctorsChoice() {
+        auto interests = topAs<USpecialtiesViewController>();
+        if (!interests) return false;
+        int chosen = 0;
+        for (const auto& card : interests->cards())
+            for (const auto& one : card->items())
+                if ((one->button()->tag() == 301 || one->button()->tag() == 302) && one->button()->isSelected())
+                    ++chosen;
+        return chosen == 2;
     }
     void pullTheJournalsTab() {
         auto nav = showTab(kJournalsTab);
@@ -1763,6 +1786,7 @@ TEST_F(ChangeOfUserAppTest, TheScreenOnShowFollowsAChangeOfReaderAnsweredThere) 
         {"整理主题词", [this] { manageTheKeywords(); }, [this] { return isShowing("脓毒症"); }, false},
         {"the search page's journals", [this] { searchTheJournals("中华医学杂志"); },
          [this] { return isShowing("已订阅"); }},
+        {"我的兴趣专科", [this] { openTheInterests(); }, [this] { return interestsShowTheDoctorsChoice(); }},
         {"the Journals tab", [this] { showTab(kJournalsTab); },
          [this] {
              auto journals =
@@ -1949,6 +1973,98 @@ TEST_F(ChangeOfUserAppTest, AStartOnAFullDiskStaysLoggedInReadsAndTellsEachRefus
 
     ASSERT_NO_FATAL_FAILURE(startAgain(false));
     expectAStartAsNobodyWithAFreshDeviceKey();
+}
+
+// --- The Journals grid draws the list it holds.
+
+TEST_F(ChangeOfUserAppTest, AChangeOfReaderWhoseJournalsReloadFailsDrawsAndOpensTheJournalsItHolds) {
+    // The doctor follows as many journals as a device is recommended, so that the stored lists of the two
+    // readers have the same length.
+    const auto sixForTheDoctor = [this] {
+        auto original = services.server->handler(paths::kLiterature, "getJournalByDefineSpecialty2");
+        services.server->handle(paths::kLiterature, "getJournalByDefineSpecialty2",
+                                [original](const standin::Request& request) {
+                                    auto reply = original(request);
+                                    Json body = Json::parse(reply.body, nullptr, false);
+                                    if (!body.is_object() || !body["obj"].is_array()) return reply;
+                                    while (body["obj"].size() > 6) body["obj"].erase(body["obj"].size() - 1);
+                                    body["numRows"] = 6;
+                                    return standin::Reply::json(body);
+                                });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ChangeOfUserAppTest&)> change;  // the change of reader, its reload failing
+    };
+    const std::vector<Case> cases = {
+        {"a log-in, the service failing the reader's journals",
+         [this](auto& t) {
+             services.server->setFailure(paths::kLiterature, "getJournalByDefineSpecialty2", Failure::serverError());
+             t.logInFromMePage("13800000001");
+         }},
+        {"a log-out, the service failing the device's journals",
+         [this](auto& t) {
+             services.server->setFailure(paths::kLiterature, "getRemmendJournalByUserDeviceID", Failure::serverError());
+             t.logOutFromMePage();
+         }},
+        {"a log-out whose registration brings no key",
+         [this](auto& t) {
+             services.server->setFailure(paths::kUser, "DeviceRegister", Failure::hang());
+             t.logOutFromMePage();
+         }},
+        {"a log-out, the line gone",
+         [](auto& t) {
+             t.logOutFromMePage();
+             ASSERT_FALSE(t.HasFatalFailure());
+             platform::Reachability::shared().setStatus(NetworkStatus::NotReachable);
+             t.pullTheJournalsTab();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        sixForTheDoctor();
+        ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+        // Each reader's journals are shown, and so stored, once: the device's, the doctor's, the device's.
+        showTab(kJournalsTab);
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_NO_FATAL_FAILURE(logInFromMePage("13800000001"));
+        showTab(kJournalsTab);
+        ASSERT_TRUE(settleButHeld());
+        const bool toTheDoctor = std::string(c.name).find("log-in") != std::string::npos;
+        if (toTheDoctor) {
+            ASSERT_NO_FATAL_FAILURE(logOutFromMePage());
+            showTab(kJournalsTab);
+            ASSERT_TRUE(settleButHeld());
+        }
+        c.change(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(settleButHeld());
+        advance(QDVDeviceSync::kTimeoutSeconds + 3);
+        ASSERT_TRUE(settleButHeld());
+
+        auto nav = showTab(kJournalsTab);
+        auto journals = std::dynamic_pointer_cast<NTJournalViewController>(nav->topViewController());
+        ASSERT_TRUE(journals);
+        app->window()->layoutIfNeeded();
+        const Json held = journals->JournalView()->TableData();
+        ASSERT_EQ(held.size(), 6u) << "the stored list of the reader now\n" << dumpScreen();
+        EXPECT_EQ(session().isLoggedIn(), toTheDoctor);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string name = jsonText(held[i], "itemName").value_or("");
+            app->window()->layoutIfNeeded();
+            const auto& tiles = journals->JournalView()->itemViews();
+            ASSERT_EQ(tiles.size(), held.size() + 1);
+            EXPECT_EQ(tiles[i]->Label()->text(), name) << "the tile draws another journal";
+            ASSERT_TRUE(tap(tiles[i]->Btn()));
+            advance(1);
+            EXPECT_EQ(nav->topViewController()->title(), name) << "the tile opens another journal";
+            ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        }
+        platform::Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    }
 }
 
 }  // namespace change_of_user

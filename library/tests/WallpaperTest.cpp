@@ -9,6 +9,7 @@
 #include "core/net/NTDataService.h"
 #include "core/screens/PictureSaving.h"
 #include "core/screens/testing/ScreenTest.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/LoadMoreTableFooterView.h"
 #include "core/views/Mybutton.h"
 #include "core/views/RemoteImageView.h"
@@ -148,15 +149,24 @@ TEST_F(WallpaperTest, FailuresShowTheStoredListWithoutAMessage) {
 }
 
 // With no list kept on the device, a failure says why where the wallpapers would be, and keeps saying it
-// once the short message's time is long over.
-TEST_F(WallpaperTest, AFailureWithNothingKeptSaysWhyWhereTheWallpapersWouldBe) {
+// once the short message's time is long over; the pull it offers asks again once the service is back.
+TEST_F(WallpaperTest, AFailureWithNothingKeptSaysWhyWhereTheWallpapersWouldBeAndAPullAsksAgain) {
+    standin::WallpaperServlet::install(*services.server, 5);
     services.server->setFailure(standin::paths::kLiterature, "GetAdpicPaperSetUpList", standin::Failure::drop());
     grid = TitlePicViewController::init(*context);
     nav = showInNavigation(grid);
     ASSERT_TRUE(waitIdle());
     advance(10);
     EXPECT_TRUE(grid->picData().empty());
-    EXPECT_TRUE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
+    EXPECT_TRUE(findText(std::string(NTDataService::kFailureMessage) + "\n" + ListFailureNotice::kPullToRetry))
+        << dumpScreen();
+
+    services.server->clearFailures();
+    pullDownFromTop(grid->tableView(), 150);
+    ASSERT_TRUE(waitIdle());
+    advance(1);
+    EXPECT_EQ(grid->picData().size(), 5u);
+    EXPECT_FALSE(findTextContaining(ListFailureNotice::kPullToRetry)) << dumpScreen();
 }
 
 TEST_F(WallpaperTest, OnlyThe640By1136ScreenAsksForTheLargePictures) {

@@ -2,6 +2,7 @@
 
 #include "account/NUserDataService.h"
 #include "core/screens/Navigator.h"
+#include "core/views/ListFailureNotice.h"
 #include "platform/ui/TextMetrics.h"
 #include "stand-in/Reply.h"
 #include "stand-in/UserAccounts.h"
@@ -249,6 +250,38 @@ TEST_F(InterestsScreenTest, AFailedOrMalformedLoadShowsNoCardsAndBackCloses) {
         services.server->clearFailures();
     }
     EXPECT_TRUE(requests("SaveSpecialtyByDeviceID").empty());
+}
+
+// A load that failed says why where the cards would be, and keeps saying it; a pull asks again.
+TEST_F(InterestsScreenTest, AFailedLoadSaysWhyWhereTheCardsWouldBeAndAPullAsksAgain) {
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* words;
+    };
+    for (const auto& c : {Case{"the service down", Failure::drop(), UMyViewController::kTransportFailure},
+                          Case{"a server error", Failure::serverError(), UMyViewController::kTransportFailure},
+                          Case{"refused", Failure::refuse("服务暂停"), "服务暂停"}}) {
+        SCOPED_TRACE(c.name);
+        services.server->setFailure(paths::kUserNew, "GetSpecialtyByDeviceID", c.failure);
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        advance(20);
+        settle();
+        EXPECT_TRUE(screen->cards().empty());
+        EXPECT_TRUE(isShowing(std::string(c.words) + "\n" + ListFailureNotice::kPullToRetry)) << dumpScreen();
+        EXPECT_FALSE(topAlert());
+
+        services.server->clearFailures();
+        pullDownFromTop(screen->scrollView(), 150);
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        EXPECT_EQ(screen->cards().size(), 5u) << dumpScreen();
+        EXPECT_FALSE(isShowing(ListFailureNotice::kPullToRetry)) << dumpScreen();
+        ASSERT_TRUE(tapBack());
+        settle();
+        ASSERT_EQ(top(), page);
+    }
 }
 
 TEST_F(InterestsScreenTest, TheWrapperDismissesAfterTheSave) {
