@@ -121,9 +121,6 @@ private:
     using Connect = std::shared_ptr<NTSyncConnection> (*)(const platform::Json&, const std::string&,
                                                           std::weak_ptr<NTSyncConnectionDelegate>);
     void sendWithSessionKey(const std::string& appURL, Connect connect);
-    // then, once the specialty save under way has had its effects (answered yes or failed), while token
-    // lives; false (and nothing kept) when no save is under way.
-    static bool afterSpecialtySave(const std::weak_ptr<int>& token, std::function<void()> then);
     // The delegate forms' start: the delegate, the caller's object and params taken over any request under
     // way; offline, the failure told and false.
     bool takeRequest(const platform::Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
@@ -133,20 +130,6 @@ private:
     void succeed(const platform::Json& reply);
     // Tells the completion, or else the delegate.
     void finish(const Outcome& outcome);
-    // What a save's answer leaves on the device: the flag, and on a failure the waiting list; the
-    // failure's message, nullopt when saved. Any thread.
-    static std::optional<std::string> recordSpecialtySave(const platform::Json& ids,
-                                                          const std::optional<platform::NetError>& error,
-                                                          const std::string& body);
-    static void tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                  const std::optional<std::string>& failure);
-    // The choice kept on file until the service has saved it.
-    static void keepWaitingSpecialties(const platform::Json& ids);
-    // Sends the save with key (a usable one, else nothing goes and it counts as failed); told hears the
-    // failure, nullopt when saved, on the main loop once the answer's effects are written.
-    static std::shared_ptr<JsonRequest> sendSpecialtySave(
-        const platform::Json& ids, const std::string& key,
-        const std::function<void(const std::optional<std::string>& failure)>& told);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;
