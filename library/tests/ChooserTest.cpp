@@ -165,11 +165,12 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
         const char* name;
         standin::Failure failure;
         const char* words;  // a refusal's own reason; what failed and that it goes again otherwise
-    } cases[] = {
-        {"refused", standin::Failure::refuse("保存失败"), "保存失败"},
-        {"refused without a reason", standin::Failure::refuse(""), NTSpecialtiesViewController::kChoiceNotSaved},
-        {"dropped", standin::Failure::drop(), NTSpecialtiesViewController::kChoiceNotSaved},
-        {"not JSON", standin::Failure::nonJson(), NTSpecialtiesViewController::kChoiceNotSaved}};
+    } cases[] = {{"refused", standin::Failure::refuse("保存失败"), "保存失败"},
+                 {"refused without a reason",
+                  standin::Failure::body(R"({"resultObj":{"result":false,"reason":" "},"obj":null})"),
+                  NTSpecialtiesViewController::kChoiceNotSaved},
+                 {"dropped", standin::Failure::drop(), NTSpecialtiesViewController::kChoiceNotSaved},
+                 {"not JSON", standin::Failure::nonJson(), NTSpecialtiesViewController::kChoiceNotSaved}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         finished = 0;
