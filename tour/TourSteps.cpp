@@ -96,6 +96,7 @@ void addTourSteps(ScreenTour& tour) {
     addListStatesTour(tour);
     addMeTour(tour);
     addLaterStartTour(tour);
+    addChooserKeyWaitTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {
