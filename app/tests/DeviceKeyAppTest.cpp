@@ -688,6 +688,34 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
     }
 }
 
+// While the first start's choice is on its way with the device's key, only the feed that follows it waits
+// for its answer: the banner, the editors' picks and 大家都在看 go at once.
+TEST_F(DeviceKeyAppTest, WhileTheChoiceIsOnItsWayOnlyTheFeedWaitsForItsAnswer) {
+    launchPastPicture();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    ASSERT_TRUE(runUntil([&] { return !storedKey().empty(); })) << "the launch's registration brought no key";
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the choice did not go";
+    const auto asked = [&](const char* m) {
+        return !services.server->requestsFor(standin::paths::kLiterature, m).empty();
+    };
+    EXPECT_TRUE(runUntil([&] { return asked("GetAdpicBannerList") && asked("GetLiteratureListByElite"); }))
+        << "a list that does not follow the choice waited for it";
+    ASSERT_TRUE(tapText("大家都在看"));
+    EXPECT_TRUE(runUntil([&] { return asked("getEveryOneFocusListData"); })) << "大家都在看 waited for the choice";
+    EXPECT_FALSE(asked("GetLiteratureByUserOrDeviceID")) << "the feed went before the choice was answered";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return asked("GetLiteratureByUserOrDeviceID"); }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+    EXPECT_EQ(saves().size(), 1u);
+}
+
 // A first start whose choice never reached the service, the service back, then a log-in: the choice goes
 // and is saved for the device, and nothing says it was not.
 TEST_F(DeviceKeyAppTest, AChoiceThatWaitedIsSavedByTheFirstLogInOnceTheServiceAnswersAndNothingSaysOtherwise) {
