@@ -716,8 +716,9 @@ TEST_F(DeviceKeyAppTest, WhileTheChoiceIsOnItsWayOnlyTheFeedWaitsForItsAnswer) {
     EXPECT_EQ(saves().size(), 1u);
 }
 
-// A first start whose choice never reached the service, the service back, then a log-in: the choice goes
-// and is saved for the device, and nothing says it was not.
+// A first start whose choice never reached the service, the service back, then a log-in that retires the
+// device's key the choice went with: the choice goes again with the user's key and is saved for the
+// device, and nothing says it was not.
 TEST_F(DeviceKeyAppTest, AChoiceThatWaitedIsSavedByTheFirstLogInOnceTheServiceAnswersAndNothingSaysOtherwise) {
     services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
     launchPastPicture();
@@ -728,8 +729,14 @@ TEST_F(DeviceKeyAppTest, AChoiceThatWaitedIsSavedByTheFirstLogInOnceTheServiceAn
     passTime(static_cast<int>(QDVDeviceSync::kTimeoutSeconds) + 1);
     ASSERT_TRUE(saves().empty());
     services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
-    MessageBridge::reset();
-    ASSERT_TRUE(logInFromMe(homeTab(), "13800000001"));
+    // The choice, sent with the device's key the log-in's registration brings, reaches the service only
+    // after the log-in has retired that key.
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    ASSERT_NO_FATAL_FAILURE(submitLogIn("13800000001"));
+    ASSERT_TRUE(runUntil([&] { return NewShare::isLogin() && services.server->hungCount() == 1; }));
+    advance(2);
+    services.server->clearFailures();
+    services.server->releaseHung();
     EXPECT_FALSE(showsWithin(ChoiceSave::kNotSaved, 8)) << "a false failure was told";
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(NewShare::isLogin());
