@@ -254,10 +254,29 @@ void afterReplacementsInTheirTime(const std::weak_ptr<const void>& owner, std::f
 
 }  // namespace
 
-void QDVDeviceSync::whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard ready) {
+void QDVDeviceSync::whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard asked) {
     platform::assertMainThread(kDeviceSyncThread);
-    if (!ready || owner.expired()) return;
-    afterReplacementsInTheirTime(owner, [owner, ready = std::move(ready)](bool waited) {
+    if (!asked || owner.expired()) return;
+    // The reader's whole wait (a renewal under way, then a registration) is one registration's time: then
+    // the request is told the key stored, or none, once.
+    struct Wait {
+        KeyHeard heard;
+        platform::RunLoop::TaskId due = 0;
+    };
+    const auto wait = std::make_shared<Wait>();
+    wait->heard = std::move(asked);
+    const KeyHeard ready = [wait](const std::optional<std::string>& key) {
+        if (wait->due) platform::RunLoop::main().cancel(wait->due);
+        wait->due = 0;
+        if (auto heard = std::exchange(wait->heard, nullptr)) heard(key);
+    };
+    const std::uint64_t loop = backgroundState().loop;
+    wait->due = platform::RunLoop::main().schedule(kTimeoutSeconds, [owner, ready, wait, loop] {
+        wait->due = 0;
+        if (platform::RunLoop::main().serial() != loop || owner.expired()) return;
+        ready(storedKey());
+    });
+    afterReplacementsInTheirTime(owner, [owner, ready](bool waited) {
         if (auto key = storedKey()) return ready(key);
         // The registration waited for brought none in its time: the request fails.
         if (!isConnect() || waited) return ready(std::nullopt);

@@ -112,14 +112,13 @@ void NTSpecialtiesViewController::selectOne(platform::Button& button) {
 
 namespace {
 
-// What the chooser's save says once the chooser has gone: a failure, in the message overlay. The
-// choice stays on the device and goes with the next list request.
+// What the chooser's save says once the chooser has gone: a failure's words (a refusal's reason), in the
+// message overlay. The choice stays on the device and goes with the next list request.
 class ChoiceSaveWords : public SpecialtySaveDelegate {
 public:
     explicit ChoiceSaveWords(AppContext& context) : context_(context.weak_from_this()) {}
-    void setfailwithMessage(const std::string&) override {
-        if (auto context = context_.lock())
-            AlertView::sayOverTheWindow(ViewDisplay::of(*context), NTSpecialtiesViewController::kChoiceNotSaved);
+    void setfailwithMessage(const std::string& words) override {
+        if (auto context = context_.lock()) AlertView::sayOverTheWindow(ViewDisplay::of(*context), words);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/NUserDataServiceOutDelegate.h"
+#include "core/net/ChoiceSave.h"
 #include "core/net/NTDataServiceDelegate.h"
 #include "core/screens/ScreenBase.h"
 #include "library/DisciplineTiles.h"
@@ -27,9 +28,9 @@ public:
     static constexpr const char* kSaveTitle = "开始使用";
     static constexpr const char* kLoginTitle = "登录账户";
     static constexpr const char* kEmptyChoice = "请至少选择一个兴趣专科";
-    // A failed save, shown over the home page: what failed and that it is sent again (the reason
-    // alone, "请求超时。", says neither).
-    static constexpr const char* kChoiceNotSaved = "兴趣专科未保存，稍后再次发送";
+    // A failed save, shown over the home page: what failed and that it is sent again (a transport
+    // error's text, "请求超时。", says neither). A refusal says the service's reason instead.
+    static constexpr const char* kChoiceNotSaved = ChoiceSave::kNotSaved;
 
     static std::shared_ptr<NTSpecialtiesViewController> init(AppContext& context,
                                                              std::function<void()> onFinished = {});

@@ -97,6 +97,7 @@ void addTourSteps(ScreenTour& tour) {
     addMeTour(tour);
     addRefusalsTour(tour);
     addLaterStartTour(tour);
+    addChooserKeyWaitTour(tour);
 }
 
 void addFrameTour(ScreenTour& tour) {

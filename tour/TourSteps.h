@@ -88,5 +88,8 @@ void addRefusalsTour(ScreenTour& tour);
 // service has no banners, a start where the store has a newer version, the update alert of a message announcing one and
 // the page a message opens. Each restart leaves the application on the tab frame.
 void addLaterStartTour(ScreenTour& tour);
+// A new reader's first start through the chooser while the device's registration gets no answer: the home
+// page waiting, then saying why within the registration's time, then filled once the service answers.
+void addChooserKeyWaitTour(ScreenTour& tour);
 
 }  // namespace paperlark

@@ -27,6 +27,7 @@
 #include "browse/allOfJournal.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
+#include "core/net/ChoiceSave.h"
 #include "core/net/NTDataService.h"
 #include "core/screens/FormScreen.h"
 #include "core/screens/LoginFlows.h"
@@ -237,6 +238,16 @@ protected:
     bool passTimeUntil(const std::function<bool()>& condition, int seconds) {
         for (int i = 0; i < seconds && !condition(); ++i) passTime(1);
         return condition();
+    }
+    // Whether words show at some moment within seconds, looked at every quarter second (each answer
+    // that came in taken first): a short message shows for a while only.
+    bool showsWithin(const std::string& words, double seconds) {
+        for (int quarter = 0; quarter <= static_cast<int>(seconds * 4); ++quarter) {
+            runUntil([] { return platform::TransferThreads::running() == 0; });
+            if (isShowing(words)) return true;
+            advance(0.25);
+        }
+        return false;
     }
     std::vector<standin::Request> saves() const {
         return services.server->requestsFor(standin::paths::kUserNew, "SaveSpecialtyByDeviceID");
@@ -595,9 +606,11 @@ TEST_F(DeviceKeyAppTest, WhileTheRegistrationFailsItIsTriedOnceAtATimeWithGrowin
     EXPECT_EQ(mainThreadWaits, 0);
 }
 
-// A first start's choice of fields, made while the device's registration fails, waits for the device's key:
-// it is kept on the device, goes once the key came, with it, and counts as saved only when the service
-// said yes.
+// A first start's choice of fields, made while the device's registration fails, waits for the device's key
+// without holding the home page: the feed says its failure within the registration's time, the reader's
+// pull registers at once, the choice goes first with the key it brought (once, kept on the device until
+// then), the feed follows it, and the choice counts as saved only on the service's yes; a refusal says the
+// service's reason.
 TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAndIsSavedOnlyOnTheServicesYes) {
     struct Case {
         const char* name;
@@ -617,15 +630,36 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
         ASSERT_TRUE(tapText("妇产科"));
         ASSERT_TRUE(tapText("开始使用"));
         ASSERT_TRUE(app->TabBar());
-        passTime(30);
+        auto home = std::dynamic_pointer_cast<NTHomeViewController>(homeTab()->topViewController());
+        ASSERT_TRUE(home);
+        passTime(static_cast<int>(QDVDeviceSync::kTimeoutSeconds));
+        EXPECT_TRUE(findTextContaining(NTDataService::kFailureMessage) && !isShowing(pullparts::kLoadingText))
+            << "the feed does not say its failure within the registration's time\n"
+            << dumpScreen();
+        passTime(20);
         EXPECT_TRUE(saves().empty()) << "the choice went without a key";
         EXPECT_FALSE(app->appServices().settings().isSpecialtySuccess());
         EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(nullptr),
                   platform::Json::array({309}))
             << "the choice is not kept while it waits";
+        EXPECT_TRUE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
 
+        // The service answers again; the reader's pull registers at once, whatever pause the background's
+        // tries are in.
         services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
-        ASSERT_TRUE(passTimeUntil([&] { return !saves().empty(); }, 400));
+        const std::size_t before = registrations();
+        pullDownFromTop(home->leftTable(), 150);
+        advance(0.5);
+        ASSERT_TRUE(runUntil([&] { return registrations() > before; })) << "the pull asked for no registration";
+        ASSERT_TRUE(runUntil([&] { return !saves().empty(); }));
+        // A refusal says the service's reason; a save says nothing.
+        if (c.refused) {
+            EXPECT_TRUE(showsWithin("系统繁忙", 3)) << "the refusal's reason is not told";
+        } else {
+            EXPECT_FALSE(showsWithin(ChoiceSave::kNotSaved, 3));
+        }
+        ASSERT_TRUE(waitIdle());
+        advance(1);
         ASSERT_TRUE(waitIdle());
         const std::string key = storedKey();
         ASSERT_FALSE(key.empty());
@@ -633,6 +667,12 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
         EXPECT_EQ(saves()[0].param("sessionKey"), key);
         EXPECT_EQ(saves()[0].param("idArr"), "309,");
         EXPECT_EQ(app->appServices().settings().isSpecialtySuccess(), !c.refused);
+        // The feed the pull asked for went after the choice, with the same key, and fills the page.
+        const auto feeds = services.server->requestsFor(standin::paths::kLiterature, "GetLiteratureByUserOrDeviceID");
+        ASSERT_FALSE(feeds.empty());
+        EXPECT_EQ(feeds.back().param("sessionKey"), key);
+        EXPECT_FALSE(findTextContaining(NTDataService::kFailureMessage)) << dumpScreen();
+        EXPECT_GT(home->leftTable()->numberOfRowsInSection(0), 0);
         if (c.refused) {
             EXPECT_TRUE(platform::PropertyList::read(NTDataService::specialtyFilePath()))
                 << "a refused choice is not kept for the next try";
@@ -646,6 +686,65 @@ TEST_F(DeviceKeyAppTest, AFirstStartsChoiceWaitsForTheDevicesKeyGoesOnceWithItAn
         }
         EXPECT_EQ(mainThreadWaits, 0);
     }
+}
+
+// While the first start's choice is on its way with the device's key, only the feed that follows it waits
+// for its answer: the banner, the editors' picks and 大家都在看 go at once.
+TEST_F(DeviceKeyAppTest, WhileTheChoiceIsOnItsWayOnlyTheFeedWaitsForItsAnswer) {
+    launchPastPicture();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    ASSERT_TRUE(runUntil([&] { return !storedKey().empty(); })) << "the launch's registration brought no key";
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the choice did not go";
+    const auto asked = [&](const char* m) {
+        return !services.server->requestsFor(standin::paths::kLiterature, m).empty();
+    };
+    EXPECT_TRUE(runUntil([&] { return asked("GetAdpicBannerList") && asked("GetLiteratureListByElite"); }))
+        << "a list that does not follow the choice waited for it";
+    ASSERT_TRUE(tapText("大家都在看"));
+    EXPECT_TRUE(runUntil([&] { return asked("getEveryOneFocusListData"); })) << "大家都在看 waited for the choice";
+    EXPECT_FALSE(asked("GetLiteratureByUserOrDeviceID")) << "the feed went before the choice was answered";
+
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return asked("GetLiteratureByUserOrDeviceID"); }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+    EXPECT_EQ(saves().size(), 1u);
+}
+
+// A first start whose choice never reached the service, the service back, then a log-in that retires the
+// device's key the choice went with: the choice goes again with the user's key and is saved for the
+// device, and nothing says it was not.
+TEST_F(DeviceKeyAppTest, AChoiceThatWaitedIsSavedByTheFirstLogInOnceTheServiceAnswersAndNothingSaysOtherwise) {
+    services.server->setFailure(standin::paths::kUser, "DeviceRegister", standin::Failure::drop());
+    launchPastPicture();
+    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+    ASSERT_TRUE(tapText("妇产科"));
+    ASSERT_TRUE(tapText("开始使用"));
+    ASSERT_TRUE(app->TabBar());
+    passTime(static_cast<int>(QDVDeviceSync::kTimeoutSeconds) + 1);
+    ASSERT_TRUE(saves().empty());
+    services.server->clearFailure(standin::paths::kUser, "DeviceRegister");
+    // The choice, sent with the device's key the log-in's registration brings, reaches the service only
+    // after the log-in has retired that key.
+    services.server->setFailure(standin::paths::kUserNew, "SaveSpecialtyByDeviceID", standin::Failure::hang());
+    ASSERT_NO_FATAL_FAILURE(submitLogIn("13800000001"));
+    ASSERT_TRUE(runUntil([&] { return NewShare::isLogin() && services.server->hungCount() == 1; }));
+    advance(2);
+    services.server->clearFailures();
+    services.server->releaseHung();
+    EXPECT_FALSE(showsWithin(ChoiceSave::kNotSaved, 8)) << "a false failure was told";
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(NewShare::isLogin());
+    ASSERT_FALSE(saves().empty());
+    EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+    EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(storedKey())), std::vector<long long>{309})
+        << "the service did not file the choice for the device";
+    EXPECT_EQ(mainThreadWaits, 0);
 }
 
 // A banner's report on a device without a key (its registration failed after a log-out) goes without one.
@@ -835,12 +934,24 @@ public:
                                                        : standin::Failure::hang();
         services.server->setFailure(standin::paths::kUser, "DeviceRegister", failure);
     }
-    // A first start with the fields chosen, the launch's registration failing as mode says; for a held
-    // registration its time passes.
-    void launchWithoutAKey(Mode mode) {
-        ApplicationConfig::set("isSprcialty", true, true);
+    // Where the reader starts: the fields chosen and saved; a true first start through the chooser (a
+    // tile tapped, 开始使用); a later start whose first choice never reached the service.
+    enum class Start { Chosen, ThroughTheChooser, ChoiceWaiting };
+    // A start as start says, the launch's registration failing as mode says; for a held registration its
+    // time passes.
+    void launchWithoutAKey(Mode mode, Start start = Start::Chosen) {
+        if (start == Start::Chosen) ApplicationConfig::set("isSprcialty", true, true);
+        if (start == Start::ChoiceWaiting) {
+            ASSERT_TRUE(
+                platform::PropertyList::write(NTDataService::specialtyFilePath(), platform::Json::array({309})));
+        }
         failRegistrations(mode);
         launchPastPicture();
+        if (start == Start::ThroughTheChooser) {
+            ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
+            ASSERT_TRUE(tapText("妇产科"));
+            ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
+        }
         ASSERT_TRUE(app->TabBar());
         if (mode == Mode::Held)
             ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
@@ -923,6 +1034,7 @@ public:
         return std::dynamic_pointer_cast<NTHomeViewController>(homeTab()->viewControllers().front());
     }
     bool shownSaying(const std::string& words) const { return findTextContaining(words) || said(words); }
+    void runRow(const Entry& entry, Start start, Mode mode);
 };
 
 std::vector<KeyFailureTest::Entry> KeyFailureTest::entries() {
@@ -1070,16 +1182,33 @@ TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheR
         {Mode::Refusing, "DeviceRegister refusing"},
         {Mode::Held, "the registration held"},
     };
+    const std::pair<Start, const char*> starts[] = {
+        {Start::Chosen, "the fields chosen"},
+        {Start::ThroughTheChooser, "a first start through the chooser"},
+        {Start::ChoiceWaiting, "a later start whose choice still waits"},
+    };
     for (const auto& entry : entries()) {
-        for (const auto& [mode, modeName] : modes) {
-            SCOPED_TRACE(std::string(entry.name) + ", " + modeName);
+        for (const auto& [start, startName] : starts) {
+            // A copy kept is read with a key first: a device that never had one has none.
+            if (entry.visit && start != Start::Chosen) continue;
+            for (const auto& [mode, modeName] : modes) {
+                SCOPED_TRACE(std::string(entry.name) + ", " + startName + ", " + modeName);
+                ASSERT_NO_FATAL_FAILURE(runRow(entry, start, mode));
+            }
+        }
+    }
+}
+
+void KeyFailureTest::runRow(const Entry& entry, Start start, Mode mode) {
+    {
+        {
             TearDown();
             SetUp();
             MessageBridge::reset();
             if (entry.visit) {
                 ASSERT_NO_FATAL_FAILURE(launchThenLoseTheKey(mode, entry.visit));
             } else {
-                ASSERT_NO_FATAL_FAILURE(launchWithoutAKey(mode));
+                ASSERT_NO_FATAL_FAILURE(launchWithoutAKey(mode, start));
             }
             const std::size_t before = registrations();
             entry.reach(*this);
@@ -1129,6 +1258,24 @@ TEST_F(KeyFailureTest, AWaitForAKeyThatCannotBeHadEndsInTheScreensFailureAndTheR
             EXPECT_FALSE(storedKey().empty());
             EXPECT_TRUE(entry.filled(*this)) << "the screen did not fill once the key came";
             noRequestWithoutAKey();
+            if (start != Start::Chosen) {
+                // The waiting choice went once with the key that came, before any feed, and was saved.
+                ASSERT_TRUE(waitIdle());
+                ASSERT_EQ(saves().size(), 1u);
+                EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
+                EXPECT_FALSE(isShowing(ChoiceSave::kNotSaved));
+                EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(storedKey())),
+                          std::vector<long long>{309});
+                const auto log = services.server->requests();
+                const auto isFeed = [](const standin::Request& r) {
+                    return r.param("m") == "GetLiteratureByUserOrDeviceID";
+                };
+                const auto firstFeed = std::find_if(log.begin(), log.end(), isFeed);
+                const auto firstSave = std::find_if(log.begin(), log.end(), [](const standin::Request& r) {
+                    return r.param("m") == "SaveSpecialtyByDeviceID";
+                });
+                EXPECT_TRUE(firstFeed == log.end() || firstSave < firstFeed) << "a feed went before the choice";
+            }
             EXPECT_EQ(mainThreadWaits, 0);
         }
     }

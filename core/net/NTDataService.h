@@ -62,31 +62,16 @@ public:
     // wait for its registration in the background. requestCancel() silences it.
     void DataGetServiceWithParams(const platform::Json& params, const std::string& appURL,
                                   std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
-    // Saves the chosen specialty ids on the server without holding the main thread; a failed save keeps
-    // them in Documents/Sprcialty.plist for a later re-send. When the answer comes: the flag, the waiting
-    // list, then the delegate (on the main loop). It waits for the device's registration when there is no
-    // login key, and runs to its end whether or not the caller keeps this service. Nothing happens when
-    // ids is not a list.
+    // The choice of fields of medicine is ChoiceSave's; these hand it over (ChoiceSave::save, post,
+    // isUnderWay, filePath, resendWaiting, sendWaiting). The save runs to its end whether or not the
+    // caller keeps this service.
     void setPostSpecialtyWithData(const platform::Json& ids, const std::weak_ptr<SpecialtySaveDelegate>& delegate = {});
-    // The same save without waiting: the reply is read on the main loop with the same effects in the same
-    // order (the flag, the waiting list, then the delegate); without a login key it is sent once the
-    // device's registration has given one. keep is held until then. While one such save is under way
-    // (until its answer has had its effects) another is not sent; false then (and when ids is not a list).
-    // Main thread.
     static bool postSpecialtyInBackground(const platform::Json& ids,
                                           const std::weak_ptr<SpecialtySaveDelegate>& delegate = {},
                                           std::shared_ptr<void> keep = nullptr);
-    // Whether a save sent by postSpecialtyInBackground is still under way.
     static bool isSpecialtySaveUnderWay();
     static std::string specialtyFilePath();
-    // The step that re-sends a list of fields of medicine still waiting to be saved (a save that failed):
-    // online and not saved yet by context's device and settings, the list is handed to
-    // sendWaitingSpecialties (nothing when no list waits or a save is under way). Taken after the
-    // launch's first frame, when a list request starts, when the network returns and after each recorded
-    // log-in.
     static void resendWaitingSpecialties(AppContext& context);
-    // Hands the list of fields of medicine still waiting to be saved (the file a failed save left) to the
-    // specialty save, without waiting for it (none is sent while one is under way).
     static void sendWaitingSpecialties();
 
     // Stops the running request and forgets who hears it.
@@ -121,9 +106,6 @@ private:
     using Connect = std::shared_ptr<NTSyncConnection> (*)(const platform::Json&, const std::string&,
                                                           std::weak_ptr<NTSyncConnectionDelegate>);
     void sendWithSessionKey(const std::string& appURL, Connect connect);
-    // then, once the specialty save under way has had its effects (answered yes or failed), while token
-    // lives; false (and nothing kept) when no save is under way.
-    static bool afterSpecialtySave(const std::weak_ptr<int>& token, std::function<void()> then);
     // The delegate forms' start: the delegate, the caller's object and params taken over any request under
     // way; offline, the failure told and false.
     bool takeRequest(const platform::Json& params, std::weak_ptr<NTDataServiceDelegate> delegate, std::any otherDel);
@@ -133,20 +115,6 @@ private:
     void succeed(const platform::Json& reply);
     // Tells the completion, or else the delegate.
     void finish(const Outcome& outcome);
-    // What a save's answer leaves on the device: the flag, and on a failure the waiting list; the
-    // failure's message, nullopt when saved. Any thread.
-    static std::optional<std::string> recordSpecialtySave(const platform::Json& ids,
-                                                          const std::optional<platform::NetError>& error,
-                                                          const std::string& body);
-    static void tellSpecialtySave(const std::weak_ptr<SpecialtySaveDelegate>& delegate,
-                                  const std::optional<std::string>& failure);
-    // The choice kept on file until the service has saved it.
-    static void keepWaitingSpecialties(const platform::Json& ids);
-    // Sends the save with key (a usable one, else nothing goes and it counts as failed); told hears the
-    // failure, nullopt when saved, on the main loop once the answer's effects are written.
-    static std::shared_ptr<JsonRequest> sendSpecialtySave(
-        const platform::Json& ids, const std::string& key,
-        const std::function<void(const std::optional<std::string>& failure)>& told);
 
     std::weak_ptr<NTDataServiceDelegate> delegate_;
     Completion done_;

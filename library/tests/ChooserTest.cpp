@@ -164,10 +164,13 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
     const struct {
         const char* name;
         standin::Failure failure;
-        const char* words;  // the failure's own reason, when it has one
+        const char* words;  // a refusal's own reason; what failed and that it goes again otherwise
     } cases[] = {{"refused", standin::Failure::refuse("保存失败"), "保存失败"},
-                 {"dropped", standin::Failure::drop(), nullptr},
-                 {"not JSON", standin::Failure::nonJson(), nullptr}};
+                 {"refused without a reason",
+                  standin::Failure::body(R"({"resultObj":{"result":false,"reason":" "},"obj":null})"),
+                  NTSpecialtiesViewController::kChoiceNotSaved},
+                 {"dropped", standin::Failure::drop(), NTSpecialtiesViewController::kChoiceNotSaved},
+                 {"not JSON", standin::Failure::nonJson(), NTSpecialtiesViewController::kChoiceNotSaved}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         finished = 0;
@@ -178,11 +181,7 @@ TEST_F(ChooserTest, AFailedSaveSaysSoAndKeepsTheChoiceForLater) {
         tapTile("儿科");
         ASSERT_TRUE(tapText(NTSpecialtiesViewController::kSaveTitle));
         EXPECT_EQ(finished, 1) << "the chooser goes on at once";
-        // What failed and that it goes again, whatever the failure (not the bare reason).
-        EXPECT_TRUE(runUntil([&] { return isShowing(NTSpecialtiesViewController::kChoiceNotSaved); }));
-        if (c.words) {
-            EXPECT_FALSE(isShowing(c.words));
-        }
+        EXPECT_TRUE(runUntil([&] { return isShowing(c.words); })) << dumpScreen();
         ASSERT_TRUE(waitIdle());
         EXPECT_FALSE(ApplicationConfig::boolValue("isSprcialty"));
         EXPECT_EQ(platform::PropertyList::read(NTDataService::specialtyFilePath()).value_or(Json()),
