@@ -148,7 +148,10 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
     const UserMethod method = userMethod(platform::jsonText(params, "m").value_or(""));
     if (method.actsOn() && platform::RunLoop::main().isMainThread()) {
         write = ServiceWrite::begin();
-        if (method.effect == UserMethod::Effect::WayIn) write->replaces(*key);
+        if (method.effect == UserMethod::Effect::WayIn) {
+            write->isAWayIn();
+            write->replaces(*key);
+        }
         write->keep(shared_from_this());
         write->keep(iOutDelegate_.lock());
         writes_[static_cast<std::size_t>(channel)] = write;
@@ -159,7 +162,7 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
     answers.succeeded = [this, channel, params, done, write](const Json& reply) {
         auto self = shared_from_this();
         const auto readAnswer = [&] {
-            UserDataAnswer answer = read(channel, reply, params);
+            UserDataAnswer answer = read(channel, reply, params, write.get());
             answer.toldBySession = NewShare::tellsOfReply(reply, platform::jsonText(params, "sessionKey").value_or(""));
             return answer;
         };
@@ -167,6 +170,8 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         UserDataAnswer answer;
         auto listener = iOutDelegate_.lock();
         const bool left = !write->isListened();
+        // Sent for a reader who has gone: nothing is written, finished or said.
+        if (!write->isForTheReader()) return write->answered({});
         write->answered(
             [&] {
                 answer = readAnswer();
@@ -182,6 +187,7 @@ void NUserDataService::start(Channel channel, Json params, Completion done, cons
         if (!write) return deliver(done, answer);
         auto listener = iOutDelegate_.lock();
         const bool left = !write->isListened();
+        if (!write->isForTheReader()) return write->answered({});
         write->answered({}, [&] { deliver(done, answer); });
         // Nothing is known of what the service did: the reader is told so where they are.
         if (left && listener) listener->LeftRequestAnswered(params, answer);
@@ -253,10 +259,11 @@ NUserDataService::Completion NUserDataService::toDelegate(Channel channel) {
     };
 }
 
-UserDataAnswer NUserDataService::read(Channel channel, const Json& reply, const Json& params) {
+UserDataAnswer NUserDataService::read(Channel channel, const Json& reply, const Json& params,
+                                      const ServiceWrite* write) {
     switch (channel) {
         case Channel::User:
-            return readUser(reply, params);
+            return readUser(reply, params, write);
         case Channel::UserInfo: {
             // A refused query says nothing about the user: the record stays as it is.
             const Json& obj = objOf(reply);
@@ -271,7 +278,7 @@ UserDataAnswer NUserDataService::read(Channel channel, const Json& reply, const 
     return {.kind = UserDataAnswer::Kind::Accepted, .reply = reply};
 }
 
-UserDataAnswer NUserDataService::readUser(const Json& reply, const Json& params) {
+UserDataAnswer NUserDataService::readUser(const Json& reply, const Json& params, const ServiceWrite* write) {
     const Json& obj = objOf(reply);
     if (!accepted(reply)) {
         const auto tv = UserReplyRules::refused(obj);
@@ -290,6 +297,9 @@ UserDataAnswer NUserDataService::readUser(const Json& reply, const Json& params)
         return {.kind = UserDataAnswer::Kind::Failed,
                 .message = platform::Sandbox::writeFailureText(platform::Sandbox::lastWriteError()),
                 .reply = reply};
+    // A way in: the one who sent it is the reader now.
+    if (write && userMethod(platform::jsonText(params, "m").value_or("")).effect == UserMethod::Effect::WayIn)
+        write->tookOver();
     return {.kind = UserDataAnswer::Kind::Accepted, .type = tv.type, .value = tv.value, .reply = reply};
 }
 
@@ -306,7 +316,8 @@ UserDataAnswer NUserDataService::readOther(const Json& reply) {
 }
 
 bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params) {
-    const bool logIn = userMethod(platform::jsonText(params, "m").value_or("")).logsIn;
+    const UserMethod method = userMethod(platform::jsonText(params, "m").value_or(""));
+    const bool logIn = method.logsIn;
     const int type = logIn ? kLoginType : kUserDataType;
     std::optional<std::optional<std::string>> replyKey;
     if (user.is_object() && user.contains("sessionKey") && !user["sessionKey"].is_null()) {
@@ -319,8 +330,10 @@ bool NUserDataService::writeUserToFileWith(const Json& user, const Json& params)
         replyKey = UserRecord::usableKey(key);
     }
     // A reply to a request that a renewal or a log-out overtook brings back the key it was sent with,
-    // which the server no longer knows: only a log-in replaces whatever key is stored now.
-    if (!UserRecord::writeUserReply(user, replyKey, platform::jsonText(params, "sessionKey"), logIn)) return false;
+    // which the server no longer knows: only a way in replaces whatever key is stored now (the identity
+    // chosen completes the account of the key it was sent with).
+    const bool takeOver = logIn && method.effect == UserMethod::Effect::WayIn;
+    if (!UserRecord::writeUserReply(user, replyKey, platform::jsonText(params, "sessionKey"), takeOver)) return false;
     if (auto listener = iOutDelegate_.lock()) listener->UserInfoSucceedwithData(user, type);
     return true;
 }

@@ -83,7 +83,8 @@ public:
     // screen does, so it runs on as a write the screen has left (ServiceWrite): its answer is still
     // written and told to the host listener (UserInfoSucceedwithData, then LeftRequestAnswered, a failure
     // too), but its completion hears nothing. A newer request of the channel leaves the running one the
-    // same way.
+    // same way. Its answer is for the reader it was sent for (ServiceWrite::isForTheReader): once that
+    // reader has gone, nobody hears it and nothing is written.
     void requestCancel();
 
     // Writes the user record from a user object and tells the host listener; params are those of the
@@ -122,8 +123,10 @@ private:
     void start(Channel channel, platform::Json params, Completion done, const std::optional<std::string>& key);
     // The completion that hands a channel's answers to the delegate callbacks.
     Completion toDelegate(Channel channel);
-    UserDataAnswer read(Channel channel, const platform::Json& reply, const platform::Json& params);
-    UserDataAnswer readUser(const platform::Json& reply, const platform::Json& params);
+    // write: the request's, when the service acts on it.
+    UserDataAnswer read(Channel channel, const platform::Json& reply, const platform::Json& params,
+                        const ServiceWrite* write);
+    UserDataAnswer readUser(const platform::Json& reply, const platform::Json& params, const ServiceWrite* write);
     UserDataAnswer readOther(const platform::Json& reply);
     // Runs done with answer while the owner lives.
     void deliver(const Completion& done, const UserDataAnswer& answer);

@@ -52,15 +52,21 @@ void ServiceWrite::leave() {
     listened_ = false;
 }
 
+bool ServiceWrite::isForTheReader() const {
+    return wayIn_ ? Reader::mayTakeOver(ticket_) : Reader::isStill(ticket_);
+}
+
 void ServiceWrite::answered(const std::function<void()>& apply, const std::function<void()>& tell) {
     platform::assertMainThread(kServiceWriteThread);
     if (ended_) return;
     auto self = shared_from_this();
     const bool listened = listened_;
+    // A reader who has gone is told nothing, and nothing of theirs comes back on the device.
+    const bool forTheReader = isForTheReader();
     // What was kept lives until both have run: the sender's request object may be among it.
     const auto kept = end();
-    if (apply) apply();
-    if (listened && tell) tell();
+    if (forTheReader && apply) apply();
+    if (forTheReader && listened && tell) tell();
     serveKeyWaiters();
 }
 

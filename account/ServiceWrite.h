@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "account/Reader.h"
+
 namespace paperlark {
 
 // A request the service acts on: a write, a log-in, a registration, a vote, a save. Once sent, the
@@ -16,7 +18,9 @@ namespace paperlark {
 // until its answer:
 // - the screen that sent it listens while it wants; leave() stops it listening and never cancels;
 // - the answer is applied (the store or the session changes and announces it to every screen that shows
-//   it) whether or not anybody still listens, and only then told to the sender, while it listens.
+//   it) whether or not anybody still listens, and only then told to the sender, while it listens;
+// - it carries the reader it was sent for (Reader): once that reader has gone (a log-out, another log-in)
+//   its answer is neither applied nor told, whatever the service did.
 //
 //   auto write = ServiceWrite::begin();
 //   write->keep(connection);
@@ -34,7 +38,11 @@ public:
     void leave();
     bool isListened() const { return listened_ && !ended_; }
     bool isUnderWay() const { return !ended_; }
-    // The answer: apply always runs, then tell while the sender listens; the write ends.
+    // Whether its answer is still for the reader: the reader it was sent for is still the reader, or, for
+    // a way in, nobody acted after it was sent to make the reader who is one now.
+    bool isForTheReader() const;
+    // The answer: apply runs while it is for the reader, then tell while the sender listens too; the
+    // write ends.
     void answered(const std::function<void()>& apply, const std::function<void()>& tell = {});
     // The request never reached the service (it waited for a key and was replaced): nothing to apply.
     void abandon();
@@ -42,6 +50,9 @@ public:
     // A way in (a log-in, a registration, an activation) sent with key: its accepted answer brings the
     // key that takes that one's place, and the service may stop knowing the old one as soon as it acts.
     void replaces(const std::string& key);
+    // A way in: its accepted answer makes its sender the reader (tookOver), unless somebody acted later.
+    void isAWayIn() { wayIn_ = true; }
+    void tookOver() const { Reader::tookOver(ticket_); }
     bool replacesKey(const std::string& key) const { return replacedKey_ == key; }
     // done runs once no way in sent with key is under way any more (at once when none is), after what
     // their answers changed: a refusal of a key that a way in is replacing is judged by the key stored
@@ -62,6 +73,8 @@ private:
     bool ended_ = false;
     std::vector<std::shared_ptr<const void>> kept_;
     std::optional<std::string> replacedKey_;
+    Reader::Ticket ticket_ = Reader::ticket();
+    bool wayIn_ = false;
 };
 
 }  // namespace paperlark

@@ -21,6 +21,7 @@ std::shared_ptr<UserHandOver> UserHandOver::start(const std::string& userId, con
     handOver->answers_ = std::move(answers);
     // The key the device holds now gives way to the handed-over one once the service confirms it.
     handOver->write_ = ServiceWrite::begin();
+    handOver->write_->isAWayIn();
     if (const auto stored = UserRecord::usableKey(UserRecord::readKey())) handOver->write_->replaces(*stored);
     // The write holds the hand-over (and through it the check) until the answer, whoever holds the page.
     handOver->write_->keep(handOver);

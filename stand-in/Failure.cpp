@@ -5,6 +5,7 @@ namespace standin {
 std::optional<Failure::Kind> Failure::kindNamed(const std::string& name) {
     if (name == "delay") return Kind::Delay;
     if (name == "hang") return Kind::Hang;
+    if (name == "holdanswer") return Kind::HoldAnswer;
     if (name == "drop") return Kind::Drop;
     if (name == "nonjson") return Kind::NonJson;
     if (name == "500") return Kind::ServerError;

@@ -16,6 +16,7 @@ struct Failure {
         Refuse,       // answer the envelope with result false and `reason`
         Body,         // answer 200 with `reason` as the whole body (a broken or hostile reply)
         Trickle,      // answer normally, the body in eight pieces `seconds` of real time apart (a slow line)
+        HoldAnswer,   // act on the request at once, hold its answer until released (or the server stops)
     };
     Kind kind = Kind::Refuse;
     double seconds = 0;
@@ -23,6 +24,7 @@ struct Failure {
 
     static Failure delay(double seconds) { return {Kind::Delay, seconds, {}}; }
     static Failure hang() { return {Kind::Hang, 0, {}}; }
+    static Failure holdAnswer() { return {Kind::HoldAnswer, 0, {}}; }
     static Failure drop() { return {Kind::Drop, 0, {}}; }
     static Failure nonJson() { return {Kind::NonJson, 0, {}}; }
     static Failure serverError() { return {Kind::ServerError, 0, {}}; }
@@ -31,8 +33,8 @@ struct Failure {
     static Failure trickle(double seconds) { return {Kind::Trickle, seconds, {}}; }
     static constexpr int kTricklePieces = 8;
 
-    // Names used on the command line and by the control servlet: "delay", "hang", "drop", "nonjson",
-    // "500", "refuse", "body", "trickle".
+    // Names used on the command line and by the control servlet: "delay", "hang", "holdanswer", "drop",
+    // "nonjson", "500", "refuse", "body", "trickle".
     static std::optional<Kind> kindNamed(const std::string& name);
 };
 

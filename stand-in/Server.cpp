@@ -266,6 +266,12 @@ Reply Server::respond(const Request& request) {
             case Failure::Kind::Hang:
                 failures_.waitReleased();
                 break;
+            case Failure::Kind::HoldAnswer: {
+                // Done already; only the answer waits.
+                Reply reply = route(request);
+                failures_.waitReleased();
+                return reply;
+            }
             case Failure::Kind::Drop:  // needs the socket; the listener plays it
                 return Reply::text("", 500);
             case Failure::Kind::NonJson:

@@ -55,9 +55,9 @@ void sayOverTheWindow(AppContext& context, const std::string& text) {
 void completeWhereTheReaderIs(const std::shared_ptr<AppContext>& context, long long status) {
     if (!context->session().isLoggedIn() || (status != -1 && status != 0)) return;
     std::weak_ptr<AppContext> weak = context;
-    RunLoop::main().post([weak, status] {
+    RunLoop::main().post([weak, status, reader = Session::reader()] {
         auto alive = weak.lock();
-        if (!alive || !alive->session().isLoggedIn()) return;
+        if (!alive || !alive->session().isLoggedIn() || Session::reader() != reader) return;
         auto top = screenOnTop(*alive);
         if (!top) return;
         if (top->navigationController()) {
@@ -162,8 +162,9 @@ void finishLeftRequest(const std::shared_ptr<AppContext>& context, const Json& p
                                      {"isNeedBack", answer.type == "BingMobile"}});
     sayOverTheWindow(*context, UMyViewController::kWelcome);
     // An account still to complete gets its screen over wherever the reader is.
-    session.whenUserStatusKnown(context, [weak](long long status) {
-        if (auto alive = weak.lock()) completeWhereTheReaderIs(alive, status);
+    session.whenUserStatusKnown(context, [weak, reader = Session::reader()](long long status) {
+        // The status of a reader who has gone asks nothing of the one here now.
+        if (auto alive = weak.lock(); alive && Session::reader() == reader) completeWhereTheReaderIs(alive, status);
     });
 }
 

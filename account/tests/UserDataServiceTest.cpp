@@ -284,8 +284,11 @@ TEST_F(UserDataServiceTest, EachRequestAnswersItsOwnCompletionWhileTheOwnerLives
             answers.push_back(std::string(name) + " " + kind + " " + uctest::show(answer.message));
         };
     };
-    owned->RequestWithData({{"m", "LoginV2"}}, record("login"));
+    // The binding is answered before the log-in makes another reader (an answer for a reader who has
+    // gone is nobody's).
     owned->otherRequestWithData({{"m", "TieMobile2"}}, record("bind"));
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 1; }));
+    owned->RequestWithData({{"m", "LoginV2"}}, record("login"));
     ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, (std::vector<std::string>{"bind refused 验证码错误", "login accepted nil"}));

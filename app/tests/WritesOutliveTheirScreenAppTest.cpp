@@ -122,13 +122,23 @@ struct Write {
     bool othersMeanwhile = false;  // another reader's log-in is sent and greeted while it is held
 };
 
+// Who the reader is once the screen was left and before the answer comes: nobody (a log-out; a reader who
+// was nobody sees another log in and out), or another reader (a log-out first when somebody was in).
+enum class Change { None, LogOut, AnotherReader };
+
 struct Case {
     Write write;
     Way way;
+    Change change = Change::None;
+    bool actsAtOnce = false;  // the service acts when the request comes (else only when it answers)
+    const char* other = "";   // the account of the other reader
 };
 
 [[maybe_unused]] void PrintTo(const Case& c, std::ostream* out) {
     *out << c.write.name << (c.way == Way::OnShow ? "/on show" : c.way == Way::Left ? "/left" : "/reopened");
+    if (c.change != Change::None)
+        *out << (c.change == Change::LogOut ? "/logged out" : "/another reader")
+             << (c.actsAtOnce ? "/acted at once" : "/acted on answering");
 }
 
 class WritesOutliveTheirScreenAppTest : public AppScreenTest, public ::testing::WithParamInterface<Case> {
@@ -963,6 +973,86 @@ TEST_P(WritesOutliveTheirScreenAppTest, TheAnswerReachesTheDeviceWhereverTheRead
     (this->*write.agrees)(way);
 }
 
+// The same writes, the reader changing between Back and the answer: the answer is the former reader's,
+// and changes nothing for the reader on screen, nor says anything, whatever the service did and when.
+class AReaderWhoHasGoneAppTest : public WritesOutliveTheirScreenAppTest {
+protected:
+    // On the me page: 退出登录 when somebody is in.
+    void logOutOnMe() {
+        ASSERT_NO_FATAL_FAILURE(toTheMePage());
+        if (!session().isLoggedIn()) return;
+        ASSERT_TRUE(tapText("退出登录")) << dumpScreen();
+        ASSERT_TRUE(tapAlertButton("退出"));
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_FALSE(session().isLoggedIn());
+    }
+    void logInOnMe(const std::string& account) {
+        ASSERT_TRUE(tapText("登录")) << dumpScreen();
+        advance(1);
+        ASSERT_NO_FATAL_FAILURE(fillTheLogIn(account));
+        ASSERT_TRUE(tap(findLabelIn<Button>(top(), "提交")));
+        ASSERT_TRUE(settleButHeld());
+        ASSERT_NO_FATAL_FAILURE(toTheMePage());
+        ASSERT_EQ(ownerOfStoredKey(), services.accounts->find(account));
+    }
+    void changeTheReader(const Case& c) {
+        ASSERT_NO_FATAL_FAILURE(logOutOnMe());
+        ASSERT_NO_FATAL_FAILURE(logInOnMe(c.other));
+        if (c.change == Change::LogOut) {
+            ASSERT_NO_FATAL_FAILURE(logOutOnMe());
+        }
+        // What the change itself said has gone before the answer comes.
+        watch(6);
+        ASSERT_TRUE(settleButHeld());
+        counted_.clear();
+        showing_.clear();
+    }
+    void theReaderOnScreenStays(const Case& c) {
+        if (c.change == Change::LogOut) {
+            EXPECT_FALSE(session().isLoggedIn());
+            EXPECT_EQ(ownerOfStoredKey().value_or(0), 0) << "a key of a reader who has gone";
+            EXPECT_FALSE(isShowing("退出登录")) << dumpScreen();
+            return;
+        }
+        const auto other = services.accounts->find(c.other);
+        ASSERT_TRUE(other.has_value());
+        EXPECT_TRUE(session().isLoggedIn());
+        EXPECT_EQ(ownerOfStoredKey(), other) << "the former reader came back";
+        EXPECT_EQ(session().getUserID().value_or(""), std::to_string(*other));
+        const std::string name = jsonText(services.accounts->account(*other), "truename").value_or("");
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(session().getUserTrueName().value_or(""), name);
+        EXPECT_TRUE(isShowing(name)) << "the me page's header\n" << dumpScreen();
+    }
+};
+
+TEST_P(AReaderWhoHasGoneAppTest, ALateAnswerChangesNothingForTheReaderOnScreen) {
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchWhere(false));
+    ASSERT_NO_FATAL_FAILURE((this->*c.write.reach)());
+    services.server->setFailure(c.write.path, c.write.m, c.actsAtOnce ? Failure::holdAnswer() : Failure::hang());
+    ASSERT_NO_FATAL_FAILURE((this->*c.write.send)());
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() >= 1; }))
+        << "the request went out: " << sent(c.write.path, c.write.m) << "\n"
+        << dumpScreen();
+    services.server->clearFailure(c.write.path, c.write.m);
+    advance(1);
+    ASSERT_NO_FATAL_FAILURE((this->*c.write.leave)());
+    ASSERT_NO_FATAL_FAILURE(changeTheReader(c));
+    const auto onScreen = top();
+
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] {
+        watch(0.1);
+        return services.server->hungCount() == 0 && platform::TransferThreads::running() == 0;
+    }));
+    watch(3);
+    ASSERT_TRUE(settleButHeld());
+    for (const std::string text : kWatched) EXPECT_EQ(told(text), 0) << "said for a reader who has gone: " << text;
+    EXPECT_EQ(top(), onScreen) << top()->className() << "\n" << dumpScreen();
+    theReaderOnScreenStays(c);
+}
+
 using T = WritesOutliveTheirScreenAppTest;
 
 const Write kWrites[] = {
@@ -1019,6 +1109,42 @@ std::vector<Case> everyCase() {
             if (write.reopen || way == Way::Left) cases.push_back({write, way});
     return cases;
 }
+
+// The user centre's writes and ways in; the other reader is one the write does not name.
+std::vector<Case> everyChangeOfReader() {
+    constexpr const char* kDoctor = "13800000001";
+    constexpr const char* kStudent = "13800000002";
+    const std::map<std::string, const char*> others = {
+        {"IdentityForm", kDoctor},      {"StatusCheckAfterALogIn", kDoctor},
+        {"BecomingADoctor", kDoctor},   {"ProfileSave", kStudent},
+        {"ChangeOfPassword", kStudent}, {"BindingOfAPhone", kStudent},
+        {"BindingOfAnEmail", kStudent}, {"LogInOfAnAccountWithoutIdentity", kDoctor},
+        {"Registration", kDoctor},      {"ResetByPhone", kStudent},
+        {"ResetByEmail", kStudent},     {"Activation", kDoctor},
+        {"ActivationMail", kDoctor},
+    };
+    // A way in the service lets in at once retires the device key the form went with before the reader
+    // changes: that way is not yet in the table.
+    const std::set<std::string> waysIn = {"Registration", "LogInOfAnAccountWithoutIdentity", "ResetByPhone",
+                                          "Activation"};
+    std::vector<Case> cases;
+    for (const Write& write : kWrites) {
+        const auto other = others.find(write.name);
+        if (other == others.end()) continue;
+        for (Change change : {Change::LogOut, Change::AnotherReader})
+            for (bool actsAtOnce : {false, true})
+                if (!actsAtOnce || !waysIn.contains(write.name))
+                    cases.push_back({write, Way::Left, change, actsAtOnce, other->second});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, AReaderWhoHasGoneAppTest, ::testing::ValuesIn(everyChangeOfReader()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.write.name) +
+                                    (info.param.change == Change::LogOut ? "_LoggedOut" : "_AnotherReader") +
+                                    (info.param.actsAtOnce ? "_ActedAtOnce" : "_ActedOnAnswering");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, WritesOutliveTheirScreenAppTest, ::testing::ValuesIn(everyCase()),
                          [](const ::testing::TestParamInfo<Case>& info) {

@@ -9,6 +9,7 @@
 
 #include "account/NewShare.h"
 #include "account/QDVDeviceSync.h"
+#include "account/Reader.h"
 #include "account/UserRecord.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Notifications.h"
@@ -163,6 +164,7 @@ void Session::finishLogIn() {
 
 bool Session::logInWith(const platform::Json& user, const std::string& key) {
     if (!UserRecord::writeUserWithKey(user, key)) return false;
+    Reader::changed();
     finishLogIn();
     return true;
 }
@@ -170,6 +172,8 @@ bool Session::logInWith(const platform::Json& user, const std::string& key) {
 void Session::finishLogOut(const std::function<void()>& loggedOut) {
     platform::assertMainThread("the change of who is logged in");
     announced_ = "";
+    // What was sent for the former reader changes nothing once answered.
+    Reader::changed();
     // Announced as soon as the record says logged out, so that no screen shows the user a moment longer;
     // the fresh device key comes in the background, and whoever asks for something meanwhile waits for
     // it (whenSessionKeyReady).
@@ -209,6 +213,10 @@ void Session::takeOverOlderLogin() {
         if (key && key->size() >= kMinTakeOverKeyLength) userCentreAdoptKey(*key);
         ApplicationConfig::set("sessionKey", nullptr, false);
     }
+}
+
+std::uint64_t Session::reader() {
+    return Reader::now();
 }
 
 std::string Session::loggedInUserID() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     // - finishLogOut: the user is gone (the reader's log-out, a key the service no longer knows):
     //   logout(), then, at once, loggedOut hears it and the change is announced; the device's
     //   registration for a fresh key goes on in the background, and what needs the key waits for it.
+    // Every change of who is logged in makes a new reader (a log-out, a key found dead, any log-in): an
+    // answer heard for the reader it was asked for, while reader() is still what it was, is still theirs.
+    static std::uint64_t reader();
     void finishLogIn();
     bool logInWith(const platform::Json& user, const std::string& key);
     void finishLogOut(const std::function<void()>& loggedOut = {});

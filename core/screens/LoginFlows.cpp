@@ -89,7 +89,8 @@ namespace {
 // Asks a question of the account for screen: the answer at once when the device has it, else with the
 // screen waiting (its overlay, and no second question). An answer that comes once the screen was left or
 // the user logged out is dropped, or, when the question finishes something the service already did (a
-// log-in), handed to left with the screen's context, for the reader wherever they are now.
+// log-in), handed to left with the screen's context, for the reader wherever they are now, while the
+// reader it was asked for is still the reader.
 void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
                           void (Session::*ask)(const std::weak_ptr<const void>&, std::function<void(long long)>),
                           std::function<void(const std::shared_ptr<ScreenBase>&, long long)> answer,
@@ -98,25 +99,29 @@ void askWithScreenWaiting(const std::shared_ptr<ScreenBase>& screen,
     std::weak_ptr<ScreenBase> weak = screen;
     std::weak_ptr<AppContext> weakContext = screen->context();
     auto answered = std::make_shared<bool>(false);
-    const auto whenLeft = [weakContext, left](long long value) {
+    // The answer is about the reader now: once another has come (or nobody), it is nobody's.
+    const auto reader = Session::reader();
+    const auto whenLeft = [weakContext, left, reader](long long value) {
         auto context = weakContext.lock();
-        if (left && context && context->session().isLoggedIn()) left(context, value);
+        if (left && context && context->session().isLoggedIn() && Session::reader() == reader) left(context, value);
     };
     // A question whose answer outlives the screen is the context's: it is heard after the screen went.
     std::weak_ptr<const void> owner = left ? std::weak_ptr<const void>(weakContext) : std::weak_ptr<const void>(weak);
-    (screen->context()->session().*ask)(owner, [weak, answer = std::move(answer), answered, whenLeft](long long value) {
-        *answered = true;
-        auto page = weak.lock();
-        if (!page) return whenLeft(value);
-        if (checkingScreens().remove(page)) {
-            page->hideWaitView();
-            // Left meanwhile (Back, another tab) or logged out: the tap's effect is dropped.
-            const auto view = page->isViewLoaded() ? page->view() : nullptr;
-            if (page->isLeaving() || !view || !view->window() || !page->context()->session().isLoggedIn())
-                return whenLeft(value);
-        }
-        answer(page, value);
-    });
+    (screen->context()->session().*ask)(
+        owner, [weak, answer = std::move(answer), answered, whenLeft, reader](long long value) {
+            *answered = true;
+            auto page = weak.lock();
+            if (!page) return whenLeft(value);
+            if (checkingScreens().remove(page)) {
+                page->hideWaitView();
+                // Left meanwhile (Back, another tab) or logged out: the tap's effect is dropped.
+                const auto view = page->isViewLoaded() ? page->view() : nullptr;
+                if (page->isLeaving() || !view || !view->window() || !page->context()->session().isLoggedIn() ||
+                    Session::reader() != reader)
+                    return whenLeft(value);
+            }
+            answer(page, value);
+        });
     if (*answered) return;
     checkingScreens().add(screen);
     screen->showWaitViewWith(LoginFlows::kCheckingAccount);

@@ -2,6 +2,7 @@
 
 #include "stand-in/servlets/ControlServlet.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -90,6 +91,24 @@ TEST_F(StandinTest, HangHoldsUntilReleased) {
     EXPECT_EQ(server->hungCount(), 0);
 }
 
+TEST_F(StandinTest, AHeldAnswerIsOfARequestActedOnAtOnce) {
+    std::atomic<int> acted = 0;
+    server->replace(literature, "GetLiteratureByUserOrDeviceID", [&acted](const Request&) {
+        ++acted;
+        return Reply::text("{\"resultObj\":{\"result\":true}}", 200, "application/json;charset=UTF-8");
+    });
+    server->setFailure(literature, "GetLiteratureByUserOrDeviceID", Failure::holdAnswer());
+    nlohmann::json reply;
+    std::thread caller([&] { reply = parsed(post(literature, kList)); });
+    ASSERT_TRUE(waitForHung(*server, 1));
+    EXPECT_EQ(acted, 1);
+    EXPECT_TRUE(reply.is_null());
+    server->releaseHung();
+    caller.join();
+    EXPECT_EQ(reply["resultObj"]["result"], true);
+    EXPECT_EQ(acted, 1);
+}
+
 TEST_F(StandinTest, StopLetsHungAndDelayedRequestsGo) {
     server->setFailure(literature, "GetLiteratureByUserOrDeviceID", Failure::hang());
     server->setFailure(literature, "DownloadPDF", Failure::delay(3600));
@@ -135,6 +154,7 @@ TEST(ControlSpec, ParsesCommandLineFailures) {
         {"/files/a.pdf=drop", true, "/files/a.pdf", "", Failure::Kind::Drop, 0, ""},
         {"/S=500", true, "/S", "", Failure::Kind::ServerError, 0, ""},
         {"/S#M=hang", true, "/S", "M", Failure::Kind::Hang, 0, ""},
+        {"/S#M=holdanswer", true, "/S", "M", Failure::Kind::HoldAnswer, 0, ""},
         {"/S#M=nonjson", true, "/S", "M", Failure::Kind::NonJson, 0, ""},
         {"/S#M=delay", false, "", "", {}, 0, ""},
         {"/S#M=delay:-1", false, "", "", {}, 0, ""},
