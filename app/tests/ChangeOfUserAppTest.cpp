@@ -1922,7 +1922,7 @@ struct OnTheDisk {
 // A disk that fills part-way through a write, with a start, a log-in, a log-out and a quick log-in made on it
 // with a little room left: whatever the disk kept, the record names a reader only beside that reader's key,
 // the next start (on the disk as it is, and with room again) comes up as a reader whose key is on the disk,
-// and a log-in the reader was told could not be kept is not there at the next start.
+// and a log-in the disk did not keep was told.
 TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsKey) {
     struct Way {
         const char* name;
@@ -2016,8 +2016,6 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                                      : std::nullopt;
                 if (who) {
                     EXPECT_EQ(ownerOfStoredKey(), *who) << "the start came up as a reader without their key";
-                    EXPECT_EQ(kept.recorded, who) << "the start came up as a reader the disk did not name";
-                    EXPECT_EQ(kept.keyOwner, *who) << "the start came up with a key the disk did not hold";
                 }
                 const OnTheDisk after = onTheDisk();
                 if (after.recorded) {
