@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "account/BackupExclusion.h"
 #include "account/ProtectedKeys.h"
+#include "platform/foundation/CacheFiles.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -66,6 +68,8 @@ struct Unwritten {
 std::mutex unwrittenMutex;
 std::optional<Unwritten> unwritten;
 std::atomic<std::uint64_t> recordWrites{0};
+// Why the key file was last lost (an errno value): a log-in kept in memory since is told with it.
+std::atomic<int> lastKeyLoss{ENOSPC};
 
 std::optional<Json> unwrittenRecord(const std::string& path) {
     std::lock_guard lock(unwrittenMutex);
@@ -92,14 +96,27 @@ Json recordOnDisk(const std::string& path) {
 
 // The disk no longer keeps what the visit holds of who is logged in. The disk must not name a user beside a
 // key that is not theirs (a later start would come up as them with another's key, or one the service has
-// retired): a record on the disk that names one is removed, which needs no room, and the visit goes on with
-// the record in memory. Runs on the thread that saw the failure (the writer's, for a queued write): it never
-// takes UserRecord::lock().
+// retired): a record on the disk that names one is removed, which needs no room, and so is a write of one still
+// queued for the disk writer; the visit goes on with the record in memory. Runs on the thread that saw the
+// failure (the writer's, for a queued write): it never takes UserRecord::lock().
 // True when it removed one.
 bool forgetLoggedInUserOnDisk(const std::string& path, int error, const std::optional<Json>& visitRecord) {
     if (platform::Sandbox::isStorageReadOnly(error)) return false;
+    bool removed = false;
+    if (const auto queued = platform::CacheFiles::pending(path)) {
+        const auto record = platform::PropertyList::parse(*queued);
+        if (record && loggedInUser(*record)) {
+            {
+                std::lock_guard lock(unwrittenMutex);
+                if (!unwritten || unwritten->path != path)
+                    unwritten = Unwritten{path, visitRecord.value_or(*record), recordWrites.load()};
+            }
+            platform::CacheFiles::forget(path);
+            removed = true;
+        }
+    }
     const Json onDisk = recordOnDisk(path);
-    if (!loggedInUser(onDisk)) return false;
+    if (!loggedInUser(onDisk)) return removed;
     {
         std::lock_guard lock(unwrittenMutex);
         if (!unwritten || unwritten->path != path)
@@ -107,6 +124,13 @@ bool forgetLoggedInUserOnDisk(const std::string& path, int error, const std::opt
     }
     ::unlink(path.c_str());
     return true;
+}
+
+// Whether the disk holds a login key, or has one queued for it: the only key a record on the disk may name
+// a user beside. A store whose file the disk refused holds its items in memory only.
+bool keyKeptOnDisk() {
+    auto& store = platform::CredentialStore::shared();
+    return !store.hasUnwrittenItems() && UserRecord::usableKey(ProtectedKeys::get(ProtectedKeys::kSessionKey));
 }
 
 Json readThroughCopy(const std::string& path) {
@@ -165,6 +189,19 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     const auto after = loggedInUser(written);
     const bool logsInAnother = after && after != before;
     const std::uint64_t write = ++recordWrites;
+    // A record that names a user goes to the disk only beside a key there: without one it is kept for the
+    // visit, and the disk names nobody. A log-in kept so lasts only as long as the visit: the reader is told
+    // (the loss of a key the same user had was told when the disk refused it).
+    if (after && !keyKeptOnDisk()) {
+        {
+            std::lock_guard lock(unwrittenMutex);
+            unwritten = Unwritten{file, written, write};
+        }
+        forgetLoggedInUserOnDisk(file, 0, written);
+        recordCopy().reset();
+        if (before != after) platform::StorageFailure::reportLoss(lastKeyLoss.load());
+        return true;
+    }
     // A write the disk refuses leaves the record as changed in memory: the visit goes on with what the
     // service was told and answered. A change of who is logged in that the disk refuses leaves the disk
     // naming nobody: the former user's record goes, and so does the key file, which may hold the new user's
@@ -214,11 +251,17 @@ std::optional<std::string> UserRecord::Held::readKey() {
 }
 
 bool UserRecord::Held::saveKey(const std::optional<std::string>& key, bool logIn) {
-    // The disk keeps no key for the user the record on it names: the record goes too.
-    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key, logIn, [file = path()](int error) {
-        // The user's log-in ends with the visit: the reader is told.
-        if (forgetLoggedInUserOnDisk(file, error, std::nullopt)) platform::StorageFailure::reportLoss(error);
-    });
+    // A key the disk refuses takes the record on it along (ProtectedKeys).
+    return ProtectedKeys::set(ProtectedKeys::kSessionKey, key, logIn);
+}
+
+bool UserRecord::keyFileLost(int error) {
+    lastKeyLoss.store(error);
+    // The disk keeps no key for the user the record on it names: the record goes too, and the user's log-in
+    // ends with the visit: the reader is told.
+    if (!forgetLoggedInUserOnDisk(path(), error, std::nullopt)) return false;
+    platform::StorageFailure::reportLoss(error);
+    return true;
 }
 
 std::string UserRecord::path() {
@@ -245,6 +288,16 @@ void UserRecord::updateLater(const std::function<void(Json&)>& change) {
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
     change(record);
+    // A record that names a user without a key on the disk stays in memory, as update keeps it.
+    if (loggedInUser(platform::PropertyList::withoutNulls(record)) && !keyKeptOnDisk()) {
+        {
+            std::lock_guard lock(unwrittenMutex);
+            unwritten = Unwritten{file, platform::PropertyList::withoutNulls(record), ++recordWrites};
+        }
+        forgetLoggedInUserOnDisk(file, 0, std::nullopt);
+        recordCopy().reset();
+        return;
+    }
     auto xml = platform::PropertyList::toXml(platform::PropertyList::withoutNulls(record));
     if (!xml) return;
     // Marked as the file written before it takes the old file's place, as update does.

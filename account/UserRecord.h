@@ -45,7 +45,9 @@ public:
     // be written (full or read-only storage); the change is then kept in memory for the visit, as the
     // credential store keeps its items (unless it logs a user in and was refused at once: that log-in
     // fails), and a change of who is logged in leaves the disk naming nobody (neither the former user's
-    // record nor a key is left on it).
+    // record nor a key is left on it). A record that names a user is written only while the disk holds a
+    // login key (or has one queued); without one it is kept in memory for the visit (true; a log-in kept so
+    // is told), and the disk names nobody.
     static bool update(const std::function<void(platform::Json& record)>& change);
     // The same for a change whose writing nobody waits for: the write goes to the writer thread (as
     // durable, and excluded from backup once written); reads meanwhile give the record changed. A
@@ -89,6 +91,11 @@ public:
     static bool replaceKey(const std::optional<std::string>& sentWith, const std::optional<std::string>& key);
     // The key when it can be sent: not empty and not "(null)".
     static std::optional<std::string> usableKey(const std::optional<std::string>& key);
+
+    // The key file is gone from the disk (a write of it the disk refused): a record on the disk that names a
+    // user goes too (kept in memory for the visit), and so does a write of one still queued; the reader is
+    // told. Runs on the thread that saw the failure; never takes lock(). True when a record went.
+    static bool keyFileLost(int error);
 
     static std::mutex& lock();
     // Tests: a new process's state (a record the disk refused, kept in memory, is gone).

@@ -48,6 +48,8 @@ TEST_F(NewShareTest, NullTextCountsAsAbsent) {
 }
 
 TEST_F(NewShareTest, WritersKeepOtherKeysAndMarkTheFile) {
+    // A record that says logged in is written beside a login key.
+    NewShare::saveSessionKey("a-login-key");
     NewShare::setUserName("13800000001");
     EXPECT_EQ(record(), (Json{{"UserName", "13800000001"}}));
     EXPECT_TRUE(isExcludedFromBackup(UserRecord::path()));
@@ -96,6 +98,7 @@ TEST_F(NewShareTest, TheRecordIsMarkedBeforeItTakesItsPlace) {
 // read meanwhile (the record, a later change of it) sees it, and once written the file holds it, still
 // owner-only and excluded from backup.
 TEST_F(NewShareTest, TheStartTimeIsWrittenByTheWriterAndReadMeanwhileFromMemory) {
+    NewShare::saveSessionKey("a-login-key");
     NewShare::setUserName("13800000001");
     auto onDisk = [] {
         std::ifstream in(UserRecord::path(), std::ios::binary);

@@ -44,6 +44,7 @@
 #include "library/SetFavoriteViewController.h"
 #include "library/SetKeywordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -170,8 +171,8 @@ public:
     }
     // A later start logged in as user with key.
     void loggedInBefore(long long user, const std::string& key) {
-        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(user)));
         NewShare::saveSessionKey(key);
+        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(user)));
     }
 
     // --- Reading what is drawn.
@@ -1931,6 +1932,120 @@ TEST_F(ChangeOfUserAppTest, AChangeOfReaderOnAFullDiskGoesOnInTheVisitAndTheNext
 
             ASSERT_NO_FATAL_FAILURE(startAgain(room));
             expectAStartAsNobodyWithAFreshDeviceKey();
+        }
+    }
+}
+
+// Who the files on the disk say is logged in: the record's user (none when it names nobody) and the owner of
+// the login key the key file holds (0 when it holds none, or one the service does not know).
+struct OnTheDisk {
+    std::optional<long long> recorded;
+    long long keyOwner = 0;
+};
+
+// A disk that fills part-way through a write, with a start, a log-in, a log-out and a quick log-in made on it
+// with a little room left: whatever the disk kept, the record names a reader only beside that reader's key,
+// the next start (on the disk as it is, and with room again) comes up as a reader whose key is on the disk,
+// and a log-in the disk did not keep was told.
+TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsKey) {
+    struct Way {
+        const char* name;
+        std::function<void()> before;  // with room
+        std::function<void()> make;    // with the room given
+        bool logsIn;                   // a log-in of the doctor
+    };
+    const auto launch = [this] { ASSERT_NO_FATAL_FAILURE(launchOnTheTabs()); };
+    const std::vector<Way> ways = {
+        {"a start logged in, the quick log-in's account on offer",
+         [this] {
+             services.accounts->offerSingleSignOn(UserAccounts::kStudentId);
+             ApplicationConfig::set("isSprcialty", true, true);
+             loggedInBefore(UserAccounts::kDoctorId, services.accounts->issueKey(UserAccounts::kDoctorId));
+         },
+         launch, false},
+        {"a log-in on the me page",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+             ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+         },
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(logInOnTheScreen("13800000001"));
+             ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+         },
+         true},
+        {"a log-out on the me page",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+             ASSERT_NO_FATAL_FAILURE(logInFromMePage("13800000002"));
+         },
+         [this] { ASSERT_NO_FATAL_FAILURE(logOutFromMePage()); }, false},
+        {"a quick log-in",
+         [this] {
+             services.accounts->offerSingleSignOn(UserAccounts::kDoctorId);
+             ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+             ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+             ASSERT_TRUE(topAs<SSOLoginViewController>()) << top()->className();
+         },
+         [this] {
+             ASSERT_TRUE(tap(findLabelIn<Button>(top(), "快速登录")));
+             advance(1);
+             ASSERT_TRUE(settleButHeld());
+             ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+         },
+         true},
+    };
+    const auto onTheDisk = [this] {
+        CacheFiles::settleForTesting();
+        OnTheDisk found;
+        const Json record = PropertyList::read(UserRecord::path()).value_or(Json::object());
+        if (record.is_object() && jsonIntValue(record.value("isLogin", Json(0))) == 1)
+            found.recorded = std::stoll(jsonTextValue(record.value("userID", Json("0"))).value_or("0"));
+        const Json keys = PropertyList::read(CredentialStore::shared().path()).value_or(Json::object());
+        if (keys.is_object() && keys.contains("usercenter") && keys["usercenter"].is_object())
+            found.keyOwner =
+                services.accounts->userOf(jsonText(keys["usercenter"], "sessionKey").value_or("")).value_or(0);
+        return found;
+    };
+    // The room left for the way, in bytes: none, a part of the key file, a part of the record, and more.
+    for (const auto& way : ways) {
+        for (const std::uint64_t room : {0, 800, 1600, 2400, 3200}) {
+            for (const bool roomAgain : {false, true}) {
+                SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(room) + " bytes free" +
+                             (roomAgain ? "; the next start with room" : "; the next start on the disk as it is"));
+                TearDown();
+                SetUp();
+                way.before();
+                ASSERT_FALSE(HasFatalFailure());
+                MessageBridge::reset();
+                Sandbox::setCapacityForTesting(Sandbox::bytesInUseForTesting() + room);
+                way.make();
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_TRUE(settleButHeld());
+                advance(2);
+                // The message is every refused write's: a log-in that was not kept is one the disk does not
+                // name, and the next start is never its reader.
+                const bool toldNotKept = said(Sandbox::kNoSpaceText);
+                const OnTheDisk kept = onTheDisk();
+                if (kept.recorded) {
+                    EXPECT_EQ(kept.keyOwner, *kept.recorded) << "the record's user without their key";
+                }
+                if (way.logsIn && kept.recorded != UserAccounts::kDoctorId) {
+                    EXPECT_TRUE(toldNotKept) << "a log-in not kept, and not told";
+                }
+
+                if (roomAgain) Sandbox::setCapacityForTesting(std::nullopt);
+                ASSERT_NO_FATAL_FAILURE(startAgain(false));
+                const auto who = session().isLoggedIn()
+                                     ? std::optional<long long>(std::stoll(session().getUserID().value_or("0")))
+                                     : std::nullopt;
+                if (who) {
+                    EXPECT_EQ(ownerOfStoredKey(), *who) << "the start came up as a reader without their key";
+                }
+                const OnTheDisk after = onTheDisk();
+                if (after.recorded) {
+                    EXPECT_EQ(after.keyOwner, *after.recorded) << "after the next start";
+                }
+            }
         }
     }
 }

@@ -176,8 +176,8 @@ protected:
     // Launches logged in as the doctor with key; the renewal is held until the refresh of the user's data
     // is seen waiting for the key it brings, then answered.
     void launchLoggedInWithTheRenewalHeld(const std::string& key, bool keyLives = true) {
-        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
         NewShare::saveSessionKey(key);
+        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
         holdRegistrations();
         launchPastPicture();
         ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
@@ -546,8 +546,8 @@ TEST_F(DeviceKeyAppTest, EveryUserCentreRequestOnAFirstStartWaitsForTheOneRegist
 
 TEST_F(DeviceKeyAppTest, ALoggedInLaunchAsksForTheFavouritesWithTheRenewedKey) {
     const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
-    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
     NewShare::saveSessionKey(key);
+    ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
     // The favourites are read by the service only after the renewal has replaced the key.
     HeldRequests favourites(*services.server, standin::paths::kLiterature, "GetLiteratureListByUserFav");
     holdRegistrations();

@@ -191,9 +191,9 @@ TEST_F(LifeCycleTest, ALoggedInLaunchKeepsTheStoredLoginAndAsksWithTheUsersKey) 
     // A user the service knows, logged in on this device: the user centre's record and key store.
     Session::install(nullptr);
     const std::string key = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
+    NewShare::saveSessionKey(key);
     ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(standin::UserAccounts::kDoctorId)));
     NewShare::setLogin();
-    NewShare::saveSessionKey(key);
     ASSERT_TRUE(session().isLoggedIn());
     launch();
     auto sentWith = [&](const char* m) {

@@ -28,6 +28,9 @@ std::string rootPath;
 std::atomic<bool> failBeforeRename{false};
 std::atomic<bool> stopAfterRename{false};
 std::atomic<int> failingWrites{0};  // an errno every write fails with (tests), 0 for none
+// The bytes the sandbox's file system holds (tests), negative for no bound; writes that meet it share one lock.
+std::atomic<long long> capacity{-1};
+std::mutex capacityMutex;
 thread_local int lastFailure = 0;
 std::atomic<std::uint64_t> mainThreadFlushes{0};
 // The main loop (its serial) whose thread may no longer flush: the one that has drawn its first frame.
@@ -100,6 +103,35 @@ bool writeAll(int fd, const std::string& data) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// What the files under the root take, as the file system counts it for the test's bound: what is there now,
+// not what is queued.
+std::uint64_t bytesUnderRoot() {
+    std::error_code ec;
+    std::uint64_t total = 0;
+    fs::recursive_directory_iterator it(Sandbox::root(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        const auto size = it->file_size(sizeError);
+        if (!sizeError) total += size;
+    }
+    return total;
+}
+
+// writeAll on a file system that may fill: what fits is written, and the rest fails as a full disk does.
+bool writeWithinCapacity(int fd, const std::string& data) {
+    if (capacity.load() < 0) return writeAll(fd, data);
+    std::lock_guard lock(capacityMutex);
+    const auto bound = capacity.load();
+    if (bound < 0) return writeAll(fd, data);
+    const std::uint64_t used = bytesUnderRoot();
+    const std::uint64_t room = used >= static_cast<std::uint64_t>(bound) ? 0 : bound - used;
+    if (data.size() <= room) return writeAll(fd, data);
+    if (!writeAll(fd, data.substr(0, room))) return false;
+    errno = ENOSPC;
+    return false;
 }
 
 }  // namespace
@@ -290,7 +322,7 @@ bool Sandbox::writeFileAtomic(const std::string& path, const std::string& data, 
     int fd = openTemporaryBeside(path, temp);
     if (fd < 0) return failedWith(errno);
     int error = 0;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && flush(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && writeWithinCapacity(fd, data) && flush(fd) == 0;
     if (!ok) error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -354,6 +386,16 @@ void Sandbox::setFailingWritesForTesting(int error) {
     // What was queued before the storage fails is written first.
     CacheFiles::settleForTesting();
     failingWrites.store(error);
+}
+
+void Sandbox::setCapacityForTesting(std::optional<std::uint64_t> bytes) {
+    CacheFiles::settleForTesting();
+    capacity.store(bytes ? static_cast<long long>(*bytes) : -1);
+}
+
+std::uint64_t Sandbox::bytesInUseForTesting() {
+    CacheFiles::settleForTesting();
+    return bytesUnderRoot();
 }
 
 void Sandbox::setFailBeforeRenameForTesting(bool fail) {

@@ -87,6 +87,12 @@ public:
     // Tests: (once the writes queued before are written) every writeFileAtomic fails with this errno (ENOSPC for a full
     // disk, EROFS for a read-only one), 0 to write again. Stands in for a full or read-only file system.
     static void setFailingWritesForTesting(int error);
+    // Tests: (once the writes queued before are written) the files under the root take at most this many
+    // bytes, none for no bound. writeFileAtomic writes what still fits of its data and then fails with ENOSPC,
+    // as a small file system that fills part-way through a write does; a file removed gives its room back.
+    static void setCapacityForTesting(std::optional<std::uint64_t> bytes);
+    // Tests: what the files under the root take now (once the writes queued before are written).
+    static std::uint64_t bytesInUseForTesting();
 };
 
 }  // namespace platform

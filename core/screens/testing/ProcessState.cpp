@@ -21,6 +21,7 @@ void resetProcessState() {
     // The database holders keep the paths of the sandbox they were opened in.
     UBaseDao::resetForTesting();
     platform::Sandbox::setFailingWritesForTesting(0);
+    platform::Sandbox::setCapacityForTesting(std::nullopt);
     platform::Database::setFailingWritesForTesting(0);
     platform::StorageFailure::setListener(nullptr);
 }

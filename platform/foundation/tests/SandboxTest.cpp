@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cerrno>
 #include <set>
 #include <string>
 #include <thread>
@@ -124,6 +125,32 @@ TEST(SandboxFiles, WriteReadSizesAndRemove) {
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));
     EXPECT_FALSE(Sandbox::fileExists(folder));
     EXPECT_TRUE(Sandbox::removePath(Sandbox::caches() + "/pictures"));  // already gone is fine
+}
+
+// A file system that fills part-way through a write: the write fails as a full disk, its partial file goes,
+// the old file keeps its content, and a file removed gives its room to the next write.
+TEST(SandboxFiles, ASmallFileSystemFillsPartWayThroughAWriteAndARemovalFreesRoom) {
+    TempSandbox sandbox;
+    const std::string kept = Sandbox::documents() + "/kept";
+    const std::string other = Sandbox::documents() + "/other";
+    ASSERT_TRUE(Sandbox::writeFileAtomic(kept, std::string(100, 'a')));
+    ASSERT_TRUE(Sandbox::writeFileAtomic(other, std::string(50, 'b')));
+    Sandbox::setCapacityForTesting(Sandbox::bytesInUseForTesting() + 60);
+
+    EXPECT_FALSE(Sandbox::writeFileAtomic(kept, std::string(80, 'c'))) << "80 bytes in 60";
+    EXPECT_EQ(Sandbox::lastWriteError(), ENOSPC);
+    EXPECT_EQ(Sandbox::readFile(kept), std::string(100, 'a'));
+    EXPECT_EQ(Sandbox::bytesInUseForTesting(), 150u) << "the cut-off file stays behind";
+
+    EXPECT_TRUE(Sandbox::writeFileAtomic(kept, std::string(60, 'd'))) << "60 bytes in 60";
+    // 100 bytes free now: the old file goes only once the new one is whole.
+    EXPECT_FALSE(Sandbox::writeFileAtomic(kept, std::string(120, 'e')));
+    ASSERT_TRUE(Sandbox::removePath(other));
+    EXPECT_TRUE(Sandbox::writeFileAtomic(kept, std::string(120, 'f'))) << "the room the removal freed";
+    EXPECT_EQ(Sandbox::readFile(kept), std::string(120, 'f'));
+
+    Sandbox::setCapacityForTesting(std::nullopt);
+    EXPECT_TRUE(Sandbox::writeFileAtomic(kept, std::string(1000, 'g')));
 }
 
 // Once the first frame is drawn the main thread never flushes to the disk: its durable writes go to the
