@@ -215,6 +215,15 @@ void UserAccounts::setChosenOnDevice(unsigned long long device, std::vector<long
     saveLocked();
 }
 
+void UserAccounts::retireUserKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second == 0) return;
+    keys_.erase(it);
+    devices_.erase(key);
+    saveLocked();
+}
+
 bool UserAccounts::knows(const std::string& key) const {
     return userOf(key).has_value();
 }
