@@ -244,6 +244,12 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             fieldOf(journal), cases, [&](const std::string& title) { return titles.count(title) > 0; });
         const std::string title = SampleText::chineseTitle(subject);
         titles.insert(title);
+        const std::string journalSpecialty = journal["specialtyID"];
+        std::string specialty = journalSpecialty;
+        if (specialty.empty())
+            for (const auto& named : catalog->specialties_)
+                if (named["itemName"] == SampleText::specialtyOf(subject)) specialty = named["itemID"];
+        catalog->articleSpecialties_[id(itemId)] = specialty;
         const std::string englishTitle = SampleText::englishTitle(subject);
         const std::string authors = text.authors();
         const bool hasEnglish = descriptionType != 2 && descriptionType != 0;
@@ -316,6 +322,11 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                                      {"picUrl", file(SampleMedia::bannerPicturePath(i + 1))}});
     }
     return catalog;
+}
+
+std::string Catalog::specialtyOfArticle(const std::string& itemId) const {
+    const auto found = articleSpecialties_.find(itemId);
+    return found == articleSpecialties_.end() ? std::string() : found->second;
 }
 
 nlohmann::json Catalog::attachment(const std::string& attachId) const {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     const nlohmann::json& banners() const { return banners_; }
     const nlohmann::json& specialties() const { return specialties_; }
 
+    // The specialty id whose readers the article with that itemID is for ("" for none): its journal's,
+    // or for an article of the general journal the field of its subject, when one treats it.
+    std::string specialtyOfArticle(const std::string& itemId) const;
+
     // The attachment dictionary with that id, or null.
     nlohmann::json attachment(const std::string& attachId) const;
 
@@ -64,6 +69,7 @@ private:
     nlohmann::json collections_ = nlohmann::json::array();
     nlohmann::json banners_ = nlohmann::json::array();
     nlohmann::json specialties_ = nlohmann::json::array();
+    std::map<std::string, std::string> articleSpecialties_;  // article itemID -> specialty itemID
 };
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 #include "stand-in/SampleText.h"
 
 #include <cstdio>
+#include <map>
 
 namespace standin {
 namespace {
@@ -31,10 +32,10 @@ const std::vector<Field>& fieldTable() {
            {{"低蛋白饮食干预", "a low-protein diet"},
             {"SGLT2抑制剂治疗", "SGLT2 inhibitor therapy"},
             {"多学科协作管理", "multidisciplinary management"}}},
-          {{"系统性红斑狼疮", "systemic lupus erythematosus"},
-           {{"羟氯喹治疗", "hydroxychloroquine"},
-            {"生物制剂治疗", "biologic therapy"},
-            {"规范化随访管理", "structured follow-up"}}},
+          {{"抑郁症", "depression"},
+           {{"认知行为治疗", "cognitive behavioural therapy"},
+            {"重复经颅磁刺激", "repetitive transcranial magnetic stimulation"},
+            {"运动疗法", "exercise therapy"}}},
           {{"痛风", "gout"},
            {{"降尿酸治疗", "urate-lowering therapy"},
             {"生活方式干预", "lifestyle intervention"},
@@ -424,6 +425,15 @@ const std::vector<std::string>& SampleText::fields() {
         return out;
     }();
     return names;
+}
+
+std::string SampleText::specialtyOf(const Subject& subject) {
+    const std::string& specialty = fields()[subject.field < fields().size() ? subject.field : 0];
+    if (!specialty.empty()) return specialty;
+    // The general journal's subjects that a field of its own also writes about.
+    static const std::map<std::string, std::string> owners = {{"慢性肾脏病", "肾内科"}, {"抑郁症", "精神科"}};
+    const auto owner = owners.find(diseaseName(subject));
+    return owner == owners.end() ? std::string() : owner->second;
 }
 
 const std::string& SampleText::diseaseName(const Subject& subject) {

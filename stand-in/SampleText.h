@@ -31,6 +31,9 @@ public:
     // The fields subjects are drawn from: the specialty names of specialtyNames(), and "" for the
     // subjects of the general journal.
     static const std::vector<std::string>& fields();
+    // The specialty (one of specialtyNames()) whose readers a subject is for: its field's, and for some of
+    // the general journal's subjects the field that treats the disease; "" for none.
+    static std::string specialtyOf(const Subject& subject);
     // The Chinese and English names of a subject's parts.
     static const std::string& diseaseName(const Subject& subject);
     static const std::string& englishDiseaseName(const Subject& subject);

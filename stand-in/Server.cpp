@@ -201,6 +201,11 @@ void Server::replace(const std::string& path, const std::string& m, Handler hand
     servletPaths_.insert(path);
 }
 
+void Server::setGuard(Guard guard) {
+    std::lock_guard lock(mutex_);
+    guard_ = std::move(guard);
+}
+
 std::vector<std::string> Server::refusedPages() const {
     std::lock_guard lock(mutex_);
     return refusedPages_;
@@ -292,15 +297,19 @@ Reply Server::respond(const Request& request) {
 
 Reply Server::route(const Request& request) const {
     Handler handler;
+    Guard guard;
     bool servlet = false;
     {
         std::lock_guard lock(mutex_);
         auto it = handlers_.find({request.path, request.param("m")});
         if (it != handlers_.end()) handler = it->second;
         servlet = servletPaths_.count(request.path) > 0;
+        guard = guard_;
     }
     if (handler) {
         try {
+            if (guard)
+                if (auto refusal = guard(request)) return *refusal;
             return handler(request);
         } catch (const std::exception&) {
             return Reply::text("Internal Server Error", 500);

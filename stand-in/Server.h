@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -49,6 +50,10 @@ public:
     bool handle(const std::string& path, const std::string& m, Handler handler);
     // Puts handler in place of what (path, m) had: an answer switched on purpose (a mode of a test).
     void replace(const std::string& path, const std::string& m, Handler handler);
+    // A check every servlet method's request passes as it is answered (after any delay or hold): a
+    // reply in its place, or none to let the method answer. One guard; a second replaces the first.
+    using Guard = std::function<std::optional<Reply>(const Request&)>;
+    void setGuard(Guard guard);
     // The page addresses whose second registration was refused, in order.
     std::vector<std::string> refusedPages() const;
     // The methods ("path m") registered again without the earlier handler being asked for first: the
@@ -81,6 +86,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
+    Guard guard_;
     std::set<std::string> servletPaths_;
     std::vector<std::string> refusedPages_;
     mutable std::set<std::pair<std::string, std::string>> askedFor_;

@@ -1,5 +1,6 @@
 #include "stand-in/Services.h"
 
+#include "stand-in/servlets/AccountRules.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/ControlServlet.h"
 #include "stand-in/servlets/FileUpdateServlet.h"
@@ -33,6 +34,9 @@ std::shared_ptr<UserAccounts> Services::install(Server& server, const std::share
     MessageBaiduServlet::install(server);
     StoreLookupServlet::install(server);
     auto accounts = UserServlet::install(server);
+    // The service holds its keys for every method alike: one it never issued or has retired is refused,
+    // however long the request waited for its answer.
+    server.setGuard([accounts](const Request& request) { return accountrules::refusedKeyOf(*accounts, request); });
     ArticleServlet::install(server, catalog, accounts,
                             kept);  // after the list methods: it keeps favourites that change
     CollectionServlet::install(server, catalog, accounts);

@@ -215,6 +215,23 @@ void UserAccounts::setChosenOnDevice(unsigned long long device, std::vector<long
     saveLocked();
 }
 
+void UserAccounts::holdKey(const std::string& key, long long userId) {
+    std::lock_guard lock(mutex_);
+    if (key.empty()) return;
+    keys_[key] = userId;
+    devices_[key] = ++deviceCounter_;
+    saveLocked();
+}
+
+void UserAccounts::retireUserKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second == 0) return;
+    keys_.erase(it);
+    devices_.erase(key);
+    saveLocked();
+}
+
 bool UserAccounts::knows(const std::string& key) const {
     return userOf(key).has_value();
 }

@@ -55,6 +55,11 @@ public:
     // registration gets a device key (user 0) on the device its stable identifier names, the one
     // registered before under it when there is one (an empty identifier names none: a new device).
     std::string registerDevice(const std::string& identifier, const std::string& old);
+    // A key of the caller's naming held for userId (0: a device key) on a device of its own: the fixed keys
+    // of a test that sends requests below the user centre.
+    void holdKey(const std::string& key, long long userId);
+    // A log-out: a user's key is known no more (a device key stays: it is the device's own).
+    void retireUserKey(const std::string& key);
     bool knows(const std::string& key) const;
     // The user the key belongs to; 0 for a device key, nullopt for an unknown key.
     std::optional<long long> userOf(const std::string& key) const;

@@ -47,6 +47,7 @@ protected:
 
 TEST_F(AppDelegateRequestsTest, FavouritesArriveWithTheStoredKeyAndAnnounceThemselves) {
     userCentre->storedKey = std::string(32, 'K');
+    services.accounts->holdKey(*userCentre->storedKey, 0);  // a key the service holds
     serveFavourites(standin::Reply::success(items));
     app->appServices().favorites().loadFavoriteData();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
@@ -174,6 +175,7 @@ TEST_F(AppDelegateRequestsTest, InstalledHandlerHearsThePlatformsUncaughtExcepti
 
 TEST_F(AppDelegateRequestsTest, SpecialtyReSendSavesTheWaitingIds) {
     userCentre->storedKey = std::string(32, 'K');
+    services.accounts->holdKey(*userCentre->storedKey, 0);  // a key the service holds
     ASSERT_TRUE(ApplicationConfig::write(Json::object()));
     ASSERT_TRUE(platform::PropertyList::write(NTDataService::specialtyFilePath(), Json::array({"11", "12"})));
     server->handle(ServletAddress::kUserNew, "SaveSpecialtyByDeviceID",

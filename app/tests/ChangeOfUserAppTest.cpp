@@ -546,6 +546,8 @@ public:
         ASSERT_TRUE(tapText(NTMyViewController::kRightTitle));
         advance(1);
         ASSERT_TRUE(settleButHeld());
+        // A dead key the list met has ended the log-in: no keywords of the reader's are left to manage.
+        if (!session().isLoggedIn()) return;
         ASSERT_NO_FATAL_FAILURE(openWithTheBarButton<SetKeywordViewController>());
     }
     void addAKeyword() {

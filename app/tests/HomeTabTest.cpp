@@ -91,10 +91,9 @@ protected:
 };
 
 TEST_F(HomeTabTest, ALoggedInAccountsFeedEndsAtItsCount) {
-    auto accounts = std::make_shared<standin::UserAccounts>();
+    const auto& accounts = services.accounts;
     userCentre->loggedIn = true;
     userCentre->storedKey = accounts->issueKey(HomeServlet::kShortFeedUser);
-    HomeServlet::install(*services.server, services.catalog, accounts);
     openHome();
     auto left = page->leftTable();
     EXPECT_EQ(page->feedSource()->total(), HomeServlet::kShortFeedCount);
@@ -174,8 +173,7 @@ TEST_F(HomeTabTest, FavouritesAreMarkedAndRedrawnWhenTheyChange) {
 }
 
 TEST_F(HomeTabTest, ALoggedInReaderSeesTheirFavouritesMarkedOnTheHomeTab) {
-    auto accounts = std::make_shared<standin::UserAccounts>();
-    standin::ArticleServlet::install(*services.server, services.catalog, accounts);
+    const auto& accounts = services.accounts;
     userCentre->loggedIn = true;
     userCentre->storedKey = accounts->issueKey(standin::UserAccounts::kDoctorId);
     userCentre->userID = std::to_string(standin::UserAccounts::kDoctorId);

@@ -82,6 +82,8 @@ protected:
         user->trueName = "张医生";
         user->where = "协和医院";
         user->userID = "123";
+        // A key the service holds: it refuses any other.
+        user->userKey = services.accounts->issueKey(standin::UserAccounts::kDoctorId);
     }
 
     std::shared_ptr<AppServices> stores = std::make_shared<AppServices>();

@@ -1,6 +1,7 @@
 #include "stand-in/servlets/AccountRules.h"
 
 #include "stand-in/SharedCipher.h"
+#include "stand-in/servlets/Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,6 +40,13 @@ nlohmann::json newMobileAccount(const std::string& mobile, bool verified) {
 std::optional<Reply> refusedUnknownKey(const UserAccounts& accounts, const std::string& key) {
     if (key.empty() || key == "null" || accounts.knows(key)) return std::nullopt;
     return Reply::failure(kUnknownKey);
+}
+
+std::optional<Reply> refusedKeyOf(const UserAccounts& accounts, const Request& request) {
+    const std::string m = request.param("m");
+    if (m.empty() || m == "DeviceRegister" || !request.params.count("sessionKey")) return std::nullopt;
+    if (request.path == paths::kControl || request.path == AccountServlet::kInbox) return std::nullopt;
+    return refusedUnknownKey(accounts, request.param("sessionKey"));
 }
 
 std::optional<Reply> refusedCode(AccountPost& post, const std::string& mobile, const Request& request) {

@@ -32,6 +32,11 @@ inline constexpr const char* kUnknownKey = "登录已失效，请重新登录";
 // accounts do not know; none for any other key.
 std::optional<Reply> refusedUnknownKey(const UserAccounts& accounts, const std::string& key);
 
+// The refusal of any service method's request whose key ("sessionKey") the accounts do not hold, reads
+// included; none for a request without a key, a page, the stand-in's own addresses and the device's
+// registration, which renews whatever key it is given.
+std::optional<Reply> refusedKeyOf(const UserAccounts& accounts, const Request& request);
+
 // Runs handler(request, key) for any known key; refuses unknown keys.
 template <typename Handler>
 Server::Handler forKey(const std::shared_ptr<UserAccounts>& accounts, Handler handler) {

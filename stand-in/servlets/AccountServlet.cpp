@@ -180,8 +180,11 @@ std::shared_ptr<AccountPost> AccountServlet::install(Server& server, const std::
             if (!offered) return Reply::failure("没有可用的单点登录账号");
             return Reply::success(userWithKey(*accounts, *offered, accounts->issueKeyOnDevice(*offered, key)));
         }));
+    // The release is what a log-out tells the service, with the key it ends: a user's key is retired, so a
+    // request still out with it is refused when it is answered.
     server.handle(user, "DelSSOSessionKey", forKey(accounts, [accounts](const Request&, const std::string& key) {
                       accounts->withdrawSingleSignOnFor(key);
+                      accounts->retireUserKey(key);
                       return Reply::success({{"reason", "已取消"}});
                   }));
     for (const char* m : {"sms", "mail", "openMail", "passTime", "offerSSO", "withdrawSSO"}) {

@@ -109,13 +109,11 @@ private:
 }  // namespace
 
 // Whose favourites a key names: the logged-in user's (the same on every device and after a new
-// log-in), nothing for a device key, and the key itself for a key the accounts never issued (a list
-// read with it; a write from it is refused as an unknown key).
+// log-in); nothing for a device key or a key the accounts do not hold.
 std::optional<std::string> ArticleServlet::ownerOf(const UserAccounts& accounts, const std::string& key) {
     if (LiteratureListServlet::isLoggedOutKey(key)) return std::nullopt;
     const auto user = accounts.userOf(key);
-    if (!user) return "key:" + key;
-    if (*user == 0) return std::nullopt;
+    if (!user || *user == 0) return std::nullopt;
     return "user:" + std::to_string(*user);
 }
 
@@ -136,6 +134,7 @@ void ArticleServlet::install(Server& server, std::shared_ptr<const Catalog> cata
         return Reply::success(after, static_cast<long long>(after.size()));
     });
     server.handle(path, "GetLiteratureListByUserFav", [store, accounts](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const auto owner = ownerOf(*accounts, request.param("sessionKey"));
         if (!owner) return Reply::failure("请先登录");
         const json list = store->list(*owner);

@@ -20,7 +20,8 @@ class ArticleServlet {
 public:
     static void install(Server& server, std::shared_ptr<const Catalog> catalog, std::shared_ptr<UserAccounts> accounts,
                         const std::shared_ptr<KeptState>& kept = nullptr);
-    // The favourites' owner of a login key; nullopt for a device that nobody is logged in on.
+    // The favourites' owner of a login key; nullopt for a device that nobody is logged in on and for a key
+    // the accounts do not hold.
     static std::optional<std::string> ownerOf(const UserAccounts& accounts, const std::string& key);
 };
 

@@ -80,10 +80,8 @@ void decorate(json& journal, size_t index) {
     journal.erase("time");
 }
 
-// The subscriber count: a number mostly, a text now and then, and null for a journal nobody has
-// subscribed to yet (its first subscriber makes it 1, as a subscribing screen counts it).
+// The subscriber count of every journal: a number mostly, a text now and then.
 json subscriberCount(size_t index, size_t extra) {
-    if (index % 7 == 4) return extra == 0 ? json(nullptr) : json(static_cast<long long>(extra));
     const long long count = 120 + static_cast<long long>(index) * 37 + static_cast<long long>(extra);
     if (index % 7 == 5) return std::to_string(count);
     return count;

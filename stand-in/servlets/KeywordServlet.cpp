@@ -98,6 +98,7 @@ void KeywordServlet::install(Server& server, std::shared_ptr<const Catalog> cata
     };
 
     server.handle(path, "GetUserKeywordList", [accounts, listReply](const Request& request) {
+        if (auto refusal = accountrules::refusedUnknownKey(*accounts, request.param("sessionKey"))) return *refusal;
         const auto owner = ArticleServlet::ownerOf(*accounts, request.param("sessionKey"));
         if (!owner) return Reply::failure("请先登录");
         return listReply(*owner);

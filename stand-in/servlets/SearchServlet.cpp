@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 
 namespace standin {
@@ -61,6 +62,25 @@ const std::array<const char*, 6> kPubmedJournals = {"Chin Med J (Engl)",
                                                     "Zhonghua Xin Xue Guan Bing Za Zhi",
                                                     "Zhonghua Zhong Liu Za Zhi"};
 
+// The index's title of an article titled "<Treatment> in patients with <disease>: <study>": the
+// article's own, or one of two other wordings of the same three parts, so every title names its
+// article's subject and study once and no two are alike.
+std::string pubmedTitle(const std::string& english, std::size_t i) {
+    static const std::string with = " in patients with ";
+    const auto at = english.find(with);
+    const auto colon = english.rfind(": ");
+    if (i % 3 == 0 || at == std::string::npos || colon == std::string::npos || colon < at) return english;
+    std::string treatment = english.substr(0, at);
+    const std::string disease = english.substr(at + with.size(), colon - at - with.size());
+    const std::string study = english.substr(colon);
+    // "Acupuncture" reads "acupuncture" inside a sentence; "SGLT2 inhibitor therapy" keeps its capitals.
+    if (treatment.size() > 1 && std::isupper(static_cast<unsigned char>(treatment[0])) &&
+        std::islower(static_cast<unsigned char>(treatment[1])))
+        treatment[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(treatment[0])));
+    if (i % 3 == 1) return "Outcomes of " + treatment + " in " + disease + study;
+    return "Management of " + disease + " with " + treatment + study;
+}
+
 }  // namespace
 
 std::optional<std::string> SearchServlet::suggestionsFor(const std::string& keyword) {
@@ -101,13 +121,7 @@ json SearchServlet::pubmedRows(const Catalog& catalog, const std::string& baseUr
     size_t i = 0;
     for (const auto& article : catalog.articles()) {
         const std::string id = textOf(article, "itemID");
-        std::string title = textOf(article, "englishName");
-        if (i % 3 == 1)
-            title += ": a multicentre randomised controlled trial with twelve months of follow-up in elderly patients";
-        if (i % 3 == 2) {
-            const auto with = title.rfind(" with ");
-            title = "Management of " + (with == std::string::npos ? title : title.substr(with + 6));
-        }
+        const std::string title = pubmedTitle(textOf(article, "englishName"), i);
         // The start of the abstract: its first sentence.
         std::string abstract = textOf(article, "description");
         if (const auto end = abstract.find(". "); end != std::string::npos) abstract = abstract.substr(0, end + 1);

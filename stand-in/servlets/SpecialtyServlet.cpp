@@ -22,12 +22,10 @@ nlohmann::json SpecialtyServlet::followChoice(const Catalog& catalog, const std:
     if (chosen.empty() || !list.is_array()) return list;
     std::set<std::string> disciplines;
     for (const long long id : chosen) disciplines.insert(std::to_string(id));
-    std::set<std::string> journals;
-    for (const auto& journal : catalog.journals())
-        if (disciplines.count(journal.value("specialtyID", ""))) journals.insert(journal.value("itemID", ""));
     auto narrowed = nlohmann::json::array();
     for (const auto& article : list)
-        if (article.is_object() && journals.count(article.value("journalID", ""))) narrowed.push_back(article);
+        if (article.is_object() && disciplines.count(catalog.specialtyOfArticle(article.value("itemID", ""))))
+            narrowed.push_back(article);
     return narrowed.empty() ? list : narrowed;
 }
 

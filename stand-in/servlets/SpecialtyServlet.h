@@ -19,8 +19,8 @@ public:
     // "12,34," -> {"12", "34"}; empty pieces are skipped.
     static std::vector<std::string> ids(const std::string& idArr);
 
-    // list narrowed to the articles of the journals of the chosen disciplines; the whole list when none
-    // is chosen or none of its articles match.
+    // list narrowed to the articles for the chosen disciplines (Catalog::specialtyOfArticle): every
+    // discipline has some; the whole list when none is chosen or none of its articles match.
     static nlohmann::json followChoice(const Catalog& catalog, const std::vector<long long>& chosen,
                                        const nlohmann::json& list);
 };

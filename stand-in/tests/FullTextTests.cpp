@@ -83,15 +83,16 @@ TEST_F(StandinTest, FullTextRangesAreAnsweredOrIgnored) {
 
 TEST_F(StandinTest, RecoursePdfChecksTheLoginAddressAndArticle) {
     const std::string uid = services.catalog->articles()[0]["itemUID"];
+    const std::string key = services.accounts->issueKey(UserAccounts::kDoctorId);
     struct Case {
         std::string query;
         std::string reason;  // "" for success
     };
     const Case cases[] = {
-        {"sessionKey=KEY&receiverEmail=a%40b.com&uid=" + uid + "&senderEmail=", ""},
+        {"sessionKey=" + key + "&receiverEmail=a%40b.com&uid=" + uid + "&senderEmail=", ""},
         {"sessionKey=null&receiverEmail=a%40b.com&uid=" + uid + "&senderEmail=", "请先登录"},
-        {"sessionKey=KEY&receiverEmail=ab.com&uid=" + uid + "&senderEmail=", "邮箱格式不正确"},
-        {"sessionKey=KEY&receiverEmail=a%40b.com&uid=nothing&senderEmail=", "文献不存在"},
+        {"sessionKey=" + key + "&receiverEmail=ab.com&uid=" + uid + "&senderEmail=", "邮箱格式不正确"},
+        {"sessionKey=" + key + "&receiverEmail=a%40b.com&uid=nothing&senderEmail=", "文献不存在"},
     };
     for (const auto& c : cases) {
         auto reply = parsed(post(paths::kMessagePush, "m=RecoursePDF&" + c.query));

@@ -87,10 +87,9 @@ TEST_F(HomeServletTest, ArticlePicturesHaveSmallCopies) {
 }
 
 TEST_F(HomeServletTest, FeedPagesByTwentyAndOneAccountHasFortyFive) {
-    auto accounts = std::make_shared<UserAccounts>();
+    const auto& accounts = services.accounts;
     const std::string student = accounts->issueKey(UserAccounts::kStudentId);
     const std::string doctor = accounts->issueKey(UserAccounts::kDoctorId);
-    HomeServlet::install(*server, services.catalog, accounts);
 
     struct Case {
         std::string key;

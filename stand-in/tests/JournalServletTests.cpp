@@ -79,8 +79,9 @@ TEST_F(JournalServletTest, RowsCarryTheFieldVariants) {
                                 {"pageSize", "20"},
                                 {"sessionKey", deviceKey()}});
     ASSERT_TRUE(ok(page));
-    EXPECT_TRUE(page["obj"][11]["subscibe"].is_null()) << "nobody has subscribed";
-    EXPECT_EQ(page["obj"][4]["subscibe"], 1) << "the seeded doctor has";
+    for (const auto& row : page["obj"])
+        EXPECT_FALSE(row["subscibe"].is_null()) << "every journal counts its subscribers: " << row["itemName"];
+    EXPECT_EQ(page["obj"][4]["subscibe"], 120 + 4 * 37 + 1) << "the seeded doctor is one of them";
     EXPECT_TRUE(page["obj"][5]["subscibe"].is_string());
     EXPECT_TRUE(page["obj"][0]["subscibe"].is_number());
 }

@@ -9,15 +9,12 @@ namespace {
 
 using nlohmann::json;
 
-// The library methods over accounts of the test's own, so that keys of known users can be made.
+// The library methods with keys of known users made by the stand-in's accounts.
 class LibraryServletTest : public StandinTest {
 protected:
     void SetUp() override {
         StandinTest::SetUp();
-        accounts = std::make_shared<UserAccounts>();
-        ArticleServlet::install(*server, services.catalog, accounts);
-        CollectionServlet::install(*server, services.catalog, accounts);
-        KeywordServlet::install(*server, services.catalog, accounts);
+        accounts = services.accounts;
         doctor = accounts->issueKey(UserAccounts::kDoctorId);
         student = accounts->issueKey(UserAccounts::kStudentId);
         device = accounts->issueKey(0);

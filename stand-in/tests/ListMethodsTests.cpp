@@ -15,7 +15,8 @@ TEST_F(ListMethodsTest, FavoritesNeedALoginKey) {
     EXPECT_FALSE(refused["resultObj"]["result"].get<bool>());
     EXPECT_EQ(refused["resultObj"]["reason"], "请先登录");
 
-    const json reply = parsed(post(literature, "m=GetLiteratureListByUserFav&sessionKey=K123456789012"));
+    const std::string doctor = services.accounts->issueKey(UserAccounts::kDoctorId);
+    const json reply = parsed(post(literature, "m=GetLiteratureListByUserFav&sessionKey=" + doctor));
     ASSERT_TRUE(reply["resultObj"]["result"].get<bool>());
     ASSERT_EQ(reply["obj"].size(), 10u);
     EXPECT_EQ(reply["numRows"], 10);

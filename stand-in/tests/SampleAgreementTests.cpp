@@ -8,6 +8,7 @@
 #include "stand-in/SampleMedia.h"
 #include "stand-in/SharedCipher.h"
 #include "stand-in/servlets/JournalServlet.h"
+#include "stand-in/servlets/SearchServlet.h"
 #include "stand-in/servlets/WebPagesServlet.h"
 
 #include <algorithm>
@@ -602,6 +603,85 @@ TEST_F(SampleAgreementTest, TheTranslationPagesRegistrationAsksAndHandsOverTheNe
     ASSERT_TRUE(key);
     EXPECT_EQ(services.accounts->userOf(*key), *id);
     EXPECT_TRUE(services.accounts->checkPassword(*id, "abc123"));
+}
+
+// A first start's choice of any one field of medicine narrows the home list to articles of that field.
+TEST_F(SampleAgreementTest, EveryFieldOfMedicineHasArticlesOfItsOwn) {
+    std::map<std::string, std::string> specialtyOfJournal;
+    for (const auto& journal : services.catalog->journals())
+        specialtyOfJournal[journal["itemID"]] = journal["specialtyID"];
+    for (const auto& specialty : services.catalog->specialties()) {
+        const std::string id = specialty["itemID"];
+        SCOPED_TRACE(specialty["itemName"].get<std::string>());
+        const std::string device = services.accounts->issueKey(0);
+        ASSERT_EQ(parsed(post(paths::kUserNew, "m=SaveSpecialtyByDeviceID&groupName=literature&sessionKey=" + device +
+                                                   "&idArr=" + id + ","))["resultObj"]["result"],
+                  true);
+        const json feed =
+            parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&pageSize=240&sessionKey=" + device));
+        ASSERT_TRUE(feed["obj"].is_array());
+        EXPECT_FALSE(feed["obj"].empty());
+        EXPECT_LT(feed["numRows"].get<long long>(), Catalog::kArticleCount) << "the choice narrows the list";
+        for (const auto& article : feed["obj"]) {
+            // Its field's journal's, or the general journal's on a subject of the field.
+            const std::string of = specialtyOfJournal[article["journalID"]];
+            EXPECT_TRUE(of == id || of.empty()) << article["itemName"] << " in " << article["itemGroupName"];
+        }
+    }
+}
+
+// The index's titles: each names its article's treatment, disease and kind of study, the study once, and
+// no two are alike.
+TEST_F(SampleAgreementTest, PubMedTitlesNameTheirArticleOnceEachAndDiffer) {
+    std::set<std::string> seen;
+    for (const auto& row : SearchServlet::pubmedRows(*services.catalog, server->baseUrl())) {
+        const std::string title = row["itemName"];
+        EXPECT_TRUE(seen.insert(title).second) << "twice: " << title;
+        std::string url = row["url"];
+        std::erase(url, ' ');
+        const auto at = url.find("itemID=");
+        ASSERT_NE(at, std::string::npos) << url;
+        const std::string itemId = url.substr(at + 7, url.find('&', at) - at - 7);
+        std::string english;
+        for (const auto& article : services.catalog->articles())
+            if (article["itemID"] == itemId) english = article["englishName"];
+        ASSERT_FALSE(english.empty()) << url;
+        const auto with = english.find(" in patients with ");
+        const auto colon = english.rfind(": ");
+        const std::string disease = english.substr(with + 18, colon - with - 18);
+        const std::string study = english.substr(colon + 2);
+        EXPECT_NE(title.find(disease), std::string::npos) << title << " / " << english;
+        EXPECT_TRUE(title.ends_with(": " + study)) << title;
+        EXPECT_EQ(title.find(study), title.size() - study.size()) << "one kind of study: " << title;
+        EXPECT_EQ(title.find("elderly"), std::string::npos) << title;
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Catalog::kArticleCount));
+}
+
+TEST_F(SampleAgreementTest, EveryCatalogueJournalCountsItsSubscribers) {
+    const json rows = everyPage("getRemmendJournalByLoginStatus", "&rtype=3");
+    EXPECT_EQ(rows.size(), JournalServlet::journals(*services.catalog).size());
+    for (const auto& row : rows) {
+        const json& count = row["subscibe"];
+        EXPECT_TRUE(count.is_number() || (count.is_string() && !count.get<std::string>().empty()))
+            << row["itemName"] << ": " << count.dump();
+    }
+}
+
+// The terms say something of their own under each heading.
+TEST_F(SampleAgreementTest, TheTermsHaveAParagraphOfTheirOwnUnderEachHeading) {
+    const auto page = client().Get(WebPagesServlet::kPrivacy);
+    ASSERT_TRUE(page);
+    const std::string& html = page->body;
+    std::size_t headings = 0;
+    std::set<std::string> paragraphs;
+    for (auto at = html.find("</h4><p>"); at != std::string::npos; at = html.find("</h4><p>", at + 1)) {
+        ++headings;
+        const auto start = at + 8;
+        paragraphs.insert(html.substr(start, html.find("</p>", start) - start));
+    }
+    EXPECT_GE(headings, 8u);
+    EXPECT_EQ(paragraphs.size(), headings) << "a paragraph repeated under another heading";
 }
 
 }  // namespace

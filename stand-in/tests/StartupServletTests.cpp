@@ -7,7 +7,7 @@ namespace {
 using StartupServletTest = StandinTest;
 
 TEST_F(StartupServletTest, UpdateNoticeCarriesDateAndTwoCounts) {
-    auto reply = parsed(post(literature, "m=updateAlert&sessionKey=k"));
+    auto reply = parsed(post(literature, "m=updateAlert&sessionKey=" + services.accounts->issueKey(0)));
     EXPECT_EQ(reply["datestr"], StartupServlet::kNoticeDate);
     ASSERT_EQ(reply["obj"].size(), 2u);
     EXPECT_TRUE(reply["resultObj"]["result"].get<bool>());
@@ -20,7 +20,8 @@ TEST_F(StartupServletTest, AdvertisementsComeFromTheBanners) {
 }
 
 TEST_F(StartupServletTest, LaunchListPicturesAndTheirLargerVariantsAreServed) {
-    auto reply = parsed(post(literature, "m=GetAdpicPaperList&PaperType=IPhone5&sessionKey=k"));
+    auto reply =
+        parsed(post(literature, "m=GetAdpicPaperList&PaperType=IPhone5&sessionKey=" + services.accounts->issueKey(0)));
     const auto& list = reply["obj"];
     ASSERT_EQ(list.size(), static_cast<size_t>(StartupServlet::kLaunchPictures));
     EXPECT_EQ(list[0]["itemObject"], "journal");
@@ -41,7 +42,8 @@ TEST_F(StartupServletTest, LaunchListPicturesAndTheirLargerVariantsAreServed) {
 
 TEST_F(StartupServletTest, PushBindingEchoesTheFormBodyAndRefusesMissingIds) {
     auto ok = client().Post(paths::kMessageBaidu,
-                            "m=BindBaiduUserID&sessionKey=k&YunUserID=u%261&ChannelID=c%3D2&DeviceType=4",
+                            "m=BindBaiduUserID&sessionKey=" + services.accounts->issueKey(0) +
+                                "&YunUserID=u%261&ChannelID=c%3D2&DeviceType=4",
                             "application/x-www-form-urlencoded");
     auto reply = parsed(ok);
     EXPECT_EQ(reply["obj"]["YunUserID"], "u&1");

@@ -85,7 +85,8 @@ TEST_F(WallpaperServletTest, TheHomeFeedOfADeviceFollowsTheDisciplinesItSaved) {
         if (journal["specialtyID"] == first) journals.insert(journal["itemID"].get<std::string>());
     for (const auto& article : followed["obj"]) EXPECT_TRUE(journals.count(article["journalID"].get<std::string>()));
     // Another device still reads everything.
-    EXPECT_EQ(parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&sessionKey=other"))["numRows"],
+    const std::string other = services.accounts->issueKey(0);
+    EXPECT_EQ(parsed(post(literature, "m=GetLiteratureByUserOrDeviceID&pageIndex=0&sessionKey=" + other))["numRows"],
               everything);
 }
 

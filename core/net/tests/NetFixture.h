@@ -28,6 +28,13 @@ protected:
         if (!mkdtemp(pattern.data())) return;
         folder() = pattern;
         services() = standin::Services::start(pattern);
+        if (!services().accounts) return;
+        // The fixed keys these tests send: the service holds them as it holds every key it issued.
+        for (const char* key : {"DEVICE-KEY-0001", "DEVICE-KEY-0003", "DEVICE-KEY-99"})
+            services().accounts->holdKey(key, 0);
+        for (const char* key : {"K", "K1", "K9", "K1234567890", "K-installed-123456", "K-next-123456", "K-one-123456",
+                                "K-other-1234567", "K-two-123456", "K-user-123456", "USER-KEY-777777", "CALLER-KEY-1"})
+            services().accounts->holdKey(key, standin::UserAccounts::kDoctorId);
     }
     static void TearDownTestSuite() {
         if (services().server) services().server->stop();

@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(StandinIntegrationTest, PostWithQueryAndEmptyBodyGetsTheEnvelopeAndIsLogged) {
-    auto outcome = post("m=GetLiteratureByUserOrDeviceID&pageIndex=1&pageSize=20&sessionKey=abc");
+    auto outcome =
+        post("m=GetLiteratureByUserOrDeviceID&pageIndex=1&pageSize=20&sessionKey=" + services_.accounts->issueKey(0));
     ASSERT_FALSE(outcome.error);
     EXPECT_EQ(outcome.status, 200);
     auto reply = platform::parseJson(outcome.body);
