@@ -25,6 +25,7 @@ struct ArticlePageCalls {
     // The short text overlay, and the waiting one.
     std::function<void(const std::string& text)> say;
     std::function<void(const std::string& text)> wait;
+    std::function<void()> endWait;
     // A screen of a kind pushed over the page (see ArticleNavigation::push).
     std::function<void(const char* kind, const platform::Json& arguments)> open;
     // What a tap makes with the login key in it: go hears the key at once, or with the page waiting

@@ -51,6 +51,15 @@ void ArticleToolbarController::attach() {
                                                      [weak](const Notification&) {
                                                          if (auto self = weak.lock()) self->showFavourite();
                                                      });
+    // A favourite sent for a reader who has gone is nobody's on this page any more: its answer comes to
+    // nobody (the favourites' own check), so the page stops waiting for it and the star may be pressed.
+    Session::onLoginChanged(weak, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->favouriteRunning_) return;
+        self->favouriteRunning_ = false;
+        if (self->calls_.endWait) self->calls_.endWait();
+        self->showFavourite();
+    });
     // A comment the service took on the item, wherever it was written: one more on the comments button.
     NotificationCenter::defaultCenter()->addObserver(
         std::weak_ptr<const void>(weak), notifications::kCommentCountChanged, [weak](const Notification& commented) {
@@ -203,7 +212,8 @@ void ArticleToolbarController::commentListAction() {
     const std::string count = formatObject(totalData_.contains("commentNum") ? &totalData_["commentNum"] : nullptr);
     calls_.open(ScreenKind::kComments,
                 {{"title", "已有" + (totalData_.contains("commentNum") ? count : std::string("0")) + "条评论"},
-                 {"uid", item_.itemUID}});
+                 {"uid", item_.itemUID},
+                 {"itemID", uid_}});
 }
 
 std::string ArticleToolbarController::getCommentNum() {

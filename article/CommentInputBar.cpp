@@ -111,6 +111,11 @@ void CommentInputBar::clear() {
     layout();
 }
 
+void CommentInputBar::setText(const std::string& text) {
+    comTextView_->setText(text);
+    layout();
+}
+
 void CommentInputBar::textViewDidChange(TextView&) {
     layout();
 }

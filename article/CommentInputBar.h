@@ -32,6 +32,8 @@ public:
     std::string text() const;
     // The text emptied, the box back at one line.
     void clear();
+    // The text set, the box grown to it.
+    void setText(const std::string& text);
 
     const std::shared_ptr<platform::TextView>& textView() const { return comTextView_; }
     const std::shared_ptr<platform::View>& inputBar() const { return textBgView_; }

@@ -40,7 +40,12 @@ void CommentViewController::makeParts() {
             [weak](long row) {
                 if (auto me = weak.lock()) me->clickButton(row);
             },
-        .voted = [weak](const std::string& id) { return weak.lock() && weak.lock()->votes_.hasVoted(id); },
+        // A comment voted on, or with a vote on its way, takes no other.
+        .voted =
+            [weak](const std::string& id) {
+                auto me = weak.lock();
+                return me && (me->votes_.hasVoted(id) || CommentWrites::isVoting(*me->context(), id));
+            },
         .tapped =
             [weak] {
                 if (auto me = weak.lock()) me->dismissKeyBoard();
@@ -99,11 +104,21 @@ void CommentViewController::viewDidLoad() {
     // waits for its key and on every later opening.
     openerTitle_ = title();
     bar_->build(view());
+    // A comment on this article the service did not take after its page was left is offered again.
+    if (auto draft = CommentWrites::takeDraft(*context(), UID_)) bar_->setText(*draft);
     votes_.build(view(), self<Responder>(), ViewDisplay::of(*context()).screenSize().width);
     list_->start(self());
     NotificationCenter::defaultCenter()->addObserver(weak, notifications::kCommentVoted,
                                                      [weak](const Notification& voted) {
                                                          if (auto me = weak.lock()) me->voteCounted(voted.userInfo);
+                                                     });
+    // A vote's end, from this page or another: its button follows the device's vote list again.
+    NotificationCenter::defaultCenter()->addObserver(weak, notifications::kCommentVoteEnded,
+                                                     [weak](const Notification&) {
+                                                         auto me = weak.lock();
+                                                         if (!me) return;
+                                                         me->votes_.read();
+                                                         me->list_->reloadData();
                                                      });
     // A comment the service took on this article, from this page or another: the first page again, where
     // it is, with the count its reply gives.
@@ -195,7 +210,7 @@ void CommentViewController::goToComment() {
         showDialog("评论失败");
         return;
     }
-    writes_->comment(UID_, text);
+    writes_->comment(UID_, text, itemID_);
     bar_->close();
 }
 
@@ -220,7 +235,9 @@ void CommentViewController::vote(bool up) {
     auto weak = weakSelf<CommentViewController>();
     const bool loggedIn = whenMayWrite([weak, commentId, up] {
         auto me = weak.lock();
-        if (me && commentId) me->writes_->vote(*commentId, up);
+        if (!me || !commentId) return;
+        me->writes_->vote(*commentId, up);
+        me->list_->reloadData();
     });
     if (!loggedIn) {
         reloadLoginName();

@@ -33,6 +33,8 @@ public:
 
     const std::string& UID() const { return UID_; }
     void setUID(const std::string& uid) { UID_ = uid; }
+    // The article's stored item, whose comment count follows a comment written here.
+    void setItemID(const std::string& itemID) { itemID_ = itemID; }
 
     void nextPage();
     void reloadFromStart();
@@ -88,6 +90,7 @@ private:
     void showDialog(const std::string& title);
 
     std::string UID_;
+    std::string itemID_;
     std::string openerTitle_;  // the title the opener gave, the count it knew
     std::shared_ptr<CommentList> list_;
     std::shared_ptr<CommentInputBar> bar_;

@@ -95,6 +95,9 @@ ArticlePageCalls CycleContentViewController::calls() {
     c.wait = [weak](const std::string& text) {
         if (auto p = weak.lock()) p->showWaitViewWith(text);
     };
+    c.endWait = [weak] {
+        if (auto p = weak.lock()) p->hideWaitView();
+    };
     c.open = [weak](const char* kind, const Json& arguments) {
         if (auto p = weak.lock()) ArticleNavigation::push(*p, kind, arguments);
     };

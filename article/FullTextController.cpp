@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 
+#include "article/FullTextAddress.h"
 #include "article/FullTextFiles.h"
 #include "article/NTDownLoadService.h"
 #include "core/data/Services.h"
@@ -113,8 +114,8 @@ void FullTextController::openOrDownload() {
             LookPDFWithPath(*path, id);
             return;
         }
-        // A download of this file already under way only needs following.
-        if (NTDownLoadService::isDownloading(userID(), id)) {
+        // A download of this file (or its address request) already under way only needs following.
+        if (NTDownLoadService::isDownloading(userID(), id) || FullTextAddress::isAsking(userID(), id)) {
             CheckUPHaveDownloadingwithID(id);
             return;
         }
@@ -160,6 +161,12 @@ void FullTextController::PDFDownLoadActionWith(const std::shared_ptr<NTDownButto
         NTDownLoadService::attach(userID(), id, sender);
         return;
     }
+    if (FullTextAddress::isAsking(userID(), id)) {
+        sender->setEnabled(false);
+        FullTextFiles::applyLook(*sender, FullTextFiles::Look::Preparing);
+        FullTextAddress::follow(userID(), id, sender, listener(id, sender));
+        return;
+    }
     // As the page's own button: while the address request waits, the sheet's button says that its
     // download is being prepared, and takes no second tap.
     sender->setEnabled(false);
@@ -176,74 +183,38 @@ void FullTextController::checkPDFWith(const std::string& attachId,
                                       const std::weak_ptr<platform::DownloadDelegate>& receiver,
                                       const std::weak_ptr<platform::Button>& sheetButton) {
     auto keep = shared_from_this();
-    auto host = host_.lock();
     auto context = context_.lock();
     if (!context) return;  // the application is going away
-    // A check still under way for another button ends without a download: that button offers it again.
-    if (PdfCheckService_) {
-        const std::string earlier = platform::jsonText(PdfCheckService_->dic(), "attachId").value_or("");
-        PdfCheckService_->requestCancel();
-        PdfCheckService_.reset();
-        checkEnded(earlier);
-    }
-    if (!context->device().isConnect()) {
-        if (host) host->showText(kOffline);
-        checkingSheetButton_ = sheetButton;
-        checkEnded(attachId);
-        return;
-    }
+    if (!context->device().isConnect()) return checkEnded(attachId, sheetButton, false, kOffline);
     // No folder to download into without a user on record.
-    if (!FullTextFiles::userFolder(userID())) {
-        checkingSheetButton_ = sheetButton;
-        checkEnded(attachId);
-        return;
-    }
-    checkingSheetButton_ = sheetButton;
-    PdfCheckService_ = NTDataService::initTheService();
-    // The address request does not hold the main thread: the page goes on drawing and answering, and
-    // Back leaves it (downLoadSetNull drops the request).
-    PdfCheckService_->DataGetServiceWithParams(Json{{"m", "DownloadPDF"}, {"attachId", attachId}},
-                                               ServletAddress::literature(), weak_from_this(), std::any(receiver));
+    if (!FullTextFiles::userFolder(userID())) return checkEnded(attachId, sheetButton, false, "");
+    // The request is the downloads', not the page's: another file's request under way goes on beside it,
+    // and Back lets it run to its download.
+    FullTextAddress::ask(*context, *userID(), attachId, receiver, listener(attachId, sheetButton));
 }
 
-void FullTextController::checkAnswered(const std::shared_ptr<NTDataService>& service) {
-    service->setDelegate({});
-    if (PdfCheckService_ == service) PdfCheckService_.reset();
+std::function<void(bool, const std::string&)> FullTextController::listener(
+    const std::string& attachId, const std::weak_ptr<platform::Button>& sheetButton) {
+    std::weak_ptr<FullTextController> weak = weak_from_this();
+    return [weak, attachId, sheetButton](bool started, const std::string& message) {
+        if (auto self = weak.lock()) self->checkEnded(attachId, sheetButton, started, message);
+    };
 }
 
-void FullTextController::checkEnded(const std::string& attachId) {
-    enableButton();
-    // No download came of the tap: the sheet's button offers it again.
-    auto sheetButton = std::exchange(checkingSheetButton_, {}).lock();
-    if (sheetButton && !NTDownLoadService::isDownloading(userID(), attachId)) {
-        sheetButton->setEnabled(true);
-        FullTextFiles::applyLook(*sheetButton, FullTextFiles::Look::Download);
-    }
-}
-
-void FullTextController::DataSucceedwithData(const Json& reply, const std::shared_ptr<NTDataService>& service) {
+void FullTextController::checkEnded(const std::string& attachId, const std::weak_ptr<platform::Button>& sheetButton,
+                                    bool started, const std::string& message) {
+    if (started) return;
     auto keep = shared_from_this();
-    const auto obj = reply.is_object() && reply.contains("obj") ? reply["obj"] : Json();
-    const auto* receiver = std::any_cast<std::weak_ptr<platform::DownloadDelegate>>(&service->otherDel());
-    const std::string attachId = platform::jsonText(service->dic(), "attachId").value_or("");
-    bool started = false;
-    if (obj.is_string() && !obj.get<std::string>().empty() && receiver && !attachId.empty()) {
-        auto download = NTDownLoadService::initWithTheId(attachId, obj.get<std::string>(), *receiver, userID());
-        started = download->DownLoadAction();
+    // No download came of the tap: the button that asked offers it again.
+    if (auto button = sheetButton.lock()) {
+        if (!NTDownLoadService::isDownloading(userID(), attachId)) {
+            button->setEnabled(true);
+            FullTextFiles::applyLook(*button, FullTextFiles::Look::Download);
+        }
+    } else if (attachId == firstId()) {
+        enableButton();
     }
-    if (started)
-        checkingSheetButton_.reset();
-    else
-        checkEnded(attachId);
-    checkAnswered(service);
-}
-
-void FullTextController::DataFailWithMessage(const std::string& message,
-                                             const std::shared_ptr<NTDataService>& service) {
-    auto keep = shared_from_this();
-    checkEnded(platform::jsonText(service->dic(), "attachId").value_or(""));
-    if (auto host = host_.lock()) host->showText(message);
-    checkAnswered(service);
+    if (auto host = host_.lock(); host && !message.empty()) host->showText(message);
 }
 
 void FullTextController::enableButton() {
@@ -267,16 +238,23 @@ void FullTextController::LookPDFWithPath(const std::string& path, const std::str
 
 void FullTextController::CheckUPHaveDownloadingwithID(const std::string& attachId) {
     NTDownLoadService::attach(userID(), attachId, weak_from_this());
+    // The address asked for from a page left: this page's button shows it on its way and follows it.
+    if (!FullTextAddress::isAsking(userID(), attachId)) return;
+    FullTextAddress::follow(userID(), attachId, weak_from_this(), listener(attachId, {}));
+    if (!single() || attachId != firstId()) return;
+    button_->setEnabled(false);
+    FullTextFiles::applyLook(*button_, FullTextFiles::Look::Preparing);
 }
 
 void FullTextController::downLoadSetNull() {
-    // The page is left: an address request still under way is dropped with it.
-    if (PdfCheckService_) PdfCheckService_->requestCancel();
-    PdfCheckService_.reset();
-    checkingSheetButton_.reset();
+    // The page is left: its buttons stop listening; the address requests and downloads go on.
+    FullTextAddress::detach(weak_from_this());
     NTDownLoadService::detach(weak_from_this());
     if (!sheet_) return;
-    for (const auto& button : sheet_->buttons()) NTDownLoadService::detach(button);
+    for (const auto& button : sheet_->buttons()) {
+        FullTextAddress::detach(button);
+        NTDownLoadService::detach(button);
+    }
 }
 
 void FullTextController::setProgress(const std::shared_ptr<platform::DownloadRequest>&, double fraction) {

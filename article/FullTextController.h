@@ -7,7 +7,6 @@
 #include "article/NTDownButton.h"
 #include "article/NTPDFDowwnloadView.h"
 #include "core/data/AppContext.h"
-#include "core/net/NTDataService.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/DownloadDelegate.h"
 #include "platform/pdf/PdfDocument.h"
@@ -37,9 +36,7 @@ public:
 // the address request, the per-user resumable download through the application's queue, the
 // progress in the button's title, the check of the finished file and opening it in the viewer.
 // The page owns it and calls downLoadSetNull() on going back and when it goes away.
-class FullTextController : public platform::DownloadDelegate,
-                           public NTDataServiceDelegate,
-                           public std::enable_shared_from_this<FullTextController> {
+class FullTextController : public platform::DownloadDelegate, public std::enable_shared_from_this<FullTextController> {
 public:
     static constexpr long kSingleTag = 1024;
     static constexpr long kSeveralTag = 2046;
@@ -58,7 +55,7 @@ public:
     void PDFAction();
     void PDFDownLoadActionWith(const std::shared_ptr<NTDownButton>& sender);
     // Asks for the file's address without holding the main thread; the answer starts the download with
-    // receiver, or gives the button back.
+    // receiver, or gives the button back. The request goes on when the page is left.
     void checkPDFWith(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver);
     void LookPDFWithPath(const std::string& path, const std::string& attachId);
     void CheckUPHaveDownloadingwithID(const std::string& attachId);
@@ -75,10 +72,6 @@ public:
     void requestFailed(const std::shared_ptr<platform::DownloadRequest>& request,
                        const platform::NetError& error) override;
 
-    void DataCacheswithData(const platform::Json&, const std::shared_ptr<NTDataService>&) override {}
-    void DataSucceedwithData(const platform::Json& reply, const std::shared_ptr<NTDataService>& service) override;
-    void DataFailWithMessage(const std::string& message, const std::shared_ptr<NTDataService>& service) override;
-
 private:
     FullTextController() = default;
     bool single() const { return button_ && button_->tag() == kSingleTag; }
@@ -87,9 +80,13 @@ private:
     // sheetButton: the sheet's button the check was asked from, given back when no download comes.
     void checkPDFWith(const std::string& attachId, const std::weak_ptr<platform::DownloadDelegate>& receiver,
                       const std::weak_ptr<platform::Button>& sheetButton);
-    void checkAnswered(const std::shared_ptr<NTDataService>& service);
-    // The check of attachId ended without a download: the buttons offer it again.
-    void checkEnded(const std::string& attachId);
+    // The address request's end heard by this page: without a download the button that asked (the page's,
+    // or sheetButton) offers it again, with the words of the failure.
+    void checkEnded(const std::string& attachId, const std::weak_ptr<platform::Button>& sheetButton, bool started,
+                    const std::string& message);
+    // What the page hears of the address request for attachId asked from sheetButton (none: the page's).
+    std::function<void(bool, const std::string&)> listener(const std::string& attachId,
+                                                           const std::weak_ptr<platform::Button>& sheetButton);
     void enableButton();
     std::string firstId() const;
 
@@ -98,8 +95,6 @@ private:
     platform::Json pdfs_ = platform::Json::array();
     std::shared_ptr<platform::Button> button_;
     std::shared_ptr<NTPDFDowwnloadView> sheet_;
-    std::shared_ptr<NTDataService> PdfCheckService_;
-    std::weak_ptr<platform::Button> checkingSheetButton_;
 };
 
 }  // namespace paperlark

@@ -32,6 +32,7 @@ void registerWebScreens(AppContext& context) {
         ScreenKind::kComments, [](AppContext& context, const Json& args) -> std::shared_ptr<platform::ViewController> {
             auto page = CommentViewController::init(context);
             page->setUID(argText(args, "uid"));
+            page->setItemID(argText(args, "itemID"));
             page->setTitle(argText(args, "title"));
             return page;
         });

@@ -372,6 +372,13 @@ public:
         auto bar = findFirst<ToolBarView>();
         ASSERT_TRUE(bar);
         EXPECT_EQ(numberIn(bar->commentView()->titleForState(StateNormal)), commentsBefore_ + 1);
+        // Opened again from the home list, the article counts it too.
+        ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+        ASSERT_NO_FATAL_FAILURE(openTheArticle(true));
+        bar = findFirst<ToolBarView>();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(numberIn(bar->commentView()->titleForState(StateNormal)), commentsBefore_ + 1)
+            << "the article opened again from the home list";
     }
     // The count in the comment page's title, 已有N条评论.
     int countedComments() {

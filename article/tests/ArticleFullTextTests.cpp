@@ -324,7 +324,7 @@ TEST_F(ArticleFullText, ASheetButtonShowsThePreparationAtOnce) {
 }
 
 // The page's writing waits with the service holding its answer: the status behind the gate (the star,
-// the full-text button) and the full text's address. The page shows that it waits and Back leaves it;
+// the full-text button). The page shows that it waits and Back leaves it;
 // the answer let go afterwards changes nothing.
 TEST_F(ArticleFullText, BackLeavesThePageWhileAWritingTapWaitsForTheService) {
     struct Case {
@@ -341,9 +341,8 @@ TEST_F(ArticleFullText, BackLeavesThePageWhileAWritingTapWaitsForTheService) {
          [this] { return isShowing(LoginFlows::kCheckingAccount); }},
         {"the full text's status", std::nullopt, standin::paths::kUserNew, "GetLoginBasicUserInfo", fullText,
          [this] { return isShowing(LoginFlows::kCheckingAccount); }},
-        {"the full text's address", 1, standin::paths::kLiterature, "DownloadPDF", fullText,
-         [this] { return title() == FullTextFiles::kPreparingTitle; }},
     };
+    (void)fullText;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto reader = std::make_shared<FakeUserCentre>();
@@ -372,11 +371,76 @@ TEST_F(ArticleFullText, BackLeavesThePageWhileAWritingTapWaitsForTheService) {
         EXPECT_EQ(nav->topViewController(), root);
         EXPECT_EQ(nav->viewControllers().size(), 1u) << "no account screen was pushed for the page left";
         EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "SubmitUserFavData").empty());
-        EXPECT_EQ(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF").size(),
-                  c.method == "DownloadPDF" ? 1u : 0u);
+        EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature, "DownloadPDF").empty());
         EXPECT_TRUE(services.server->requestsFor(fullTextPath(item), "").empty()) << "no download for the page left";
         EXPECT_FALSE(isShowing(LoginFlows::kCheckingAccount));
     }
+}
+
+// 下载PDF, then Back while the service holds the file's address: the download goes on without the page.
+// The article opened again before the answer shows the download on its way; opened after it, the file.
+TEST_F(ArticleFullText, BackWhileTheAddressIsPreparedLetsTheDownloadGoOn) {
+    for (const bool reopenedBeforeTheAnswer : {false, true}) {
+        SCOPED_TRACE(reopenedBeforeTheAnswer ? "opened again before the answer" : "opened again after it");
+        Json item = withOneFullText();
+        const std::string id = fullTextId(item);
+        Sandbox::removePath(userFile("7", id));
+        services.server->clearLog();
+        open(item["itemID"]);
+        services.server->setFailure(standin::paths::kLiterature, "DownloadPDF", standin::Failure::hang());
+        ASSERT_TRUE(tap(findLabelIn<platform::Button>(page, "全文")));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        ASSERT_EQ(title(), FullTextFiles::kPreparingTitle);
+        tapBack(page);
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), root);
+        page.reset();
+        if (reopenedBeforeTheAnswer) {
+            open(item["itemID"]);
+            EXPECT_EQ(title(), FullTextFiles::kPreparingTitle) << "the page follows the download on its way";
+            EXPECT_FALSE(findLabelIn<platform::Button>(page, "全文")->isEnabled());
+        }
+
+        services.server->clearFailures();
+        services.server->releaseHung();
+        ASSERT_TRUE(runUntil([&] { return Sandbox::fileExists(userFile("7", id)); }, 30)) << "nothing downloaded";
+        ASSERT_TRUE(waitIdle());
+        advance(2);
+        if (!reopenedBeforeTheAnswer) open(item["itemID"]);
+        ASSERT_TRUE(runUntil([&] { return title() == "打开PDF"; }, 30)) << title();
+        EXPECT_EQ(addressRequests(), 1u);
+        EXPECT_EQ(services.server->requestsFor(fullTextPath(item), "").size(), 1u);
+        tapBack(page);
+        advance(1);
+        page.reset();
+    }
+}
+
+// Two files of the sheet asked for while the service holds the first one's address: both come.
+TEST_F(ArticleFullText, TheSheetsSecondFileLeavesTheFirstOnItsWay) {
+    Json item = withOneFullText();
+    const std::string first = fullTextId(item);
+    item["attachList"].push_back({{"id", "987650002"}, {"attachtype", "pdf"}, {"attachname", "附录.pdf"}});
+    writeItemFile(item);
+    open(item["itemID"]);
+    tap(findLabelIn<platform::Button>(page, "全文"));
+    advance(1);
+    auto sheet = findLabel<NTPDFDowwnloadView>("选择全文");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->buttons().size(), 2u);
+    services.server->setFailure(standin::paths::kLiterature, "DownloadPDF", standin::Failure::hang());
+    ASSERT_TRUE(tap(sheet->buttons()[0]));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+    ASSERT_TRUE(tap(sheet->buttons()[1]));
+    ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 2; }));
+    EXPECT_EQ(sheet->buttons()[0]->titleForState(StateNormal), FullTextFiles::kPreparingTitle)
+        << "the first file was let go";
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return sheet->buttons()[0]->titleForState(StateNormal) == "打开PDF"; }, 30))
+        << sheet->buttons()[0]->titleForState(StateNormal);
+    EXPECT_TRUE(Sandbox::fileExists(userFile("7", first)));
+    EXPECT_EQ(addressRequests(), 2u);
 }
 
 TEST_F(ArticleFullText, TheStarGoesOnOnceTheHeldStatusComes) {

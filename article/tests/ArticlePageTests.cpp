@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "article/ArticleAddresses.h"
 #include "article/ArticleHeaderPart.h"
@@ -458,6 +459,64 @@ TEST_F(ArticlePage, AnAcceptedFavouriteWithoutAListKeepsTheOtherMarksAndAsksForT
     services.server->clearFailures();
     services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
+}
+
+// The service applies a favourite after the questions' 15 s: the page waits for its answer and tells it,
+// and the star and the favourites agree with the service. Once another reader is on the device, the
+// same late answer changes nothing and says nothing, and the page waits no more.
+TEST_F(ArticlePage, AFavouriteRunsToItsAnswerForTheReaderWhoSentIt) {
+    struct Case {
+        const char* name;
+        bool readerChanges;
+    };
+    // The other reader first: the service keeps the favourite the late answer made.
+    for (const Case& c : {Case{"another reader meanwhile", true}, Case{"the same reader", false}}) {
+        SCOPED_TRACE(c.name);
+        Json item = typed(1);
+        writeItemFile(item);
+        user->loggedIn = true;
+        user->status = 1;
+        user->userID = "7";
+        share->favorites().favoriteArray(Json::array());
+        open(item["itemID"]);
+        const std::string uid = jsonText(item, "itemUID").value();
+        services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
+        ASSERT_TRUE(tap(articleBar()->favoritesView()));
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
+        std::set<std::string> shown;
+        const auto watch = [&](double seconds) {
+            for (double passed = 0; passed < seconds; passed += 0.5) {
+                advance(0.5);
+                for (const char* text : {"收藏中...", "收藏成功", "收藏失败"})
+                    if (isShowing(text)) shown.insert(text);
+            }
+        };
+        watch(20);
+        EXPECT_FALSE(shown.contains("收藏失败")) << "told failed while the service had not answered";
+        if (c.readerChanges) {
+            // The new reader's favourites do not come (the stand-in keeps one key for both readers).
+            services.server->setFailure(standin::paths::kLiterature, "GetLiteratureListByUserFav",
+                                        standin::Failure::drop());
+            user->userID = "8";
+            Session::announceLoginChanged();
+        }
+        services.server->clearFailure(standin::paths::kLiterature, "SubmitUserFavData");
+        services.server->releaseHung();
+        ASSERT_TRUE(waitIdle());
+        shown.clear();
+        watch(2);
+        EXPECT_FALSE(shown.contains("收藏失败"));
+        EXPECT_FALSE(shown.contains("收藏中...")) << "the page still waits";
+        if (c.readerChanges) {
+            EXPECT_FALSE(shown.contains("收藏成功")) << "told to another reader";
+        }
+        EXPECT_EQ(articleBar()->favoritesView()->isSelected(), !c.readerChanges);
+        EXPECT_EQ(share->favorites().hasFavoriteID(uid), !c.readerChanges);
+        services.server->clearFailures();
+        tapBack(page);
+        advance(1);
+        page.reset();
+    }
 }
 
 TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {

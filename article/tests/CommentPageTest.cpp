@@ -427,23 +427,97 @@ TEST_F(CommentPageTest, AVoteGoesOutOnceForTheRowsCommentAndStaysAfterARestart) 
     EXPECT_TRUE(voteButton(4)->isEnabled());
 }
 
-TEST_F(CommentPageTest, ARefusedVoteChangesNothing) {
+// A refusal changes nothing, but the service's "already voted" is a vote it holds (one it counted after
+// the device stopped waiting, or from before): the device records it and the button takes no other.
+TEST_F(CommentPageTest, ARefusedVoteChangesNothingUnlessTheServiceHoldsAVoteAlready) {
+    struct Case {
+        const char* name;
+        long row;
+        bool votedBefore;  // the service holds this key's vote on the comment
+        const char* said;
+    };
+    for (const Case& c : {Case{"a busy service", 1, false, "忙"},
+                          Case{"already voted", 2, true, standin::ReviewServlet::kAlreadyVoted}}) {
+        SCOPED_TRACE(c.name);
+        openComments(busiest());
+        const std::string before = rowText(c.row, 1026);
+        const std::string id = platform::formatObject(&comments->resultData()[c.row]["id"]);
+        if (c.votedBefore) {
+            auto request = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
+                                                                "?m=CommentAttitude&sessionKey=" + user->userKey +
+                                                                "&attitude=false&commentItemId=" + id);
+            request.method = "POST";
+            platform::URLConnection::sendSynchronous(request);
+        } else {
+            services.server->setFailure(standin::paths::kReview, "CommentAttitude", standin::Failure::refuse("忙"));
+        }
+        tap(voteButton(c.row));
+        ASSERT_TRUE(tapText("反对—1"));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(alertTitle(), c.said);
+        EXPECT_EQ(rowText(c.row, 1026), before);
+        EXPECT_EQ(voteButton(c.row)->isEnabled(), !c.votedBefore);
+        EXPECT_EQ(comments->plistDic().contains(id), c.votedBefore);
+        dismissAlert();
+        services.server->clearFailures();
+        Navigator::of(*context)->pop(comments, false);
+        advance(1);
+    }
+}
+
+// From the tap until the answer the comment takes no second vote, and the answer is waited for past the
+// questions' time: a vote the service counts late is told once and ends voted.
+TEST_F(CommentPageTest, AVoteTakesNoSecondTapAndRunsToItsLateAnswer) {
     openComments(busiest());
-    const std::string before = rowText(1, 1026);
-    // The server knows the key has voted already.
-    const std::string id = platform::formatObject(&comments->resultData()[1]["id"]);
-    auto request = platform::URLRequest::requestWithURL(baseUrl() + standin::paths::kReview +
-                                                        "?m=CommentAttitude&sessionKey=" + user->userKey +
-                                                        "&attitude=false&commentItemId=" + id);
-    request.method = "POST";
-    platform::URLConnection::sendSynchronous(request);
-    tap(voteButton(1));
-    ASSERT_TRUE(tapText("反对—1"));
+    const std::string id = platform::formatObject(&comments->resultData()[3]["id"]);
+    services.server->setFailure(standin::paths::kReview, "CommentAttitude", standin::Failure::hang());
+    tap(voteButton(3));
+    advance(1);
+    ASSERT_TRUE(tapText("支持+1"));
+    ASSERT_TRUE(waitHeld());
+    advance(1);
+    EXPECT_FALSE(voteButton(3)->isEnabled()) << "the vote on its way takes a second one";
+    tap(voteButton(3));
+    advance(1);
+    EXPECT_TRUE(comments->commentView()->isHidden()) << "the vote panel opened again";
+    bool toldFailed = false;
+    for (int second = 0; second < 20; ++second) {
+        advance(1);
+        toldFailed = toldFailed || isShowing("亲，网络连接不畅");
+    }
+    EXPECT_FALSE(toldFailed) << "told failed while the service had not answered";
+    EXPECT_FALSE(voteButton(3)->isEnabled());
+    services.server->clearFailures();
+    services.server->releaseHung();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(alertTitle(), standin::ReviewServlet::kAlreadyVoted);
-    EXPECT_EQ(rowText(1, 1026), before);
-    EXPECT_TRUE(voteButton(1)->isEnabled());
-    EXPECT_FALSE(comments->plistDic().contains(id));
+    EXPECT_EQ(requests("CommentAttitude").size(), 1u);
+    EXPECT_EQ(alertTitle(), "支持成功");
+    EXPECT_EQ(rowText(3, 1026), "-1");
+    EXPECT_FALSE(voteButton(3)->isEnabled());
+    EXPECT_EQ(comments->plistDic().value(id, ""), "yes");
+}
+
+// A comment the service refuses after its page was left: the reader hears it where he is, and the next
+// comment page of the article offers the text again.
+TEST_F(CommentPageTest, ACommentRefusedAfterItsPageWasLeftIsToldAndItsTextKept) {
+    const std::string text = "术后第三天出现低热，是否需要调整抗生素";
+    openComments(busiest());
+    services.server->setFailure(standin::paths::kReview, "CreateReview", standin::Failure::hang());
+    ASSERT_TRUE(tapText("写评论..."));
+    ASSERT_TRUE(typeText(comments->comTextView(), text));
+    ASSERT_TRUE(tapText("发表"));
+    ASSERT_TRUE(waitHeld());
+    Navigator::of(*context)->pop(comments, false);
+    advance(1);
+    comments.reset();
+    services.server->handle(standin::paths::kReview, "CreateReview",
+                            [](const standin::Request&) { return standin::Reply::failure("评论含有敏感词"); });
+    services.server->clearFailures();
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return isShowing("评论含有敏感词"); })) << "the refusal is told nowhere";
+    advance(3);
+    openComments(busiest());
+    EXPECT_EQ(comments->comTextView()->text(), text) << "the comment's text is lost";
 }
 
 TEST_F(CommentPageTest, AVoteReplyAfterAReloadCountsForItsCommentWhereverItIsNow) {

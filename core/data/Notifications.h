@@ -27,6 +27,9 @@ inline constexpr const char* kCommentCountChanged = "updateCommentNumber";
 inline constexpr const char* kAccountBound = "accountBound";
 // The service counted the device's vote on a comment (userInfo: "commentId", "up"), whatever page sent it.
 inline constexpr const char* kCommentVoted = "commentVoted";
+// A vote on a comment ended, counted or not (userInfo: "commentId"): its button takes a vote again, or
+// stays off when the device's vote list has it.
+inline constexpr const char* kCommentVoteEnded = "commentVoteEnded";
 // A single tap on a picture: the viewer shows or hides its bars.
 inline constexpr const char* kToggleBars = "ishidden";
 // An article page is going back: its players stop (the page is the notification's object).

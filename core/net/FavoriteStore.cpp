@@ -236,13 +236,19 @@ void FavoriteStore::submitFavorite(const std::string& itemUID, bool adding, cons
     // service did then must still show in every list.
     std::weak_ptr<FavoriteStore> weak = weak_from_this();
     SyncAnswers heard;
+    // Once the reader it was sent for has gone (a log-out, another log-in), its answer changes nothing
+    // and the screen that asked hears nothing of it.
     heard.succeeded = [weak, itemUID, adding, sentFor = currentUser(), owner,
                        told = std::move(answers.succeeded)](const Json& reply) {
-        if (auto store = weak.lock(); store && store->speaksForTheUser(sentFor))
-            store->favoriteAnswered(reply, itemUID, adding);
+        auto store = weak.lock();
+        if (!store || !store->speaksForTheUser(sentFor)) return;
+        store->favoriteAnswered(reply, itemUID, adding);
         if (told && owner.lock()) told(reply);
     };
-    heard.failed = [owner, told = std::move(answers.failed)](const platform::NetError& error) {
+    heard.failed = [weak, sentFor = currentUser(), owner,
+                    told = std::move(answers.failed)](const platform::NetError& error) {
+        auto store = weak.lock();
+        if (!store || !store->speaksForTheUser(sentFor)) return;
         if (told && owner.lock()) told(error);
     };
     if (who)

@@ -61,6 +61,7 @@ public:
     // the favourites whatever became of the screen that asked: a list in it (refused or not) replaces
     // them; an acceptance without one takes the removed one off, or has the list asked for after an
     // addition. Then answers hears it, only while owner lives (the cached part is never used).
+    // An answer that comes once the reader it was sent for has gone changes nothing and is heard by nobody.
     void submitFavorite(const std::string& itemUID, bool adding, const std::weak_ptr<void>& owner, SyncAnswers answers);
 
     // Changes of the user's favourites. Each is announced once, after the change ("favoriteFinish", no

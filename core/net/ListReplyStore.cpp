@@ -91,6 +91,15 @@ void ListReplyStore::storeItems(const Json& list) {
     platform::CacheFiles::writeLater(std::move(files));
 }
 
+void ListReplyStore::countComment(const std::string& itemID) {
+    Json item = ReadPlist().getPlistPic(itemID);
+    if (!item.is_object()) return;
+    item["itemID"] = itemID;
+    const auto count = platform::jsonTextValue(item.contains("commentNum") ? item["commentNum"] : Json());
+    item["commentNum"] = (count ? platform::jsonIntValue(Json(*count)) : 0) + 1;
+    storeItems(Json::array({item}));
+}
+
 Json ListReplyStore::cached(const std::string& cacheKey) {
     return ReadPlist().getCatchPlistData(cacheKey);
 }

@@ -20,6 +20,8 @@ public:
     static platform::Json store(const platform::Json& reply, const std::string& method, const std::string& cacheKey);
     // Only the item files of a list (each item whole on the item shelf).
     static void storeItems(const platform::Json& list);
+    // The stored item itemID counts one more comment (nothing when it is not stored).
+    static void countComment(const std::string& itemID);
     // The stored reply of the query; null when none.
     static platform::Json cached(const std::string& cacheKey);
 };

@@ -18,6 +18,10 @@ class Session;
 class RequestForm {
 public:
     static constexpr double kTimeoutSeconds = 15.0;
+    // A request the service acts on (a write, a vote) runs to its answer, as the device's registration
+    // does: the service may act on it after the questions' time, and a reader told it failed would see
+    // the device disagree with the service. This is only the limit of a line that never answers.
+    static constexpr double kWriteTimeoutSeconds = 60.0;
     static constexpr const char* kSessionKey = "sessionKey";
 
     // "name=value" pairs joined by "&" in the dictionary's (sorted) key order; texts as they are,

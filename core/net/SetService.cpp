@@ -8,7 +8,7 @@ std::shared_ptr<SetService> SetService::send(const platform::Json& params, const
                                              std::weak_ptr<void> owner, SyncAnswers answers) {
     std::shared_ptr<SetService> service(new SetService());
     answers.cached = nullptr;
-    service->request_ = SyncConnection::initWithParams(params, appURL, std::move(owner), std::move(answers));
+    service->request_ = SyncConnection::initWriteWithParams(params, appURL, std::move(owner), std::move(answers));
     return service;
 }
 
@@ -27,7 +27,7 @@ std::shared_ptr<SetService> SetService::send(const platform::Json& params, const
         if (auto target = self->ddelegate_.lock())
             target->urlConnectionDidFinishLoadingSetFailWithErrro(self->request_, error);
     };
-    service->request_ = SyncConnection::initWithParams(params, appURL, service, std::move(answers));
+    service->request_ = SyncConnection::initWriteWithParams(params, appURL, service, std::move(answers));
     return service;
 }
 
@@ -55,8 +55,8 @@ std::shared_ptr<SetService> SetService::initWithParams(const platform::Json& par
                                                        std::weak_ptr<void> owner, SyncAnswers answers) {
     std::shared_ptr<SetService> service(new SetService());
     answers.cached = nullptr;
-    service->request_ =
-        SyncConnection::initWithParams(params, ServletAddress::literature(), who, std::move(owner), std::move(answers));
+    service->request_ = SyncConnection::initWriteWithParams(params, ServletAddress::literature(), who, std::move(owner),
+                                                            std::move(answers));
     return service;
 }
 

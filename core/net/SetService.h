@@ -18,7 +18,8 @@ public:
                                                                const platform::NetError& error) = 0;
 };
 
-// A writing request to the literature servlet; stored replies are never handed over.
+// A writing request to the literature servlet; stored replies are never handed over. It runs to its
+// answer (SyncConnection::initWriteWithParams).
 class SetService : public std::enable_shared_from_this<SetService> {
 public:
     static std::shared_ptr<SetService> initWithParams(const platform::Json& params,

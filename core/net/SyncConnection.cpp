@@ -33,8 +33,32 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
 std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& params, const std::string& appURL,
                                                                Session& who, std::weak_ptr<void> owner,
                                                                SyncAnswers answers, KeyUse use) {
-    platform::assertMainThread(kSyncConnectionThread);
     std::shared_ptr<SyncConnection> request(new SyncConnection());
+    sendKeyed(request, params, appURL, who, std::move(owner), std::move(answers), use);
+    return request;
+}
+
+std::shared_ptr<SyncConnection> SyncConnection::initWriteWithParams(const Json& params, const std::string& appURL,
+                                                                    std::weak_ptr<void> owner, SyncAnswers answers) {
+    std::shared_ptr<SyncConnection> request(new SyncConnection());
+    request->timeoutSeconds_ = RequestForm::kWriteTimeoutSeconds;
+    request->RequestWithParams(params, appURL, std::move(owner), std::move(answers));
+    return request;
+}
+
+std::shared_ptr<SyncConnection> SyncConnection::initWriteWithParams(const Json& params, const std::string& appURL,
+                                                                    Session& who, std::weak_ptr<void> owner,
+                                                                    SyncAnswers answers) {
+    std::shared_ptr<SyncConnection> request(new SyncConnection());
+    request->timeoutSeconds_ = RequestForm::kWriteTimeoutSeconds;
+    sendKeyed(request, params, appURL, who, std::move(owner), std::move(answers), KeyUse::Needed);
+    return request;
+}
+
+void SyncConnection::sendKeyed(const std::shared_ptr<SyncConnection>& request, const Json& params,
+                               const std::string& appURL, Session& who, std::weak_ptr<void> owner, SyncAnswers answers,
+                               KeyUse use) {
+    platform::assertMainThread(kSyncConnectionThread);
     const std::string userID = who.getUserID().value_or("");
     Json keyed = params.is_object() ? params : Json::object();
     keyed[RequestForm::kSessionKey] = "";
@@ -51,7 +75,7 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
                 keyed.erase(RequestForm::kSessionKey);
             request->send(keyed, appURL);
         });
-        return request;
+        return;
     }
     const bool escaped = use == KeyUse::Escaped;
     who.whenSessionKeyReady(waiting, [request, keyed, appURL, escaped](const std::optional<std::string>& key) mutable {
@@ -61,7 +85,6 @@ std::shared_ptr<SyncConnection> SyncConnection::initWithParams(const Json& param
         keyed[RequestForm::kSessionKey] = escaped ? platform::percentEscape(*key) : *key;
         request->send(keyed, appURL);
     });
-    return request;
 }
 
 platform::NetError SyncConnection::keylessError() {
@@ -135,7 +158,8 @@ void SyncConnection::send(const Json& params, const std::string& appURL) {
 
     // A cancelled request calls nothing back, so whatever answers is the request now running.
     request_ = JsonRequest::send(
-        RequestForm::request(RequestForm::address(appURL, params), "POST"),
+        RequestForm::request(RequestForm::address(appURL, params), "POST",
+                             timeoutSeconds_ > 0 ? timeoutSeconds_ : RequestForm::kTimeoutSeconds),
         [keep](const std::string& body) { keep->finished(body); },
         [keep](const platform::NetError& error) { keep->failed(error); });
 }

@@ -45,6 +45,13 @@ public:
     static std::shared_ptr<SyncConnection> initWithParams(const platform::Json& params, const std::string& appURL,
                                                           Session& who, std::weak_ptr<void> owner, SyncAnswers answers,
                                                           KeyUse use = KeyUse::Needed);
+    // The same three forms for a request the service acts on: it runs to its answer
+    // (RequestForm::kWriteTimeoutSeconds), never cut at the questions' time.
+    static std::shared_ptr<SyncConnection> initWriteWithParams(const platform::Json& params, const std::string& appURL,
+                                                               std::weak_ptr<void> owner, SyncAnswers answers);
+    static std::shared_ptr<SyncConnection> initWriteWithParams(const platform::Json& params, const std::string& appURL,
+                                                               Session& who, std::weak_ptr<void> owner,
+                                                               SyncAnswers answers);
     // The error of a request that needs the login key when none could be had: offline, or the device's
     // registration brought none in its time.
     static platform::NetError keylessError();
@@ -75,6 +82,10 @@ public:
 
 private:
     SyncConnection() = default;
+    // The keyed form's start on request.
+    static void sendKeyed(const std::shared_ptr<SyncConnection>& request, const platform::Json& params,
+                          const std::string& appURL, Session& who, std::weak_ptr<void> owner, SyncAnswers answers,
+                          KeyUse use);
     // userID: the user the request speaks for, when the caller knows it; otherwise a request that carries a
     // login key asks the session.
     void start(const platform::Json& params, const std::string& appURL, std::weak_ptr<void> owner, SyncAnswers answers,
@@ -97,6 +108,7 @@ private:
     std::shared_ptr<int> waitingForKey_;    // while the request waits for the login key
     std::string sentKey_;                   // the login key the request went with ("" when none)
     bool wentOut_ = false;                  // a request was sent
+    double timeoutSeconds_ = 0;             // 0: the questions' time
 };
 
 }  // namespace paperlark

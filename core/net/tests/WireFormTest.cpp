@@ -7,6 +7,7 @@
 #include "core/net/DeleteService.h"
 #include "core/net/DeviceSync.h"
 #include "core/net/LoginSyncConnection.h"
+#include "core/net/RequestForm.h"
 #include "core/net/SearchService.h"
 #include "core/net/ServletAddress.h"
 #include "core/net/SetService.h"
@@ -62,7 +63,8 @@ TEST_F(WireFormTest, EachRequestGoesWithItsMethodBodyAndTimeOut) {
              keep.push_back(SetService::initWithParams(
                  {{"m", "SubmitUserFavData"}, {"uid", "u1"}, {"groupName", "g"}, {"sessionKey", "K1"}}, delegate));
          },
-         standin::paths::kLiterature, "SubmitUserFavData", "POST", false, 15.0},
+         // A write runs to its answer.
+         standin::paths::kLiterature, "SubmitUserFavData", "POST", false, RequestForm::kWriteTimeoutSeconds},
         {"search",
          [&](Keep& keep) {
              auto delegate = std::make_shared<WrapperRecorder>();
