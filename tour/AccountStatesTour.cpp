@@ -1,7 +1,14 @@
+#include "article/CycleContentViewController.h"
+#include "article/UserContentViewController.h"
+#include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/web/WebView.h"
 #include "tour/TourSteps.h"
 #include "usercenter/UBingTelForAcViewController.h"
 #include "usercenter/UEmailActivateUserViewController.h"
@@ -64,6 +71,23 @@ void logOutOnMe(TourDriver& d) {
     d.backToTabs();
 }
 
+template <typename T>
+std::shared_ptr<T> shownOnTab(TourDriver& d) {
+    auto nav = d.tabNavigation();
+    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+}
+
+// The first article of the home list without pictures: its page lays out its abstract at once.
+std::string plainHomeArticle() {
+    for (const auto& item : homeListArticles()) {
+        bool picture = false;
+        for (const auto& a : platform::jsonArray(item, "attachList"))
+            picture = picture || platform::jsonText(a, "attachtype") == "image";
+        if (!picture) return platform::jsonText(item, "itemName").value_or("");
+    }
+    return "";
+}
+
 }  // namespace account_states_tour
 
 void addSkippableBindingTour(ScreenTour& tour) {
@@ -86,6 +110,46 @@ void addSkippableBindingTour(ScreenTour& tour) {
 
 void addAccountStatesTour(ScreenTour& tour) {
     using namespace account_states_tour;
+    // The translation page's 注册新账号: the form the page asks a new account's number and password in.
+    tour.add("translation-register", [](TourDriver& d) {
+        d.closeFlows();
+        d.backToTabs();
+        if (!d.tapTab("首页")) return;
+        d.settle();
+        const std::string title = plainHomeArticle();
+        if (title.empty() || !d.tapRowTitled(title)) return d.missing("an article on the home list");
+        d.advance(1);
+        auto article = shownOnTab<CycleContentViewController>(d);
+        if (!article) return d.missing("the article page");
+        d.waitForReplies();
+        d.advance(1);
+        ApplicationConfig::update([](platform::Json&) {}, true);
+        auto text = labelledView<platform::TextView>(article, "摘要");
+        auto scroll = labelledView<platform::ScrollView>(article, "文献内容");
+        if (!text || !scroll) return d.missing("the abstract");
+        d.dragView(scroll, text->frame().origin.y - 80 - scroll->contentOffset().y);
+        d.longPressAt(text->convertPointToView({40, 12}, nullptr));
+        if (!d.tapText("翻译")) return d.missing("翻译 in the edit menu");
+        d.advance(1);
+        auto page = shownOnTab<UserContentViewController>(d);
+        auto web = page ? labelledView<platform::WebView>(page, "网页") : nullptr;
+        if (!web) return d.missing("the translation page");
+        d.waitUntil([&] { return !web->isLoading() && web->document(); }, 20);
+        d.advance(1);
+        if (!d.tapLink(web, "注册新账号")) return;
+        d.waitUntil([&] { return !web->isLoading() && web->fieldViews().size() == 2; }, 20);
+        d.advance(1);
+        if (web->fieldViews().size() != 2) return d.missing("the register form's fields");
+        d.tap(web->fieldViews()[0]);
+        d.typeText("13912345678");
+        d.tap(web->fieldViews()[1]);
+        d.typeText(TourDriver::kPassword);
+        d.advance(0.5);
+        d.snap("translation-register", "翻译页：注册新账号（手机号和密码）");
+        d.tapBack();
+        d.advance(1);
+        d.backToTabs();
+    });
     // The mail activation's mail sent again: its button then reads 重新发送.
     tour.add("email-sent-again", [](TourDriver& d) {
         if (!logInFromMe(d, kInactiveMail)) return;
