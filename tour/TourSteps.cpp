@@ -97,6 +97,7 @@ void addTourSteps(ScreenTour& tour) {
     addListStatesTour(tour);
     addMeTour(tour);
     addRefusalsTour(tour);
+    addLongFullTextTour(tour);
     addAccountStatesTour(tour);
     addLaterStartTour(tour);
 }

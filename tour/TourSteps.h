@@ -87,6 +87,8 @@ void addMeTour(ScreenTour& tour);
 // and acts the service refuses, each reached by tapping: a vote on a comment, a PubMed
 // search that finds nothing, a subscription in the journal catalogue. Leaves the application on the tab frame.
 void addRefusalsTour(ScreenTour& tour);
+// The long full text: its page bar and a page link followed. Ends on the tab frame.
+void addLongFullTextTour(ScreenTour& tour);
 // The activation mail sent again (重新发送). Starts and ends logged out, on the tab frame.
 void addAccountStatesTour(ScreenTour& tour);
 // Later starts and push messages: the launch picture the first start downloaded, a start while the
