@@ -126,6 +126,12 @@ void addLongFullTextTour(ScreenTour& tour) {
                 d.pressAt(at);
                 d.releaseAt(at);
                 d.advance(1);
+                // The tap put the bars away; a tap on the page's empty middle brings them back.
+                const platform::Rect bounds = viewer->view()->bounds();
+                const platform::Point middle = viewer->view()->convertPointToView(bounds.center(), nullptr);
+                d.pressAt(middle);
+                d.releaseAt(middle);
+                d.advance(1);
                 waitForDrawing(d);
                 if (viewer->currentPage() == target)
                     d.snap("pdf-page-link", "PDF 全文：点第一页的页面链接，转到第 " + std::to_string(target) + " 页");
