@@ -98,6 +98,7 @@ void addTourSteps(ScreenTour& tour) {
     addMeTour(tour);
     addRefusalsTour(tour);
     addLongFullTextTour(tour);
+    addWebFailureTour(tour);
     addAccountStatesTour(tour);
     addLaterStartTour(tour);
 }

@@ -89,6 +89,8 @@ void addMeTour(ScreenTour& tour);
 void addRefusalsTour(ScreenTour& tour);
 // The long full text: its page bar and a page link followed. Ends on the tab frame.
 void addLongFullTextTour(ScreenTour& tour);
+// The in-app browser when its page cannot be reached. Ends on the tab frame.
+void addWebFailureTour(ScreenTour& tour);
 // The activation mail sent again (重新发送). Starts and ends logged out, on the tab frame.
 void addAccountStatesTour(ScreenTour& tour);
 // Later starts and push messages: the launch picture the first start downloaded, a start while the
