@@ -88,6 +88,7 @@ void addTourSteps(ScreenTour& tour) {
     addWebTour(tour);
     addFullTextTour(tour);
     addWebMessageTour(tour);
+    addSkippableBindingTour(tour);
     addProfileTour(tour);
     addUserCentreTour3(tour);
     addLibraryTour(tour);
@@ -96,6 +97,9 @@ void addTourSteps(ScreenTour& tour) {
     addListStatesTour(tour);
     addMeTour(tour);
     addRefusalsTour(tour);
+    addLongFullTextTour(tour);
+    addWebFailureTour(tour);
+    addAccountStatesTour(tour);
     addLaterStartTour(tour);
     addChooserKeyWaitTour(tour);
 }

@@ -60,6 +60,9 @@ void addWebMessageTour(ScreenTour& tour);
 // The doctor's profile with a wheel, binding a phone number and an e-mail address, the student's
 // profile and becoming a doctor, the disciplines of interest, and the binding right after a log-in.
 void addProfileTour(ScreenTour& tour);
+// The phone binding after a log-in that can be skipped (跳过), by the account the profile steps use next;
+// leaves it logged in on the tab frame.
+void addSkippableBindingTour(ScreenTour& tour);
 // Answers that went wrong and choosing on a wheel: a wheel open on the profile, a specialties save
 // lost on the network and tried again by back, the log-in refused and failed, and a profile that could
 // not be loaded.
@@ -84,6 +87,12 @@ void addMeTour(ScreenTour& tour);
 // and acts the service refuses, each reached by tapping: a vote on a comment, a PubMed
 // search that finds nothing, a subscription in the journal catalogue. Leaves the application on the tab frame.
 void addRefusalsTour(ScreenTour& tour);
+// The long full text: its page bar and a page link followed. Ends on the tab frame.
+void addLongFullTextTour(ScreenTour& tour);
+// The in-app browser when its page cannot be reached. Ends on the tab frame.
+void addWebFailureTour(ScreenTour& tour);
+// The activation mail sent again (重新发送). Starts and ends logged out, on the tab frame.
+void addAccountStatesTour(ScreenTour& tour);
 // Later starts and push messages: the launch picture the first start downloaded, a start while the
 // service has no banners, a start where the store has a newer version, the update alert of a message announcing one and
 // the page a message opens. Each restart leaves the application on the tab frame.
