@@ -133,6 +133,24 @@ bool keyKeptOnDisk() {
     return !store.hasUnwrittenItems() && UserRecord::usableKey(ProtectedKeys::get(ProtectedKeys::kSessionKey));
 }
 
+// Who the disk says is logged in: the record queued for the disk writer, else the file itself.
+std::optional<std::string> userOnDisk(const std::string& path) {
+    if (const auto queued = platform::CacheFiles::pending(path)) {
+        const auto record = platform::PropertyList::parse(*queued);
+        return record ? loggedInUser(*record) : std::nullopt;
+    }
+    return loggedInUser(recordOnDisk(path));
+}
+
+// Whether a record naming after, changed from one naming before, stays off the disk for the rest of the visit:
+// the same reader's fields while the disk names somebody else (or nobody). That reader's log-in was refused, or
+// their record went with their key, and they were told it would not be kept: whatever room or key comes back,
+// the next start is not theirs.
+bool keptOffTheDisk(const std::string& path, const std::optional<std::string>& before,
+                    const std::optional<std::string>& after) {
+    return after && before == after && userOnDisk(path) != after;
+}
+
 Json readThroughCopy(const std::string& path) {
     if (auto kept = unwrittenRecord(path)) return *kept;
     const auto stamp = stampOf(path);
@@ -192,7 +210,7 @@ bool UserRecord::Held::update(const std::function<void(Json&)>& change) {
     // A record that names a user goes to the disk only beside a key there: without one it is kept for the
     // visit, and the disk names nobody. A log-in kept so lasts only as long as the visit: the reader is told
     // (the loss of a key the same user had was told when the disk refused it).
-    if (after && !keyKeptOnDisk()) {
+    if (after && (!keyKeptOnDisk() || keptOffTheDisk(file, before, after))) {
         {
             std::lock_guard lock(unwrittenMutex);
             unwritten = Unwritten{file, written, write};
@@ -287,9 +305,12 @@ void UserRecord::updateLater(const std::function<void(Json&)>& change) {
     const std::string file = path();
     Json record = readThroughCopy(file);
     if (!record.is_object()) record = Json::object();
+    const auto before = loggedInUser(platform::PropertyList::withoutNulls(record));
     change(record);
-    // A record that names a user without a key on the disk stays in memory, as update keeps it.
-    if (loggedInUser(platform::PropertyList::withoutNulls(record)) && !keyKeptOnDisk()) {
+    // A record that names a user without a key on the disk stays in memory, as update keeps it; so does one
+    // the disk was refused for the visit.
+    const auto after = loggedInUser(platform::PropertyList::withoutNulls(record));
+    if (after && (!keyKeptOnDisk() || keptOffTheDisk(file, before, after))) {
         {
             std::lock_guard lock(unwrittenMutex);
             unwritten = Unwritten{file, platform::PropertyList::withoutNulls(record), ++recordWrites};

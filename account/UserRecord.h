@@ -47,7 +47,8 @@ public:
     // fails), and a change of who is logged in leaves the disk naming nobody (neither the former user's
     // record nor a key is left on it). A record that names a user is written only while the disk holds a
     // login key (or has one queued); without one it is kept in memory for the visit (true; a log-in kept so
-    // is told), and the disk names nobody.
+    // is told), and the disk names nobody. The same user's later changes stay in memory too while the disk
+    // names another user or nobody: a log-in the reader was told could not be kept never reaches the disk.
     static bool update(const std::function<void(platform::Json& record)>& change);
     // The same for a change whose writing nobody waits for: the write goes to the writer thread (as
     // durable, and excluded from backup once written); reads meanwhile give the record changed. A

@@ -1948,7 +1948,7 @@ struct OnTheDisk {
 // A disk that fills part-way through a write, with a start, a log-in, a log-out and a quick log-in made on it
 // with a little room left: whatever the disk kept, the record names a reader only beside that reader's key,
 // the next start (on the disk as it is, and with room again) comes up as a reader whose key is on the disk,
-// and a log-in the disk did not keep was told.
+// and a log-in the disk did not keep was told and is not there at the next start.
 TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsKey) {
     struct Way {
         const char* name;
@@ -2023,6 +2023,8 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                 way.make();
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(settleButHeld());
+                // A refusal heard on the disk writer's thread is told on the main loop: the queue settles first.
+                CacheFiles::settleForTesting();
                 advance(2);
                 // The message is every refused write's: a log-in that was not kept is one the disk does not
                 // name, and the next start is never its reader.
@@ -2042,6 +2044,11 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                                      : std::nullopt;
                 if (who) {
                     EXPECT_EQ(ownerOfStoredKey(), *who) << "the start came up as a reader without their key";
+                }
+                // Not even once the visit has room again and a key on the disk (the record written as the app
+                // goes to the background).
+                if (way.logsIn && toldNotKept && kept.recorded != UserAccounts::kDoctorId) {
+                    EXPECT_NE(who, UserAccounts::kDoctorId) << "a log-in told as not saved is the next start's reader";
                 }
                 const OnTheDisk after = onTheDisk();
                 if (after.recorded) {
