@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
@@ -21,7 +22,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
-#include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
@@ -40,6 +40,7 @@ constexpr std::size_t kStartThreads = 4;
 
 struct Options {
     std::string service, sandbox, screenshots, settings, frameTimes;
+    std::vector<std::string> taps;
     bool headless = false;
     double seconds = 0;
 };
@@ -57,6 +58,10 @@ bool parse(int argc, char** argv, Options& o) {
             continue;
         }
         std::string number;
+        if (a == "--tap") {
+            if (!next(o.taps.emplace_back())) return false;
+            continue;
+        }
         if (a == "--service"       ? !next(o.service)
             : a == "--sandbox"     ? !next(o.sandbox)
             : a == "--screenshots" ? !next(o.screenshots)
@@ -70,9 +75,15 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The visible view showing text, or else the one a reader's screen reader calls so.
+std::shared_ptr<platform::View> shownAs(const std::string& text) {
+    auto view = platform::ViewQuery::findText(text);
+    return view ? view : platform::ViewQuery::findLabel(text);
+}
+
 // A tap in the middle of the visible view showing text, as a finger would give it.
 void tapText(platform::Window& window, const std::string& text) {
-    auto view = platform::ViewQuery::findText(text);
+    auto view = shownAs(text);
     if (!view) return;
     window.layoutIfNeeded();
     auto touch = platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
@@ -110,24 +121,13 @@ bool launchPictureShown(const platform::Window& window) {
     return false;
 }
 
-// The end of a run: the visit is closed as on leaving the application, then nothing stays in flight.
-void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
-    app.enterBackground();
-    delegate.cancelStartupRequests();
-    app.terminate();
-    // Uploads, picture downloads and fire-and-forget requests end before the process does.
-    platform::BackgroundThreads::waitAll();
-    platform::TransferThreads::waitUntilIdle();
-    platform::RunLoop::main().runPending();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: paperlark --service URL --sandbox DIR [--screenshots DIR] [--settings FILE] "
-                     "[--headless] [--seconds N] [--frame-times FILE]\n";
+                     "[--headless] [--seconds N] [--frame-times FILE] [--tap TEXT]...\n";
         return 2;
     }
     // Whatever a library creates on its own (SQLite's logs, cairo's pictures) is owner-only too, as the
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         // A video system without a usable display (no X or Wayland session) cannot open the window:
         // the run goes on headless instead of ending without output.
         if (platform::DesktopHost::run(window, host)) {
-            finish(app, *delegate);
+            paperlark::AppDelegate::quit();
             return 0;
         }
     }
@@ -203,8 +203,17 @@ int main(int argc, char** argv) {
             30);
         loop.advance(1.0);
     }
+    for (const auto& text : o.taps) {
+        if (!loop.runUntil([&] { return shownAs(text) != nullptr; }, 30)) {
+            std::cerr << "paperlark: nothing shows " << text << '\n';
+            break;
+        }
+        auto key = app.keyWindow();
+        tapText(key ? *key : *window, text);
+        loop.advance(1.0);
+    }
     std::cout << platform::ScreenDump::dump() << '\n' << std::flush;
     drawFrame(o, window, "frame");
-    finish(app, *delegate);
+    paperlark::AppDelegate::quit();
     return 0;
 }
