@@ -26,8 +26,11 @@
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchDispatcher.h"
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
 #include "platform/host/DesktopHost.h"
@@ -38,9 +41,15 @@ namespace {
 // The threads the start's background tasks take (see main).
 constexpr std::size_t kStartThreads = 4;
 
+// A step of a headless run: a tap on what shows text, or text typed into the focused field.
+struct Step {
+    bool typed = false;
+    std::string text;
+};
+
 struct Options {
     std::string service, sandbox, screenshots, settings, frameTimes;
-    std::vector<std::string> taps;
+    std::vector<Step> steps;
     bool headless = false;
     double seconds = 0;
 };
@@ -58,8 +67,9 @@ bool parse(int argc, char** argv, Options& o) {
             continue;
         }
         std::string number;
-        if (a == "--tap") {
-            if (!next(o.taps.emplace_back())) return false;
+        if (a == "--tap" || a == "--type") {
+            auto& step = o.steps.emplace_back(Step{a == "--type", {}});
+            if (!next(step.text)) return false;
             continue;
         }
         if (a == "--service"       ? !next(o.service)
@@ -75,10 +85,13 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-// The visible view showing text, or else the one a reader's screen reader calls so.
+// The visible view showing text (a control before a caption saying the same, as a screen's title and
+// its button), or else the one a reader's screen reader calls so.
 std::shared_ptr<platform::View> shownAs(const std::string& text) {
-    auto view = platform::ViewQuery::findText(text);
-    return view ? view : platform::ViewQuery::findLabel(text);
+    const auto all = platform::ViewQuery::findAllText(text);
+    for (auto view = all.rbegin(); view != all.rend(); ++view)
+        if (std::dynamic_pointer_cast<platform::Control>(*view)) return *view;
+    return all.empty() ? platform::ViewQuery::findLabel(text) : all.back();
 }
 
 // A tap in the middle of the visible view showing text, as a finger would give it.
@@ -89,6 +102,15 @@ void tapText(platform::Window& window, const std::string& text) {
     auto touch = platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
     window.sendTouches({touch}, platform::TouchPhase::Began);
     window.sendTouches({touch}, platform::TouchPhase::Ended);
+}
+
+// Text typed at the caret of the field (or text view) window's focus is in, as a keyboard gives it;
+// whether it went in.
+bool typeText(const platform::Window& window, const std::string& text) {
+    const auto focus = window.currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(focus)) return field->insertText(text);
+    if (auto view = std::dynamic_pointer_cast<platform::TextView>(focus)) return view->insertText(text);
+    return false;
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
@@ -127,7 +149,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: paperlark --service URL --sandbox DIR [--screenshots DIR] [--settings FILE] "
-                     "[--headless] [--seconds N] [--frame-times FILE] [--tap TEXT]...\n";
+                     "[--headless] [--seconds N] [--frame-times FILE] [--tap TEXT | --type TEXT]...\n";
         return 2;
     }
     // Whatever a library creates on its own (SQLite's logs, cairo's pictures) is owner-only too, as the
@@ -203,13 +225,19 @@ int main(int argc, char** argv) {
             30);
         loop.advance(1.0);
     }
-    for (const auto& text : o.taps) {
-        if (!loop.runUntil([&] { return shownAs(text) != nullptr; }, 30)) {
-            std::cerr << "paperlark: nothing shows " << text << '\n';
+    for (const auto& step : o.steps) {
+        if (!step.typed && !loop.runUntil([&] { return shownAs(step.text) != nullptr; }, 30)) {
+            std::cerr << "paperlark: nothing shows " << step.text << '\n';
             break;
         }
         auto key = app.keyWindow();
-        tapText(key ? *key : *window, text);
+        platform::Window& target = key ? *key : *window;
+        if (!step.typed) {
+            tapText(target, step.text);
+        } else if (!typeText(target, step.text)) {
+            std::cerr << "paperlark: nothing takes " << step.text << '\n';
+            break;
+        }
         loop.advance(1.0);
     }
     std::cout << platform::ScreenDump::dump() << '\n' << std::flush;

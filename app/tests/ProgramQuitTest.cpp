@@ -14,6 +14,7 @@
 #include "app/tests/StandinAppTest.h"
 #include "platform/foundation/Json.h"
 #include "stand-in/Catalog.h"
+#include "stand-in/UserAccounts.h"
 
 extern char** environ;
 
@@ -21,8 +22,8 @@ namespace paperlark::testing {
 namespace {
 
 // The program as a person starts it (a first start through the chooser, headless), against the
-// stand-in: taps what it is told in turn, then ends as when its window is closed. Its exit status and
-// what it printed (the screen on show as it ended, and on the error stream what went wrong).
+// stand-in: taps and types what it is told in turn, then ends as when its window is closed. Its exit
+// status and what it printed (the screen on show as it ended, and on the error stream what went wrong).
 struct ProgramRun {
     int status = -1;
     std::string shown, errors;
@@ -37,15 +38,13 @@ std::string readFile(const std::string& path) {
 
 class ProgramQuitTest : public StandinAppTest {
 protected:
-    ProgramRun runProgram(const std::string& name, const std::vector<std::string>& taps) {
+    // steps: the program's --tap and --type options with their texts.
+    ProgramRun runProgram(const std::string& name, const std::vector<std::string>& steps) {
         const std::string base = (folder / name).string();
         const std::string out = base + ".out", err = base + ".err";
         std::vector<std::string> args{PAPERLARK_PROGRAM, "--headless", "--service",
                                       url(""),           "--sandbox",  base + "-sandbox"};
-        for (const auto& text : taps) {
-            args.push_back("--tap");
-            args.push_back(text);
-        }
+        args.insert(args.end(), steps.begin(), steps.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -91,23 +90,37 @@ TEST_F(ProgramQuitTest, EndsCleanlyWithEachKindOfScreenOpen) {
     // The home list's articles on show: one with pictures, one with a sound.
     const std::string withPictures = titleShown(*services.catalog, frame.shown, "image");
     const std::string withSound = titleShown(*services.catalog, frame.shown, "sound");
-    ASSERT_FALSE(withPictures.empty() || withSound.empty()) << frame.shown;
+    const std::string withPdf = titleShown(*services.catalog, frame.shown, "pdf");
+    ASSERT_FALSE(withPictures.empty() || withSound.empty() || withPdf.empty()) << frame.shown;
     struct Case {
         const char* name;
-        std::vector<std::string> taps;
+        std::vector<std::string> steps;
         const char* shownAtTheEnd;
     };
     const Case cases[] = {
-        {"picture-viewer", {withPictures, "文献图片"}, "'1/"},
-        {"article-playing", {withSound, "播放"}, "soundView"},
-        {"log-in-form", {"我的文献", "登 录"}, "'账号'"},
+        {"picture-viewer", {"--tap", withPictures, "--tap", "文献图片"}, "'1/"},
+        {"article-playing", {"--tap", withSound, "--tap", "播放"}, "soundView"},
+        {"log-in-form", {"--tap", "我的文献", "--tap", "登 录"}, "'账号'"},
+        // Logged in on the me page, the article's full text downloaded and opened.
+        {"pdf-viewer",
+         {"--tap",  "我的文献",
+          "--tap",  "登 录",
+          "--type", "13800000001",
+          "--tap",  "6-32位字母或数字",
+          "--type", standin::UserAccounts::kPassword,
+          "--tap",  "登录",
+          "--tap",  "首页",
+          "--tap",  withPdf,
+          "--tap",  "下载PDF",
+          "--tap",  "打开PDF"},
+         "[PDF page"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun run = runProgram(c.name, c.taps);
+        const ProgramRun run = runProgram(c.name, c.steps);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status << "\n"
                                                                            << run.errors;
-        EXPECT_NE(run.shown.find(c.shownAtTheEnd), std::string::npos) << run.shown;
+        EXPECT_NE(run.shown.find(c.shownAtTheEnd), std::string::npos) << run.shown << run.errors;
     }
 }
 
