@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,12 +23,16 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenTransition.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/TextView.h"
@@ -40,6 +45,9 @@ namespace {
 
 // The threads the start's background tasks take (see main).
 constexpr std::size_t kStartThreads = 4;
+// How long (real seconds) a headless step waits for what it needs: the screen at rest, its view on
+// show, a field taking typing.
+constexpr double kStepSeconds = 30;
 
 // A step of a headless run: a tap on what shows text, or text typed into the focused field.
 struct Step {
@@ -104,13 +112,35 @@ void tapText(platform::Window& window, const std::string& text) {
     window.sendTouches({touch}, platform::TouchPhase::Ended);
 }
 
-// Text typed at the caret of the field (or text view) window's focus is in, as a keyboard gives it;
-// whether it went in.
+// The field (or text view) of the key window that has the focus; null when none has.
+std::shared_ptr<platform::View> focusedField(const platform::Window& window) {
+    auto focus = window.currentFirstResponder();
+    if (std::dynamic_pointer_cast<platform::TextField>(focus) || std::dynamic_pointer_cast<platform::TextView>(focus))
+        return std::dynamic_pointer_cast<platform::View>(focus);
+    return nullptr;
+}
+
+// Text typed at the caret of the focused field (or text view), as a keyboard gives it; whether it went in.
 bool typeText(const platform::Window& window, const std::string& text) {
-    const auto focus = window.currentFirstResponder();
+    const auto focus = focusedField(window);
     if (auto field = std::dynamic_pointer_cast<platform::TextField>(focus)) return field->insertText(text);
     if (auto view = std::dynamic_pointer_cast<platform::TextView>(focus)) return view->insertText(text);
     return false;
+}
+
+// Whether what shows is at rest: no screen change under way (the screen coming in, which focuses its
+// field as it ends), no list moving, no transfer waiting for its answer and no spinner turning (a load
+// whose result replaces what shows). A step taken before then may hit a view about to go.
+bool atRest() {
+    if (platform::ScreenTransition::isRunning() || platform::TransferThreads::running() > 0) return false;
+    const auto moving = platform::ViewQuery::collect(
+        [](const platform::View& view) {
+            const auto* scroll = dynamic_cast<const platform::ScrollView*>(&view);
+            const auto* spinner = dynamic_cast<const platform::ActivityIndicator*>(&view);
+            return (scroll && scroll->isScrollAnimating()) || (spinner && spinner->isAnimating());
+        },
+        true);
+    return moving.empty();
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
@@ -225,21 +255,36 @@ int main(int argc, char** argv) {
             30);
         loop.advance(1.0);
     }
-    for (const auto& step : o.steps) {
-        if (!step.typed && !loop.runUntil([&] { return shownAs(step.text) != nullptr; }, 30)) {
-            std::cerr << "paperlark: nothing shows " << step.text << '\n';
-            break;
-        }
+    // Each step waits, driving the loop, until the screen is at rest (twice in a row: what ends a
+    // change may start the next) and what it needs is there: its view on show, or a focused field.
+    auto target = [&]() -> platform::Window& {
         auto key = app.keyWindow();
-        platform::Window& target = key ? *key : *window;
+        return key ? *key : *window;
+    };
+    auto waitFor = [&](const std::function<bool()>& ready) {
+        int restful = 0;
+        return loop.runUntil(
+            [&] {
+                restful = atRest() ? restful + 1 : 0;
+                return restful >= 2 && ready();
+            },
+            kStepSeconds);
+    };
+    for (const auto& step : o.steps) {
         if (!step.typed) {
-            tapText(target, step.text);
-        } else if (!typeText(target, step.text)) {
+            if (!waitFor([&] { return shownAs(step.text) != nullptr; })) {
+                std::cerr << "paperlark: nothing shows " << step.text << '\n';
+                break;
+            }
+            tapText(target(), step.text);
+        } else if (!waitFor([&] { return focusedField(target()) != nullptr; }) || !typeText(target(), step.text)) {
             std::cerr << "paperlark: nothing takes " << step.text << '\n';
             break;
         }
         loop.advance(1.0);
     }
+    // What the last step opened has come to rest before it is shown.
+    waitFor([] { return true; });
     std::cout << platform::ScreenDump::dump() << '\n' << std::flush;
     drawFrame(o, window, "frame");
     paperlark::AppDelegate::quit();
