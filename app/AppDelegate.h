@@ -43,6 +43,10 @@ public:
     static std::shared_ptr<AppDelegate> init(std::shared_ptr<AppContext> context);
     // Tests: forgets the delegate (sharedAppDelegate() gives none until the next init()).
     static void resetShared();
+    // The process ends (its window closed, a headless run over): the visit is closed as on leaving the
+    // application and nothing stays in flight; then the window, its screens and the installed context
+    // go while the process-wide objects their ends use are still there, not from the exit handlers.
+    static void quit();
 
     // --- Start-up and life cycle (AppDelegateLaunch.cpp).
     bool applicationDidFinishLaunchingWithOptions(platform::Application& app, const platform::Json& options) override;

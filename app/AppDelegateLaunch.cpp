@@ -42,6 +42,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StorageFailure.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TransferThreads.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareMenu.h"
@@ -410,6 +411,21 @@ void AppDelegate::applicationDidReceiveMemoryWarning(platform::Application&) {
 
 void AppDelegate::applicationWillTerminate(platform::Application&) {
     CrashHandler::uninstall();
+}
+
+void AppDelegate::quit() {
+    auto& app = platform::Application::shared();
+    app.enterBackground();
+    if (auto delegate = sharedAppDelegate()) delegate->cancelStartupRequests();
+    app.terminate();
+    // Uploads, picture downloads and fire-and-forget requests end before the process does.
+    platform::BackgroundThreads::waitAll();
+    platform::TransferThreads::waitUntilIdle();
+    platform::RunLoop::main().runPending();
+    resetShared();
+    app.close();
+    AppContext::install(nullptr);
+    platform::RunLoop::main().runPending();
 }
 
 bool AppDelegate::applicationOpenURL(platform::Application&, const std::string& url, const std::string&) {

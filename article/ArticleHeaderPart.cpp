@@ -2,6 +2,7 @@
 
 #include "article/AbstractCleaner.h"
 #include "article/MyAnimation.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/EditMenu.h"
@@ -45,7 +46,7 @@ std::shared_ptr<ArticleHeaderPart> ArticleHeaderPart::create(const ArticleItem& 
 
 void ArticleHeaderPart::buildScrollView(const std::shared_ptr<View>& root) {
     root_ = root;
-    const Size S = Screen::main().bounds().size;
+    const Size S = ViewDisplay::of(*calls_.context).screenSize();
     scrollView_ = MyScrollView::contentView({0, 0, S.width, S.height - 108});
     scrollView_->setAccessibilityLabel("文献内容");
     scrollView_->setUserInteractionEnabled(true);
@@ -60,7 +61,7 @@ void ArticleHeaderPart::buildScrollView(const std::shared_ptr<View>& root) {
 }
 
 ArticleLayout::Header ArticleHeaderPart::buildHeader() {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     auto titleView = headerTextView(item_.itemName, headerFont("TimesNewRomanPS-BoldMT", 18), {10, 0, W - 20, 0});
     titleView->setAccessibilityLabel("题目");
     auto authorsView = headerTextView(item_.author, headerFont("TimesNewRomanPSMT", 14), {10, 0, W - 20, 0});
@@ -94,7 +95,7 @@ ArticleLayout::Header ArticleHeaderPart::buildHeader() {
 }
 
 void ArticleHeaderPart::buildAbstract(int top) {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     yValue_ = top;
     buildRows();
     if (item_.hasAbstract()) {
@@ -117,7 +118,7 @@ void ArticleHeaderPart::buildAbstract(int top) {
 }
 
 void ArticleHeaderPart::buildFloatingButtons(const std::shared_ptr<View>& root) {
-    const Size S = Screen::main().bounds().size;
+    const Size S = ViewDisplay::of(*calls_.context).screenSize();
     std::weak_ptr<ArticleHeaderPart> weak = shared_from_this();
     topButton_ = Button::create({S.width - 60, S.height - 210, 44, 44});
     topButton_->setAccessibilityLabel("回到顶部");
@@ -142,7 +143,7 @@ void ArticleHeaderPart::buildFloatingButtons(const std::shared_ptr<View>& root) 
 }
 
 void ArticleHeaderPart::buildRows() {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     const Font rowFont = headerFont("TimesNewRomanPSMT", 14);
     auto make = [&](const std::string& text) {
         auto label = Label::create();
@@ -169,7 +170,7 @@ void ArticleHeaderPart::buildRows() {
 }
 
 void ArticleHeaderPart::selectLanguage(const std::string& field) {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     scrollView_->setContentSize({scrollView_->bounds().size.width, 0});
     type_ = field;
     const std::string text = getStrFrom(item_.field(field), 0);
@@ -211,7 +212,7 @@ void ArticleHeaderPart::moveAbstractTo(int top) {
 void ArticleHeaderPart::placeBelow() {
     // A picture already in the cache reports itself while the page is still being built.
     if (!indexLabel_) return;
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     const float scrollWidth = scrollView_->bounds().size.width;
     ArticleLayout::Below b;
     if (textView_ && !type_.empty()) {
@@ -242,7 +243,7 @@ void ArticleHeaderPart::placeBelow() {
 
 float ArticleHeaderPart::floatingButtonsTop() const {
     auto root = root_.lock();
-    const Size S = Screen::main().bounds().size;
+    const Size S = ViewDisplay::of(*calls_.context).screenSize();
     const float languageTop = S.height - 260;
     if (!root) return languageTop;
     // What the buttons must leave in sight: the picture's count badge and each player's total time.
@@ -275,7 +276,7 @@ float ArticleHeaderPart::floatingButtonsTop() const {
 }
 
 void ArticleHeaderPart::setFloatingButtonsTop(float top) {
-    const Size S = Screen::main().bounds().size;
+    const Size S = ViewDisplay::of(*calls_.context).screenSize();
     const float x = S.width - 60;
     changeLanguage_->setFrame({x, top, 44, 44});
     topButton_->setFrame({x, top + 50, 44, 44});

@@ -31,7 +31,7 @@ ArticleLinksPart::~ArticleLinksPart() {
 }
 
 void ArticleLinksPart::build(const std::shared_ptr<ScrollView>& scroll, float authorsBottom) {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     outerHeight_ = 0;
     if (firstAd().is_object() || item_.outerData.is_object()) {
         buildBanner(W);

@@ -4,6 +4,7 @@
 #include "article/ArticleNavigation.h"
 #include "core/data/Services.h"
 #include "core/views/ColorUtils.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/services/AnalyticsClient.h"
@@ -39,7 +40,7 @@ int ArticleMediaPart::build(const std::shared_ptr<View>& root, const std::shared
 }
 
 void ArticleMediaPart::buildPictureStrip(float top) {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     auto scroll = scroll_.lock();
     auto root = root_.lock();
     AllImageView_ = View::create();
@@ -104,7 +105,7 @@ void ArticleMediaPart::buildPictureStrip(float top) {
 }
 
 void ArticleMediaPart::buildMediaBlock() {
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*calls_.context).screenSize().width;
     const size_t sounds = item_.soundAttachPathArray.size();
     const size_t videos = item_.videoAttachPathArray.size();
     const float height = 60.f * static_cast<float>(sounds) + 100.f * static_cast<float>(videos);

@@ -25,7 +25,8 @@ std::shared_ptr<ArticleToolbarController> ArticleToolbarController::create(const
                                                                            ArticlePageCalls calls, Hooks hooks) {
     auto controller = std::shared_ptr<ArticleToolbarController>(
         new ArticleToolbarController(item, uid, totalData, std::move(calls), std::move(hooks)));
-    controller->toolBar_ = ToolBarView::initWithFrame({0, 0, Screen::main().bounds().size.width, 44});
+    const Size screen = ViewDisplay::of(*controller->calls_.context).screenSize();
+    controller->toolBar_ = ToolBarView::initWithFrame({0, 0, screen.width, 44}, screen);
     controller->toolBar_->setAccessibilityLabel("文章工具栏");
     controller->toolBar_->commentView()->setTitle(controller->getCommentNum(), StateNormal);
     return controller;
@@ -83,7 +84,7 @@ void ArticleToolbarController::toggleReadingSettings() {
         return;
     }
     navmore_ = NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
-        ViewDisplay::of(*calls_.context).firstWindow(),
+        ViewDisplay::of(*calls_.context).firstWindow(), ViewDisplay::of(*calls_.context).screenSize(),
         std::static_pointer_cast<NTNavMoreViewDelegate>(shared_from_this()));
     navmore_->setAccessibilityLabel("更多选项");
     navmore_->showTheNavMoreView();

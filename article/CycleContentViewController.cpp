@@ -11,6 +11,7 @@
 #include "core/screens/KeyWait.h"
 #include "core/screens/Navigator.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -258,7 +259,7 @@ void CycleContentViewController::viewWillAppear(bool animated) {
         nav->setToolbarHidden(false, true);
         nav->setNavigationBarHidden(false, true);
         if (auto bar = nav->toolbar()) {
-            toolbar_->bar()->setFrame({0, 0, Screen::main().bounds().size.width, 44});
+            toolbar_->bar()->setFrame({0, 0, ViewDisplay::of(*context()).screenSize().width, 44});
             if (toolbar_->bar()->superview() != bar) bar->addSubview(toolbar_->bar());
         }
         const bool seven = Screen::main().systemVersion() >= 7;

@@ -6,6 +6,7 @@
 #include "core/data/Services.h"
 #include "core/screens/PictureSaving.h"
 #include "core/views/NTBarBtnView.h"
+#include "core/views/ViewDisplay.h"
 #include "core/views/ViewEnvironment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -42,8 +43,8 @@ std::shared_ptr<MyScrollView> ImageScrollViewController::pageAt(int index) const
 void ImageScrollViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(Color::black());
-    const Rect screen = Screen::main().bounds();
-    const float W = screen.size.width, H = screen.size.height;
+    const Size screen = ViewDisplay::of(*context()).screenSize();
+    const float W = screen.width, H = screen.height;
     std::weak_ptr<ImageScrollViewController> weak =
         std::static_pointer_cast<ImageScrollViewController>(shared_from_this());
 
@@ -160,7 +161,7 @@ void ImageScrollViewController::scrollViewWillBeginDragging(ScrollView& s) {
 void ImageScrollViewController::hiddenOrshow() {
     auto root = view();
     const float height = root->bounds().size.height;
-    const float W = Screen::main().bounds().size.width;
+    const float W = ViewDisplay::of(*context()).screenSize().width;
     const bool below = footView_->frame().origin.y >= height;
     if (below) {
         if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);

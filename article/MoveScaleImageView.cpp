@@ -120,7 +120,10 @@ void MoveScaleImageView::setImage() {
     // At its own size in points (the lens measures the picture so), decoded no larger than the view
     // (the screen, before the view is laid out) shows it at the largest scale.
     Size view = bounds().size;
-    if (view.width <= 0 || view.height <= 0) view = Screen::main().bounds().size;
+    if (view.width <= 0 || view.height <= 0) {
+        const auto context = context_.lock();
+        view = context ? ViewDisplay::of(*context).screenSize() : Size{320, 480};
+    }
     std::shared_ptr<const Image> picture;
     if (const auto bound = ImageFitting::shownPixelBound({view.width * kMaxScale, view.height * kMaxScale}))
         picture = ImageFitting::imageKeepingSize(data_, bound->first, bound->second);

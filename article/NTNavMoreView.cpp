@@ -12,12 +12,12 @@ namespace paperlark {
 
 using namespace platform;
 
-NTNavMoreView::NTNavMoreView(const std::shared_ptr<View>& window)
-    : View(window ? window->frame() : Screen::main().bounds()), window_(window) {}
+NTNavMoreView::NTNavMoreView(const std::shared_ptr<View>& window, Size screen)
+    : View(window ? window->frame() : Rect{{0, 0}, screen}), window_(window), screen_(screen) {}
 
 std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelegate(
-    const std::shared_ptr<View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate) {
-    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window));
+    const std::shared_ptr<View>& window, Size screen, std::weak_ptr<NTNavMoreViewDelegate> delegate) {
+    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window, screen));
     view->delegate_ = std::move(delegate);
     view->setBackgroundColor(Color::clear());
     view->buildVeil();
@@ -26,8 +26,9 @@ std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForTheNavWithDelega
 }
 
 std::shared_ptr<NTNavMoreView> NTNavMoreView::initOnTheWindowForToolBarWithDelegate(
-    const std::shared_ptr<View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string&) {
-    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window));
+    const std::shared_ptr<View>& window, Size screen, std::weak_ptr<NTNavMoreViewDelegate> delegate,
+    const std::string&) {
+    auto view = std::shared_ptr<NTNavMoreView>(new NTNavMoreView(window, screen));
     view->delegate_ = std::move(delegate);
     view->buildVeil();
     view->buildShare();
@@ -52,7 +53,7 @@ void NTNavMoreView::buildVeil() {
 }
 
 void NTNavMoreView::buildSettings() {
-    const Rect screen = Screen::main().bounds();
+    const Rect screen{{0, 0}, screen_};
     box_ = View::create({screen.size.width - 200.3f, 64, 200, 88});
     box_->setBackgroundColor(colorWithHexString("#DDDDDD"));
     box_->layer()->setBorderWidth(0.5f);
@@ -102,7 +103,7 @@ void NTNavMoreView::buildSettings() {
 }
 
 void NTNavMoreView::buildShare() {
-    const Rect screen = Screen::main().bounds();
+    const Rect screen{{0, 0}, screen_};
     box_ = View::create({screen.size.width - 180, screen.size.height - 132.7f, 180, 88});
     box_->setBackgroundColor(colorWithHexString("#DDDDDD"));
     addSubview(box_);

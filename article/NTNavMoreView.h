@@ -14,11 +14,13 @@ namespace paperlark {
 // text-size buttons and the brightness slider; the share variant "分享" and "产品反馈".
 class NTNavMoreView : public platform::View {
 public:
+    // screen: the size of the screen the page is on (the panel's when there is no window).
     static std::shared_ptr<NTNavMoreView> initOnTheWindowForTheNavWithDelegate(
-        const std::shared_ptr<platform::View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate);
+        const std::shared_ptr<platform::View>& window, platform::Size screen,
+        std::weak_ptr<NTNavMoreViewDelegate> delegate);
     static std::shared_ptr<NTNavMoreView> initOnTheWindowForToolBarWithDelegate(
-        const std::shared_ptr<platform::View>& window, std::weak_ptr<NTNavMoreViewDelegate> delegate,
-        const std::string& num);
+        const std::shared_ptr<platform::View>& window, platform::Size screen,
+        std::weak_ptr<NTNavMoreViewDelegate> delegate, const std::string& num);
     std::string className() const override { return "NTNavMoreView"; }
 
     void showTheNavMoreView();
@@ -40,12 +42,13 @@ public:
     const std::shared_ptr<platform::View>& box() const { return box_; }
 
 private:
-    explicit NTNavMoreView(const std::shared_ptr<platform::View>& window);
+    NTNavMoreView(const std::shared_ptr<platform::View>& window, platform::Size screen);
     void buildVeil();
     void buildSettings();
     void buildShare();
 
     std::weak_ptr<platform::View> window_;
+    platform::Size screen_;
     std::weak_ptr<NTNavMoreViewDelegate> delegate_;
     std::shared_ptr<platform::View> box_;
     std::shared_ptr<platform::Slider> slider_;

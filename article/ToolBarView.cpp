@@ -2,14 +2,13 @@
 
 #include "core/views/ColorUtils.h"
 #include "core/views/ViewEnvironment.h"
-#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<ToolBarView> ToolBarView::initWithFrame(const Rect& frame) {
-    auto bar = std::shared_ptr<ToolBarView>(new ToolBarView(frame));
+std::shared_ptr<ToolBarView> ToolBarView::initWithFrame(const Rect& frame, Size screen) {
+    auto bar = std::shared_ptr<ToolBarView>(new ToolBarView(frame, screen));
     bar->build();
     return bar;
 }
@@ -20,7 +19,7 @@ ToolBarView::~ToolBarView() {
 
 void ToolBarView::build() {
     setBackgroundColor(colorWithHexString("#FFFFFF"));
-    const float w = Screen::main().bounds().size.width;
+    const float w = screen_.width;
     const float gap = (w - 256) / 3;
     std::weak_ptr<ToolBarView> weak = std::static_pointer_cast<ToolBarView>(sharedView());
     auto make = [&](int i, const char* normal, const char* highlighted, const char* selected,
@@ -61,8 +60,8 @@ void ToolBarView::commentAction() {
 void ToolBarView::moreAction() {
     if (!ToolBarMoreView_) {
         auto d = tbDelegate();
-        ToolBarMoreView_ =
-            NTNavMoreView::initOnTheWindowForToolBarWithDelegate(window(), tbDelegate_, d ? d->getCommentNum() : "");
+        ToolBarMoreView_ = NTNavMoreView::initOnTheWindowForToolBarWithDelegate(window(), screen_, tbDelegate_,
+                                                                                d ? d->getCommentNum() : "");
         ToolBarMoreView_->setAccessibilityLabel("工具栏更多");
         ToolBarMoreView_->showTheToolBarMoreView();
         return;

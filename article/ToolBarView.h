@@ -14,7 +14,8 @@ namespace paperlark {
 // opens and closes the share panel, which it makes on first use and removes when the bar goes.
 class ToolBarView : public platform::View {
 public:
-    static std::shared_ptr<ToolBarView> initWithFrame(const platform::Rect& frame);
+    // screen: the size of the screen the page is on (the share panel covers it).
+    static std::shared_ptr<ToolBarView> initWithFrame(const platform::Rect& frame, platform::Size screen);
     ~ToolBarView() override;
     std::string className() const override { return "ToolBarView"; }
 
@@ -29,10 +30,11 @@ public:
     void moreAction();
 
 private:
-    explicit ToolBarView(const platform::Rect& frame) : View(frame) {}
+    ToolBarView(const platform::Rect& frame, platform::Size screen) : View(frame), screen_(screen) {}
     void build();
 
     std::shared_ptr<platform::Button> favoritesView_, bestView_, commentView_, moreView_;
+    platform::Size screen_;
     std::weak_ptr<ToolBarViewDelegate> tbDelegate_;
     std::shared_ptr<NTNavMoreView> ToolBarMoreView_;
 };

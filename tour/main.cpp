@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     }
     bool written = driver.writeIndex();
 
-    endApplication(driver.delegate());
+    paperlark::AppDelegate::quit();
     if (services.server) services.server->stop();
     return written && !driver.failed() ? 0 : 1;
 }

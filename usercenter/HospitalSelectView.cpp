@@ -5,7 +5,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "usercenter/QDVTextField.h"
 
@@ -13,9 +12,10 @@ namespace paperlark {
 
 using namespace platform;
 
-std::shared_ptr<HospitalSelectView> HospitalSelectView::open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                             Choice onChoice, bool greysChosenRow) {
-    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView(Screen::main().bounds(), mode));
+std::shared_ptr<HospitalSelectView> HospitalSelectView::open(HospitalPicker::Mode mode, Size screen,
+                                                             const std::string& labelText, Choice onChoice,
+                                                             bool greysChosenRow) {
+    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView({{0, 0}, screen}, mode));
     panel->onChoice_ = std::move(onChoice);
     panel->greysChosenRow_ = greysChosenRow;
     panel->build();

@@ -23,10 +23,11 @@ class HospitalSelectView : public platform::View,
 public:
     using Choice = std::function<void(const std::string& name)>;
 
-    // Covers the main screen whatever frame is given; opened for the label's current text. In the
+    // Covers the screen (of that size) its form is on; opened for the label's current text. In the
     // hospital mode a row named as the search text is drawn grey unless greysChosenRow is false.
-    static std::shared_ptr<HospitalSelectView> open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                    Choice onChoice, bool greysChosenRow = true);
+    static std::shared_ptr<HospitalSelectView> open(HospitalPicker::Mode mode, platform::Size screen,
+                                                    const std::string& labelText, Choice onChoice,
+                                                    bool greysChosenRow = true);
     std::string className() const override { return "HospitalSelectView"; }
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }

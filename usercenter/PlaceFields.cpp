@@ -1,5 +1,6 @@
 #include "usercenter/PlaceFields.h"
 
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/HospitalSelectView.h"
 
@@ -27,7 +28,7 @@ void PlaceFields::openPlacePanel(const std::string& key) {
     if (putAwayInput_) putAwayInput_();
     std::weak_ptr<FormScreen> weak = std::static_pointer_cast<FormScreen>(form_.shared_from_this());
     placePanel_ = HospitalSelectView::open(
-        place->mode, form_.value(key),
+        place->mode, ViewDisplay::of(*form_.context()).screenSize(), form_.value(key),
         [weak, key](const std::string& chosen) {
             if (auto form = weak.lock()) {
                 if (auto field = form->fieldView(key)) field->setText(chosen);

@@ -4,9 +4,9 @@
 
 #include "core/data/Session.h"
 #include "core/net/RequestForm.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -102,7 +102,7 @@ void USpecialtiesViewController::readerChanged() {
 }
 
 void USpecialtiesViewController::buildCards() {
-    const float width = Screen::main().bounds().width();
+    const float width = ViewDisplay::of(*context()).screenSize().width;
     std::weak_ptr<USpecialtiesViewController> weak = self<USpecialtiesViewController>();
     for (std::size_t index = 0; index < dataArray_.size(); ++index) {
         auto card = USpecialtiesCell::initWithData(dataArray_[index], long(index), width);

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
@@ -25,9 +27,15 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/ScreenDump.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenTransition.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TouchDispatcher.h"
 #ifdef PAPERLARK_HAS_DESKTOP_HOST
 #include "platform/host/DesktopHost.h"
@@ -37,9 +45,19 @@ namespace {
 
 // The threads the start's background tasks take (see main).
 constexpr std::size_t kStartThreads = 4;
+// How long (real seconds) a headless step waits for what it needs: the screen at rest, its view on
+// show, a field taking typing.
+constexpr double kStepSeconds = 30;
+
+// A step of a headless run: a tap on what shows text, or text typed into the focused field.
+struct Step {
+    bool typed = false;
+    std::string text;
+};
 
 struct Options {
     std::string service, sandbox, screenshots, settings, frameTimes;
+    std::vector<Step> steps;
     bool headless = false;
     double seconds = 0;
 };
@@ -57,6 +75,11 @@ bool parse(int argc, char** argv, Options& o) {
             continue;
         }
         std::string number;
+        if (a == "--tap" || a == "--type") {
+            auto& step = o.steps.emplace_back(Step{a == "--type", {}});
+            if (!next(step.text)) return false;
+            continue;
+        }
         if (a == "--service"       ? !next(o.service)
             : a == "--sandbox"     ? !next(o.sandbox)
             : a == "--screenshots" ? !next(o.screenshots)
@@ -70,14 +93,54 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The visible view showing text (a control before a caption saying the same, as a screen's title and
+// its button), or else the one a reader's screen reader calls so.
+std::shared_ptr<platform::View> shownAs(const std::string& text) {
+    const auto all = platform::ViewQuery::findAllText(text);
+    for (auto view = all.rbegin(); view != all.rend(); ++view)
+        if (std::dynamic_pointer_cast<platform::Control>(*view)) return *view;
+    return all.empty() ? platform::ViewQuery::findLabel(text) : all.back();
+}
+
 // A tap in the middle of the visible view showing text, as a finger would give it.
 void tapText(platform::Window& window, const std::string& text) {
-    auto view = platform::ViewQuery::findText(text);
+    auto view = shownAs(text);
     if (!view) return;
     window.layoutIfNeeded();
     auto touch = platform::TouchDispatcher::makeTouch(view->convertPointToView(view->bounds().center(), nullptr));
     window.sendTouches({touch}, platform::TouchPhase::Began);
     window.sendTouches({touch}, platform::TouchPhase::Ended);
+}
+
+// The field (or text view) of the key window that has the focus; null when none has.
+std::shared_ptr<platform::View> focusedField(const platform::Window& window) {
+    auto focus = window.currentFirstResponder();
+    if (std::dynamic_pointer_cast<platform::TextField>(focus) || std::dynamic_pointer_cast<platform::TextView>(focus))
+        return std::dynamic_pointer_cast<platform::View>(focus);
+    return nullptr;
+}
+
+// Text typed at the caret of the focused field (or text view), as a keyboard gives it; whether it went in.
+bool typeText(const platform::Window& window, const std::string& text) {
+    const auto focus = focusedField(window);
+    if (auto field = std::dynamic_pointer_cast<platform::TextField>(focus)) return field->insertText(text);
+    if (auto view = std::dynamic_pointer_cast<platform::TextView>(focus)) return view->insertText(text);
+    return false;
+}
+
+// Whether what shows is at rest: no screen change under way (the screen coming in, which focuses its
+// field as it ends), no list moving, no transfer waiting for its answer and no spinner turning (a load
+// whose result replaces what shows). A step taken before then may hit a view about to go.
+bool atRest() {
+    if (platform::ScreenTransition::isRunning() || platform::TransferThreads::running() > 0) return false;
+    const auto moving = platform::ViewQuery::collect(
+        [](const platform::View& view) {
+            const auto* scroll = dynamic_cast<const platform::ScrollView*>(&view);
+            const auto* spinner = dynamic_cast<const platform::ActivityIndicator*>(&view);
+            return (scroll && scroll->isScrollAnimating()) || (spinner && spinner->isAnimating());
+        },
+        true);
+    return moving.empty();
 }
 
 // Draws the window's frame: into the screenshot when there is one, else into a surface. With a frame
@@ -110,24 +173,13 @@ bool launchPictureShown(const platform::Window& window) {
     return false;
 }
 
-// The end of a run: the visit is closed as on leaving the application, then nothing stays in flight.
-void finish(platform::Application& app, paperlark::AppDelegate& delegate) {
-    app.enterBackground();
-    delegate.cancelStartupRequests();
-    app.terminate();
-    // Uploads, picture downloads and fire-and-forget requests end before the process does.
-    platform::BackgroundThreads::waitAll();
-    platform::TransferThreads::waitUntilIdle();
-    platform::RunLoop::main().runPending();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: paperlark --service URL --sandbox DIR [--screenshots DIR] [--settings FILE] "
-                     "[--headless] [--seconds N] [--frame-times FILE]\n";
+                     "[--headless] [--seconds N] [--frame-times FILE] [--tap TEXT | --type TEXT]...\n";
         return 2;
     }
     // Whatever a library creates on its own (SQLite's logs, cairo's pictures) is owner-only too, as the
@@ -175,7 +227,7 @@ int main(int argc, char** argv) {
         // A video system without a usable display (no X or Wayland session) cannot open the window:
         // the run goes on headless instead of ending without output.
         if (platform::DesktopHost::run(window, host)) {
-            finish(app, *delegate);
+            paperlark::AppDelegate::quit();
             return 0;
         }
     }
@@ -203,8 +255,38 @@ int main(int argc, char** argv) {
             30);
         loop.advance(1.0);
     }
+    // Each step waits, driving the loop, until the screen is at rest (twice in a row: what ends a
+    // change may start the next) and what it needs is there: its view on show, or a focused field.
+    auto target = [&]() -> platform::Window& {
+        auto key = app.keyWindow();
+        return key ? *key : *window;
+    };
+    auto waitFor = [&](const std::function<bool()>& ready) {
+        int restful = 0;
+        return loop.runUntil(
+            [&] {
+                restful = atRest() ? restful + 1 : 0;
+                return restful >= 2 && ready();
+            },
+            kStepSeconds);
+    };
+    for (const auto& step : o.steps) {
+        if (!step.typed) {
+            if (!waitFor([&] { return shownAs(step.text) != nullptr; })) {
+                std::cerr << "paperlark: nothing shows " << step.text << '\n';
+                break;
+            }
+            tapText(target(), step.text);
+        } else if (!waitFor([&] { return focusedField(target()) != nullptr; }) || !typeText(target(), step.text)) {
+            std::cerr << "paperlark: nothing takes " << step.text << '\n';
+            break;
+        }
+        loop.advance(1.0);
+    }
+    // What the last step opened has come to rest before it is shown.
+    waitFor([] { return true; });
     std::cout << platform::ScreenDump::dump() << '\n' << std::flush;
     drawFrame(o, window, "frame");
-    finish(app, *delegate);
+    paperlark::AppDelegate::quit();
     return 0;
 }

@@ -32,6 +32,7 @@ class ArticlePageTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the article's screens lay themselves out for the phone's screen
         installServices(share);
         // Keys the service issued: it refuses a user's write from a key it does not know.
         user->deviceKey = services.accounts->issueKey(0);

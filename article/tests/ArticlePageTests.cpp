@@ -656,7 +656,7 @@ TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     EXPECT_EQ(ApplicationConfig::read().dictionary, (Json{{"SysBrightness", 0.0}}));
 
     Screen::main().setBounds({375, 667});
-    auto wide = ToolBarView::initWithFrame({0, 0, 375, 44});
+    auto wide = ToolBarView::initWithFrame({0, 0, 375, 44}, {375, 667});
     EXPECT_NEAR(findLabelIn<platform::Button>(wide, "更多")->frame().origin.x, 311, 0.01);
     EXPECT_NEAR(wide->commentView()->frame().origin.x, 2 * (64 + 119.0f / 3), 0.01);
 }

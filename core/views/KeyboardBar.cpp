@@ -2,7 +2,6 @@
 
 #include "core/views/ViewEnvironment.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Screen.h"
 
 namespace paperlark {
 
@@ -29,11 +28,14 @@ private:
 }  // namespace
 
 std::shared_ptr<View> KeyboardBar::bar(std::function<void()> hide) {
-    const float width = Screen::main().bounds().size.width;
+    // The platform lays the bar along the bottom edge of the window it shows in: the button keeps to
+    // the bar's right end, whatever its width.
+    constexpr float width = 320;
     auto strip = KeyboardBarStrip::create({0, 0, width, kBarHeight});
     strip->setBackgroundColor(Color::clear());
     auto button = Button::buttonWithType(ButtonType::Custom);
     button->setFrame({width - 55, 0, 50, kBarHeight});
+    button->setAutoresizingMask(FlexibleLeftMargin);
     button->setImage(ViewEnvironment::imageNamed(kButtonPicture), StateNormal);
     button->addHandler(
         std::weak_ptr<View>(strip),

@@ -24,9 +24,10 @@ std::mutex& defaultMutex() {
     static std::mutex m;
     return m;
 }
+// Never destroyed: what the exit handlers destroy last may still remove its observers.
 std::shared_ptr<NotificationCenter>& defaultSlot() {
-    static std::shared_ptr<NotificationCenter> center;
-    return center;
+    static auto* center = new std::shared_ptr<NotificationCenter>;
+    return *center;
 }
 }  // namespace
 

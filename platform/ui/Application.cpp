@@ -257,6 +257,13 @@ void Application::terminate() {
     NotificationCenter::defaultCenter()->post(kWillTerminateNotification);
 }
 
+void Application::close() {
+    auto windows = std::move(windows_);
+    windows_.clear();
+    keyWindow_.reset();
+    windows.clear();
+}
+
 bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication) {
     auto d = delegate();
     return d && d->applicationOpenURL(*this, url, sourceApplication);

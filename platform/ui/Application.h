@@ -136,6 +136,9 @@ public:
     // The delegate, then every screen in every window.
     void memoryWarning();
     void terminate();
+    // The process ends: the windows go now, and with them the screens and views they hold, while the
+    // process-wide objects their ends use are still there (never later, from the exit handlers).
+    void close();
     bool openURLFromOutside(const std::string& url, const std::string& sourceApplication = {});
     void receiveRemoteNotification(const nlohmann::json& userInfo);
     void receiveLocalNotification(const LocalNotification& notification);

@@ -85,6 +85,8 @@ public:
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
+    // Whether the content is on a clock-driven move (an animated scroll or a deceleration).
+    bool isScrollAnimating() const { return animation_.has_value(); }
 
     // Drag simulation. dragBy moves the content offset by (dx, dy) (positive dy shows what is further
     // down); past an edge the move counts half when bouncing, otherwise it stops at the edge.

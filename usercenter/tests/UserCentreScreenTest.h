@@ -58,6 +58,7 @@ class UserCentreScreenTest : public paperlark::testing::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        displayTheScreen();  // the user centre's screens lay themselves out for the phone's screen
         Session::install(
             std::make_shared<paperlark::testing::DeviceSession>(paperlark::testing::DeviceSession::Fields::UserCentre));
         registerUserCentreScreens(*context);
