@@ -14,8 +14,9 @@ namespace paperlark {
 using namespace platform;
 
 std::shared_ptr<HospitalSelectView> HospitalSelectView::open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                             Choice onChoice, bool greysChosenRow) {
-    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView(Screen::main().bounds(), mode));
+                                                             Choice onChoice, bool greysChosenRow,
+                                                             HospitalPicker::Wording wording) {
+    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView(Screen::main().bounds(), mode, wording));
     panel->onChoice_ = std::move(onChoice);
     panel->greysChosenRow_ = greysChosenRow;
     panel->build();

@@ -26,7 +26,8 @@ public:
     // Covers the main screen whatever frame is given; opened for the label's current text. In the
     // hospital mode a row named as the search text is drawn grey unless greysChosenRow is false.
     static std::shared_ptr<HospitalSelectView> open(HospitalPicker::Mode mode, const std::string& labelText,
-                                                    Choice onChoice, bool greysChosenRow = true);
+                                                    Choice onChoice, bool greysChosenRow = true,
+                                                    HospitalPicker::Wording wording = HospitalPicker::Wording::Forms);
     std::string className() const override { return "HospitalSelectView"; }
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }
@@ -57,7 +58,8 @@ public:
     bool textFieldShouldReturn(platform::TextField& field) override;
 
 private:
-    HospitalSelectView(const platform::Rect& frame, HospitalPicker::Mode mode) : View(frame), picker_(mode) {}
+    HospitalSelectView(const platform::Rect& frame, HospitalPicker::Mode mode, HospitalPicker::Wording wording)
+        : View(frame), picker_(mode, wording) {}
     void build();
     void refresh();
     // Says so when the list is empty: a place without entries, or a search that found nothing.
