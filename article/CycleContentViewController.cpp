@@ -37,8 +37,13 @@ namespace paperlark {
 using namespace platform;
 using platform::Json;
 
-// A drag on a slider (an audio player's position bar) moves the slider; it is no swipe back.
+// A drag on a slider (an audio player's position bar) moves the slider; it is no swipe back. Nor is any
+// drag while the page waits on a call of its own (收藏中...): the reader stays to see how it ends.
 bool CycleContentViewController::SliderTouchGuard::shouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+    if (auto p = page.lock()) {
+        const auto& waiting = p->waitingView();
+        if (waiting && waiting->isShowing() && waiting->mode() == ProgressOverlay::Mode::Waiting) return false;
+    }
     for (auto v = touch.view.lock(); v; v = v->superview())
         if (std::dynamic_pointer_cast<Slider>(v)) return false;
     return true;
@@ -125,6 +130,7 @@ void CycleContentViewController::viewDidLoad() {
     });
     swipe->setDirection(SwipeRight);
     swipeGuard_ = std::make_shared<SliderTouchGuard>();
+    swipeGuard_->page = weak;
     swipe->setDelegate(swipeGuard_);
     root->addGestureRecognizer(swipe);
 

@@ -81,6 +81,7 @@ private:
 
     struct SliderTouchGuard : platform::GestureRecognizerDelegate {
         bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
+        std::weak_ptr<CycleContentViewController> page;
     };
     std::shared_ptr<SliderTouchGuard> swipeGuard_;
     std::shared_ptr<platform::ActivityIndicator> activity_;

@@ -43,6 +43,7 @@ std::shared_ptr<MyScrollView> MyScrollView::initWithFrame(const Rect& frame) {
 
 void MyScrollView::setUrlPath(const std::string& url) {
     urlPath_ = url;
+    showFailure(false);
     if (remoteImageView_) remoteImageView_->setImageURL(url);
 }
 
@@ -52,7 +53,29 @@ void MyScrollView::setContentOffset(Point offset, bool animated) {
 }
 
 void MyScrollView::imageViewLoadedImage(RemoteImageView&) {
+    showFailure(false);
     changeImageView();
+}
+
+void MyScrollView::imageViewFailedToLoadImage(RemoteImageView&, const NetError&) {
+    showFailure(true);
+}
+
+// The words sit in the page's middle, outside the zoomed picture view.
+void MyScrollView::showFailure(bool on) {
+    if (!on) {
+        if (failedLabel_) failedLabel_->removeFromSuperview();
+        return;
+    }
+    if (!failedLabel_) {
+        failedLabel_ = Label::create({0, bounds().height() / 2 - 15, bounds().width(), 30});
+        failedLabel_->setBackgroundColor(Color::clear());
+        failedLabel_->setTextColor(Color::white());
+        failedLabel_->setFont(Font::systemFontOfSize(15));
+        failedLabel_->setTextAlignment(TextAlignment::Center);
+        failedLabel_->setText(kFailedText);
+    }
+    if (failedLabel_->superview().get() != this) addSubview(failedLabel_);
 }
 
 // Fits the picture on the page at zoom 1.

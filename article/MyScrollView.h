@@ -5,6 +5,7 @@
 
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 
@@ -39,19 +40,24 @@ public:
 
     // RemoteImageViewDelegate
     void imageViewLoadedImage(RemoteImageView& view) override;
+    void imageViewFailedToLoadImage(RemoteImageView& view, const platform::NetError& error) override;
     // ScrollViewDelegate (the viewer's pages are their own delegate)
     std::shared_ptr<platform::View> viewForZoomingInScrollView(platform::ScrollView&) override;
     void scrollViewDidEndZooming(platform::ScrollView&, const std::shared_ptr<platform::View>&, float scale) override;
 
     static constexpr double kSingleTapDelay = platform::kDoubleTapTime;
+    // Said on a page whose picture failed for good, instead of a bare black page.
+    static constexpr const char* kFailedText = "图片加载失败";
 
 private:
     explicit MyScrollView(const platform::Rect& frame);
     void changeImageView();
     void applyScale(float scale);
     void recentre();
+    void showFailure(bool on);
 
     std::shared_ptr<RemoteImageView> remoteImageView_;
+    std::shared_ptr<platform::Label> failedLabel_;
     std::string urlPath_;
     float imageValue_ = 1;
     bool preventScrolling_ = false;

@@ -334,9 +334,9 @@ void PdfViewController::handleDoubleTap(Point point, int fingers) {
         if (it == contentViews_.end()) return;
         // The page point under the finger stays under it.
         const Point inPage = it->second->convertPointFromView(point, view());
-        // One finger zooms in; at the largest zoom (where no second finger is at hand, as with a
-        // mouse) it zooms back out.
-        if (fingers == 1 && it->second->zoomScale() >= it->second->maximumZoomScale())
+        // One finger zooms a whole page in; on a zoomed page (where no second finger is at hand, as
+        // with a mouse) it goes back to the whole page rather than further into the paper.
+        if (fingers == 1 && it->second->zoomScale() > it->second->minimumZoomScale() + 0.001f)
             it->second->zoomReset();
         else if (fingers == 1)
             it->second->zoomIncrementAtPoint(inPage);

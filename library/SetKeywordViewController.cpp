@@ -143,11 +143,10 @@ void fillKeywordEditCell(TableViewCell& cell, const Json& row) {
     if (auto edit = dynamic_cast<KeywordEditCell*>(&cell)) edit->fill(row);
 }
 
-// A row on screen makes room for its delete control: the pictures go and the row lays itself out again.
+// Beside its delete control a row's pictures go (the table's rows lay themselves out again).
 void roomForDeleteControl(TableViewCell& cell, long) {
     for (long tag : {kLeftPictureTag, kRightPictureTag})
         if (auto picture = cell.contentView()->viewWithTag(tag)) picture->setFrame({});
-    cell.setNeedsLayout();
 }
 
 }  // namespace

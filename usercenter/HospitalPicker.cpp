@@ -59,6 +59,12 @@ void HospitalPicker::showPlace(const std::string& name) {
     placeholder_ = mode_ == Mode::Hospital ? "搜索" + name + "的医院" : "搜索" + name + "的医学院";
 }
 
+void HospitalPicker::showLevel(const std::string& name) {
+    showPlace(name);
+    if (wording_ == Wording::DoctorProfile)
+        placeholder_ = mode_ == Mode::Hospital ? "搜索" + name + "医院" : "搜索" + name + "医学院";
+}
+
 void HospitalPicker::hidePlace() {
     leftShown_ = false;
     placeholder_ = mode_ == Mode::Hospital ? "搜索医院" : "搜索医学院";
@@ -99,8 +105,8 @@ void HospitalPicker::open(const std::string& labelText) {
         showPlace(cityName_);
     } else {
         hidePlace();
-        // The school panel's first placeholder names no place.
-        if (mode_ == Mode::University) placeholder_ = "搜索的医学院";
+        // The forms' school panel's first placeholder names no place.
+        if (mode_ == Mode::University && wording_ == Wording::Forms) placeholder_ = "搜索的医学院";
     }
     // The search field starts with the label's text, but nothing is searched for: the list is the level
     // the label's place lies on (a city's hospitals, a province's schools), where the panel draws the
@@ -175,7 +181,7 @@ std::optional<std::string> HospitalPicker::choose(std::size_t index) {
     auto openPlace = [&](Rows rows) {
         list(std::move(rows));
         cityName_ = rows_.empty() ? rowText(row, "name") : rowText(rows_.front(), "PCName");
-        if (!cityName_.empty()) showPlace(cityName_);
+        if (!cityName_.empty()) showLevel(cityName_);
         return std::optional<std::string>();
     };
     if (mode_ == Mode::Hospital) {
@@ -195,6 +201,7 @@ void HospitalPicker::back() {
     if (mode_ == Mode::University || !first) {
         provinces();
         hidePlace();
+        if (mode_ == Mode::University && wording_ == Wording::DoctorProfile) placeholder_ = "搜索学医院";
         return;
     }
     const Json k = *first;

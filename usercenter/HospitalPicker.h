@@ -15,9 +15,11 @@ namespace paperlark {
 class HospitalPicker {
 public:
     enum class Mode { Hospital, University };
+    // The doctor's profile words its placeholders its own way one level down and after the left button.
+    enum class Wording { Forms, DoctorProfile };
     using Rows = std::vector<platform::Json>;
 
-    explicit HospitalPicker(Mode mode) : mode_(mode) {}
+    explicit HospitalPicker(Mode mode, Wording wording = Wording::Forms) : mode_(mode), wording_(wording) {}
     Mode mode() const { return mode_; }
 
     // The label's prompt text, which counts as "nothing chosen".
@@ -51,12 +53,15 @@ private:
     void list(Rows rows);
     void provinces();
     void showPlace(const std::string& name);
+    // One level down, where the doctor's profile names the place without "的".
+    void showLevel(const std::string& name);
     void hidePlace();
     // K: the first row shown, else the first row saved when the latest search started.
     const platform::Json* firstRow() const;
     void search(const std::string& text, const platform::Json& k);
 
     Mode mode_;
+    Wording wording_;
     Rows rows_;
     Rows saved_;
     std::string cityName_;

@@ -14,8 +14,8 @@ using namespace platform;
 
 std::shared_ptr<HospitalSelectView> HospitalSelectView::open(HospitalPicker::Mode mode, Size screen,
                                                              const std::string& labelText, Choice onChoice,
-                                                             bool greysChosenRow) {
-    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView({{0, 0}, screen}, mode));
+                                                             bool greysChosenRow, HospitalPicker::Wording wording) {
+    auto panel = std::shared_ptr<HospitalSelectView>(new HospitalSelectView({{0, 0}, screen}, mode, wording));
     panel->onChoice_ = std::move(onChoice);
     panel->greysChosenRow_ = greysChosenRow;
     panel->build();

@@ -27,7 +27,8 @@ public:
     // hospital mode a row named as the search text is drawn grey unless greysChosenRow is false.
     static std::shared_ptr<HospitalSelectView> open(HospitalPicker::Mode mode, platform::Size screen,
                                                     const std::string& labelText, Choice onChoice,
-                                                    bool greysChosenRow = true);
+                                                    bool greysChosenRow = true,
+                                                    HospitalPicker::Wording wording = HospitalPicker::Wording::Forms);
     std::string className() const override { return "HospitalSelectView"; }
 
     const std::shared_ptr<platform::Label>& title() const { return title_; }
@@ -58,7 +59,8 @@ public:
     bool textFieldShouldReturn(platform::TextField& field) override;
 
 private:
-    HospitalSelectView(const platform::Rect& frame, HospitalPicker::Mode mode) : View(frame), picker_(mode) {}
+    HospitalSelectView(const platform::Rect& frame, HospitalPicker::Mode mode, HospitalPicker::Wording wording)
+        : View(frame), picker_(mode, wording) {}
     void build();
     void refresh();
     // Says so when the list is empty: a place without entries, or a search that found nothing.

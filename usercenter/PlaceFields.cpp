@@ -6,8 +6,9 @@
 
 namespace paperlark {
 
-void PlaceFields::setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn) {
-    placeFields_.push_back({std::move(key), mode, greyOwn});
+void PlaceFields::setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn,
+                                HospitalPicker::Wording wording) {
+    placeFields_.push_back({std::move(key), mode, greyOwn, wording});
 }
 
 bool PlaceFields::opensPanel(const platform::TextField& field) {
@@ -34,7 +35,7 @@ void PlaceFields::openPlacePanel(const std::string& key) {
                 if (auto field = form->fieldView(key)) field->setText(chosen);
             }
         },
-        place->greyOwn);
+        place->greyOwn, place->wording);
     placePanel_->show();
 }
 

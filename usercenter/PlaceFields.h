@@ -22,7 +22,8 @@ public:
 
     // The field of key is chosen in the panel of mode; greyOwn: the panel draws a row named as the
     // field's text grey.
-    void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true);
+    void setPlaceField(std::string key, HospitalPicker::Mode mode, bool greyOwn = true,
+                       HospitalPicker::Wording wording = HospitalPicker::Wording::Forms);
     // The form's field began to be touched: a place field opens its panel (true: no keyboard for it).
     bool opensPanel(const platform::TextField& field);
     // Opens the panel of the place field of key over the screen, the keyboard and an open wheel put
@@ -36,6 +37,7 @@ private:
         std::string key;
         HospitalPicker::Mode mode;
         bool greyOwn;
+        HospitalPicker::Wording wording;
     };
 
     FormScreen& form_;

@@ -15,6 +15,7 @@ public:
 protected:
     explicit UChangeDoctorViewController(AppContext& context) : UProfileViewController(context) {}
     std::vector<Place> places() const override;
+    HospitalPicker::Wording placeWording() const override { return HospitalPicker::Wording::DoctorProfile; }
     std::vector<Choice> readChoices() override;
     platform::Json saveParams() const override;
 };

@@ -52,7 +52,7 @@ void UProfileViewController::viewDidLoad() {
         rows.push_back(
             AccountFields::field(place.key, place.label, place.prompt).checkedBy(given(place.prompt, place.missing)));
         // The profile draws no row grey: the label's own hospital is listed like the others.
-        places_.setPlaceField(place.key, place.mode, false);
+        places_.setPlaceField(place.key, place.mode, false, placeWording());
     }
     for (const auto& choice : choices_)
         rows.push_back(

@@ -58,6 +58,7 @@ protected:
     void closePanels() override { places_.closePlacePanel(); }
     // The screen's rows: the places and the wheel lists, in order.
     virtual std::vector<Place> places() const = 0;
+    virtual HospitalPicker::Wording placeWording() const { return HospitalPicker::Wording::Forms; }
     virtual std::vector<Choice> readChoices() = 0;
     virtual platform::Json saveParams() const = 0;
     // Extra buttons under the save button; returns the height they take.

@@ -215,6 +215,20 @@ TEST_F(LibraryTabsTest, LoggedOutTheMyLiteratureTabOffersTheLogInAndAsksForNothi
     EXPECT_TRUE(sent("GetLiteratureListByUserFav").empty());
     EXPECT_TRUE(sent("GetUserKeywordList").empty());
     EXPECT_TRUE(tab->isRightNeedReload() == false);
+    {
+        // The button the empty page calls 『编辑』 is drawn as a pencil writing on a page, not a plus:
+        // white on the pencil's stroke, none where a plus's upright bar would stand.
+        auto edit = drawnBarButton(true);
+        ASSERT_TRUE(edit);
+        const Rect at = edit->convertRectToView(edit->bounds(), nullptr);
+        const Surface drawn = renderView(*window(), window()->bounds().size, 1);
+        auto white = [&](float fx, float fy) {
+            const Color c = drawn.pixelAt(int(at.x() + at.width() * fx), int(at.y() + at.height() * fy));
+            return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        };
+        EXPECT_TRUE(white(0.65f, 0.37f)) << "no pencil";
+        EXPECT_FALSE(white(0.5f, 0.35f)) << "a plus";
+    }
     ASSERT_TRUE(tap(drawnBarButton(true)));
     advance(0.5);
     EXPECT_TRUE(isShowing("免费注册")) << "the log-in prompt instead of keyword management";
@@ -427,6 +441,13 @@ TEST_F(LibraryTabsTest, KeywordsAreAddedRemovedAndListedWithCounts) {
         tapAt({frame.minX() + 19, frame.midY()});
         settle();
         ASSERT_FALSE(cell->showingDeleteConfirmation());
+        // Escape takes a waiting "删除" away first and leaves the screen where it is.
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(cell->showingDeleteConfirmation());
+        ASSERT_TRUE(pressKey(platform::HostKey::Escape));
+        advance(1);
+        EXPECT_FALSE(cell->showingDeleteConfirmation());
+        EXPECT_EQ(flow->topViewController(), screen);
     }
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     EXPECT_EQ(changes, 2) << "at sending";
@@ -485,6 +506,28 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
     EXPECT_FLOAT_EQ(screen->tableView()->frame().height(), SetFavoriteViewController::tableHeightFor(before.size()));
 
     EXPECT_TRUE(controlsClearTheTitles(screen->tableView()));
+    {
+        // While "删除" waits on a row, the row's title ends before it, cut with "…".
+        auto cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell);
+        const Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        tapAt({frame.minX() + 19, frame.midY()});
+        ASSERT_TRUE(cell->showingDeleteConfirmation());
+        window()->layoutIfNeeded();
+        auto title = std::dynamic_pointer_cast<Label>(cell->viewWithTag(10001));
+        auto button = cell->deleteConfirmationButton();
+        ASSERT_TRUE(title && button);
+        const Rect t = title->convertRectToView(title->bounds(), nullptr);
+        const Rect b = button->convertRectToView(button->bounds(), nullptr);
+        EXPECT_LE(t.maxX(), b.minX()) << title->text();
+        const auto lines = title->displayedLines();
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_NE(lines[0].text, title->text()) << "a title short enough to fit tests nothing";
+        EXPECT_EQ(lines[0].text.substr(lines[0].text.size() - std::string("…").size()), "…") << lines[0].text;
+        tapAt({frame.minX() + 19, frame.midY()});
+        settle();
+        ASSERT_FALSE(cell->showingDeleteConfirmation());
+    }
     const std::string removed = jsonText(before[0], "itemUID").value_or("");
     ASSERT_TRUE(deleteRow(screen->tableView(), 0));
     ASSERT_TRUE(waitIdle());

@@ -539,12 +539,14 @@ TEST_F(LogInFromPagesAppTest, TheSearchsLogInIsGreetedOverItsJournalsAskedAgainW
     ASSERT_NO_FATAL_FAILURE(logInWhileTheJournalsAskedAgainWait());
     ASSERT_EQ(selectedTab()->topViewController(), search);
     advance(0.5);  // the log-in's screens have gone
-    // The greeting is read over the journals' wait, neither taking the other's place.
+    // The greeting waits for the journals' wait to end, never drawn over it, and is read after it.
     EXPECT_TRUE(isShowing(NTSearchViewController::kSearchingText)) << dumpScreen();
-    EXPECT_TRUE(isShowing(UMyViewController::kWelcome)) << "the greeting went under the search's wait\n"
-                                                        << dumpScreen();
+    EXPECT_FALSE(findTextContaining(UMyViewController::kWelcome)) << "the greeting is drawn over the wait\n"
+                                                                  << dumpScreen();
     services.server->clearFailures();
     services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return isShowing(UMyViewController::kWelcome); })) << dumpScreen();
+    EXPECT_FALSE(isShowing(NTSearchViewController::kSearchingText));
     ASSERT_TRUE(waitIdle());
     // The site's articles (the first tap puts the keyboard away), then back on the journals.
     ASSERT_TRUE(tapText("站内文献"));

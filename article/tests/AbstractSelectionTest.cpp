@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TouchDispatcher.h"
+#include "stand-in/servlets/Paths.h"
 
 using namespace platform;
 
@@ -103,6 +104,41 @@ TEST_F(AbstractSelection, ADragAcrossTheAbstractSelectsAndADragBesideItGoesBack)
     EditMenu::sharedMenu().setMenuVisible(false);
     const Rect seen = text->convertRectToView(text->bounds(), nullptr);
     dragAt({from.x, std::min(seen.maxY() + 30, window()->bounds().height() - 80)}, 0, -120);
+    advance(1);
+    EXPECT_NE(nav->topViewController(), page) << "the swipe went back";
+}
+
+// While 收藏中... shows, no drag leaves the article, across the abstract or beside it: the reader sees
+// how the favourite ends. Once it has, the swipe beside the text goes back again.
+TEST_F(AbstractSelection, NoDragLeavesTheArticleWhileItsFavouriteIsSent) {
+    Json item = firstArticle([](const Json& a) { return jsonInt(a, "descriptionType") == 1; });
+    item["descriptionchn"] = "Heart failure 治疗";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto text = findLabelIn<platform::TextView>(page, "摘要");
+    ASSERT_NE(text, nullptr);
+    const Point from =
+        text->convertPointToView({text->textContainerInset().left + 2, text->textContainerInset().top + 8}, nullptr);
+    const Rect seen = text->convertRectToView(text->bounds(), nullptr);
+    const Point beside{from.x, std::min(seen.maxY() + 30, window()->bounds().height() - 80)};
+    user->loggedIn = true;
+    user->status = 1;
+    services.server->setFailure(standin::paths::kLiterature, "SubmitUserFavData", standin::Failure::hang());
+    tap(articleBar()->favoritesView());
+    ASSERT_TRUE(runUntil([&] { return isShowing("收藏中..."); }));
+    for (const Point at : {from, beside}) {
+        dragAt(at, 0, -120);
+        advance(1);
+        EditMenu::sharedMenu().setMenuVisible(false);
+        ASSERT_EQ(nav->topViewController(), page) << "a drag while 收藏中... shows left the article";
+        ASSERT_TRUE(isShowing("收藏中..."));
+    }
+    services.server->clearFailure(standin::paths::kLiterature, "SubmitUserFavData");
+    services.server->releaseHung();
+    ASSERT_TRUE(waitIdle());
+    advance(3);
+    EXPECT_FALSE(isShowing("收藏中..."));
+    dragAt(beside, 0, -120);
     advance(1);
     EXPECT_NE(nav->topViewController(), page) << "the swipe went back";
 }

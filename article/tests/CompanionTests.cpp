@@ -471,9 +471,8 @@ namespace {
 
 using platform::HostKey;
 
-// A zoomed picture: Right pans it until its right edge shows, then turns to the next picture; Left on
-// that one (not zoomed) turns back.
-TEST_F(Companions, TheArrowKeysPanAZoomedPictureThenTurnThePageAtItsEdge) {
+// A zoomed picture: an arrow turns the picture at once, as on a whole one; the pointer pans it.
+TEST_F(Companions, AnArrowTurnsAZoomedPictureAndThePointerPansIt) {
     auto viewer = openViewer(2);
     ASSERT_NE(viewer, nullptr);
     auto first = viewer->pageAt(0);
@@ -482,18 +481,15 @@ TEST_F(Companions, TheArrowKeysPanAZoomedPictureThenTurnThePageAtItsEdge) {
     doubleTap(first);
     advance(2);
     ASSERT_GT(first->zoomScale(), 1.f);
-    float panned = first->contentOffset().x;
-    int keys = 0;
-    for (; keys < 100 && viewer->title() == "1/2"; ++keys) {
-        ASSERT_TRUE(pressKeyOver(first, HostKey::Right));
-        advance(1);
-        if (viewer->title() == "1/2") {
-            EXPECT_GT(first->contentOffset().x, panned) << "key " << keys << " pans the zoomed picture";
-            panned = first->contentOffset().x;
-        }
-    }
-    EXPECT_EQ(viewer->title(), "2/2");
-    EXPECT_GT(keys, 1) << "the zoomed picture panned first";
+    // The pointer's drag pans the zoomed picture and stays on it.
+    const float before = first->contentOffset().x;
+    dragAt(first->convertRectToView(first->bounds(), nullptr).center(), 0, 40);
+    advance(1);
+    EXPECT_NE(first->contentOffset().x, before) << "the pointer pans the zoomed picture";
+    EXPECT_EQ(viewer->title(), "1/2");
+    ASSERT_TRUE(pressKeyOver(first, HostKey::Right));
+    advance(1);
+    EXPECT_EQ(viewer->title(), "2/2") << "one arrow turns the zoomed picture";
     ASSERT_TRUE(pressKeyOver(viewer->pageAt(1), HostKey::Left));
     advance(1);
     EXPECT_EQ(viewer->title(), "1/2");

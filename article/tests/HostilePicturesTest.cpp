@@ -149,8 +149,10 @@ TEST_F(HostilePictures, ThePageAndTheViewerDecodeNoLargerThanTheyShow) {
             EXPECT_LE(shown->pixelWidth(), int(pageSize.width * first->maximumZoomScale() * scale));
             EXPECT_LE(shown->pixelHeight(), int(pageSize.height * first->maximumZoomScale() * scale));
             EXPECT_FLOAT_EQ(first->remoteImageView()->frame().width(), pageSize.width);
+            EXPECT_FALSE(isShowing(MyScrollView::kFailedText));
         } else {
             EXPECT_EQ(shown, nullptr);
+            EXPECT_TRUE(isShowing(MyScrollView::kFailedText)) << "a black page says nothing";
         }
         nav->popToRootViewController(false);
         advance(1);

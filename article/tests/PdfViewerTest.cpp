@@ -436,12 +436,10 @@ TEST_F(PdfViewerTest, DoubleTapsZoomInAndOutInSteps) {
     scales.push_back(page->zoomScale());
     doubleTap({width() / 2, 300});
     scales.push_back(page->zoomScale());
-    // At the largest zoom one finger zooms back out (a mouse has no second finger).
-    doubleTap({width() / 2, 300});
-    scales.push_back(page->zoomScale());
-    EXPECT_EQ(scales, (std::vector<float>{2, 4, 8, 4, 8, 1}));
-    // Turning away and back resets the zoom.
-    doubleTap({width() / 2, 300});
+    // On a zoomed page one finger goes back to the whole page (a mouse has no second finger); two
+    // fingers zoom out a step.
+    EXPECT_EQ(scales, (std::vector<float>{2, 1, 2, 1, 2}));
+    // Turning away and back resets the zoom (the last double tap left the page zoomed in).
     ASSERT_EQ(page->zoomScale(), 2);
     ASSERT_TRUE(turnTo(viewer, 2));
     ASSERT_TRUE(turnTo(viewer, 1));
@@ -489,12 +487,18 @@ TEST_F(PdfViewerTest, TheMouseWheelTurnsPagesScrollsAZoomedPageAndZoomsWithContr
     ASSERT_GT(page->zoomScale(), 1);
     wheel(page, -20, 0, platform::ModControl);
     EXPECT_EQ(page->zoomScale(), 1);
-    // A double-click at the largest zoom zooms out too.
-    for (int i = 0; i < 3; ++i) {
+    // A double-click on a zoomed page, however far zoomed, goes back to the whole page; on the whole
+    // page it zooms in.
+    for (const int notches : {2, 20}) {
+        wheel(page, float(notches), 0, platform::ModControl);
+        ASSERT_GT(page->zoomScale(), 1);
         platform::DriverTest::doubleTap(page);
         advance(0.5);
+        EXPECT_EQ(page->zoomScale(), 1) << notches;
     }
-    ASSERT_EQ(page->zoomScale(), page->maximumZoomScale());
+    platform::DriverTest::doubleTap(page);
+    advance(0.5);
+    EXPECT_EQ(page->zoomScale(), 2);
     platform::DriverTest::doubleTap(page);
     advance(0.5);
     EXPECT_EQ(page->zoomScale(), 1);

@@ -43,6 +43,13 @@ void ScreenBase::showWaitViewWith(const std::string& text) {
 
 void ScreenBase::hideWaitView() {
     if (waitingView_) waitingView_->hide();
+    sayMessagesApart();
+}
+
+void ScreenBase::sayMessagesApart() {
+    auto waiting = std::move(messagesApart_);
+    messagesApart_.clear();
+    for (const auto& [text, seconds] : waiting) showMessageApart(text, seconds);
 }
 
 void ScreenBase::showEndText(const std::string& text, double seconds) {
@@ -53,10 +60,20 @@ void ScreenBase::showEndText(const std::string& text, double seconds) {
                               (waitingView_->isShowing() || platform::ShortMessageSlot::isWaiting(waitingView_.get()));
     if (!waitingView_ || holdsMessage) waitingView_ = platform::ProgressOverlay::create();
     if (waitingView_->showText(text, overlayHost())) waitingView_->hideAfterDelay(seconds);
+    // The wait has ended in its text: the texts apart take their turns after it.
+    sayMessagesApart();
 }
 
 void ScreenBase::showMessageApart(const std::string& text, double seconds) {
     if (text.empty()) return;
+    if (waitingView_ && waitingView_->isShowing() && waitingView_->mode() == platform::ProgressOverlay::Mode::Waiting) {
+        messagesApart_.emplace_back(text, seconds);
+        std::weak_ptr<ScreenBase> weak = std::static_pointer_cast<ScreenBase>(shared_from_this());
+        waitingView_->setOnHidden([weak] {
+            if (auto self = weak.lock()) self->sayMessagesApart();
+        });
+        return;
+    }
     // Held by the view it is shown in (or by its turn while it waits for one).
     auto message = platform::ProgressOverlay::create();
     if (message->showText(text, overlayHost())) message->hideAfterDelay(seconds);

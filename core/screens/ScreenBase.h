@@ -65,7 +65,8 @@ public:
     void hideWaitView();
     void showEndText(const std::string& text, double seconds = kShortMessageSeconds);
     // A short text that is not the end of this screen's own wait (the greeting of a log-in made elsewhere):
-    // an overlay of its own, which the screen's waits neither take over nor hide.
+    // an overlay of its own, which the screen's waits neither take over nor hide. While the screen's own
+    // wait shows, the text waits for it to end rather than being drawn over it.
     void showMessageApart(const std::string& text, double seconds = kShortMessageSeconds);
     // A dialog over the window with title, message and one "确定" button.
     static void showAlert(const std::string& title, const std::string& message = {});
@@ -105,7 +106,11 @@ protected:
 private:
     std::weak_ptr<AppContext> context_;
     std::vector<std::string> pageNames_;
+    void sayMessagesApart();
+
     std::shared_ptr<platform::ProgressOverlay> waitingView_;
+    // Texts apart waiting for the screen's own wait to end: the text and its seconds.
+    std::vector<std::pair<std::string, double>> messagesApart_;
     double appearedAt_ = -1;
     bool leaving_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "core/screens/ListBinding.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/ui/Label.h"
 
 namespace paperlark {
 
@@ -14,6 +15,15 @@ constexpr std::string_view kTableRowsThread = "a table of rows";
 }  // namespace
 
 // ---- the plain form
+
+void TableRows::makeRoomForDeleteControl(TableViewCell& cell) {
+    // The row's labels keep their distance from the content's end, which the delete confirmation
+    // moves in: a title then ends in "…" beside it rather than under it.
+    for (const auto& part : cell.contentView()->subviews())
+        if (auto label = std::dynamic_pointer_cast<Label>(part))
+            label->setAutoresizingMask(label->autoresizingMask() | FlexibleWidth);
+    cell.setNeedsLayout();
+}
 
 std::shared_ptr<TableRows> TableRows::create(const std::shared_ptr<ScreenBase>& screen,
                                              std::shared_ptr<TableView> table) {
@@ -77,8 +87,10 @@ void TableRows::tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyl
 
 TableViewCellEditingStyle TableRows::tableViewEditingStyleForRowAtIndexPath(TableView& table, const IndexPath& path) {
     if (!remove_) return TableViewCellEditingStyle::Delete;
-    if (willEdit_)
-        if (auto cell = table.cellForRowAtIndexPath(path)) willEdit_(*cell, path.row);
+    if (auto cell = table.cellForRowAtIndexPath(path)) {
+        makeRoomForDeleteControl(*cell);
+        if (willEdit_) willEdit_(*cell, path.row);
+    }
     return table.isEditing() ? TableViewCellEditingStyle::Delete : TableViewCellEditingStyle::None;
 }
 

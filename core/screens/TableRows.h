@@ -34,8 +34,8 @@ public:
     // Rows shown after the source's (a blank row under the footer, a "more" row).
     void setExtraRows(std::function<long()> extraRows) { extraRows_ = std::move(extraRows); }
     // Rows offer deletion while the table is in editing mode (without indenting, confirmed by
-    // confirmTitle); remove hears the confirmed row's index. willEdit may move a shown cell's parts to
-    // make room for its delete control.
+    // confirmTitle); remove hears the confirmed row's index. A shown row's labels make room for its
+    // delete confirmation (makeRoomForDeleteControl); willEdit may move its other parts too.
     void setDeletion(std::function<void(long index)> remove, std::string confirmTitle,
                      std::function<void(platform::TableViewCell& cell, long index)> willEdit = {}) {
         remove_ = std::move(remove);
@@ -44,6 +44,8 @@ public:
     }
 
     void pageEnded() override;
+    // The room-making step every deleting row takes: its labels end before the delete confirmation.
+    static void makeRoomForDeleteControl(platform::TableViewCell& cell);
 
 private:
     using TableRowsBase::TableRowsBase;

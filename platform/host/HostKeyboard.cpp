@@ -289,6 +289,14 @@ bool HostKeyboard::scrollKey(HostKey key) {
             sideways = true;
         }
     }
+    if (scroll && sidewaysKey) {
+        // Left and Right turn a row of pages also from a zoomed page inside it: the pointer pans the page.
+        for (auto up = scroll->superview(); up; up = up->superview())
+            if (auto row = std::dynamic_pointer_cast<ScrollView>(up); row && isRowOfPages(*row)) {
+                scroll = row;
+                break;
+            }
+    }
     if (!scroll) return false;
     if (sideways && !ends) {
         // A zoomed page at its edge hands the key on to the row of pages around it, as a drag does.

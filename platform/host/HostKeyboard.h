@@ -36,8 +36,8 @@ enum HostKeyModifier : unsigned { ModShift = 1, ModControl = 2 };
 // that way. Up and Down move it by kLineStep, Page Up and Page Down by what it shows less kLineStep,
 // Home and End to its ends; Left and Right (and Home and End) move it sideways when no text field
 // takes them. A row of pages (a paged scroll view moving only sideways, as the picture viewers) turns
-// a page for Left, Right, Page Up and Page Down and goes to its first and last page for Home and End;
-// Left and Right pan a zoomed page inside it, and at the page's edge turn the page, as a drag does.
+// a page for Left, Right, Page Up and Page Down and goes to its first and last page for Home and End,
+// also from a zoomed page inside it (the pointer pans that).
 // Whatever the key did, the scroll view comes to rest as after a finger's drag, so the screen reads
 // the page it shows where it reads it for a swipe (ScrollViewDelegate::scrollViewDidSettle).
 

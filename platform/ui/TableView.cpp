@@ -511,6 +511,12 @@ void TableView::hideDeleteConfirmation() {
     confirming_.reset();
 }
 
+bool TableView::accessibilityPerformEscape() {
+    if (!confirming_.lock()) return false;
+    hideDeleteConfirmation();
+    return true;
+}
+
 std::optional<IndexPath> TableView::indexPathForDeleteConfirmation() const {
     auto cell = confirming_.lock();
     return cell ? indexPathForCell(cell) : std::nullopt;

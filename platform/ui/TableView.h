@@ -108,6 +108,8 @@ public:
     bool showDeleteConfirmationForRow(const IndexPath& indexPath);
     void hideDeleteConfirmation();
     std::optional<IndexPath> indexPathForDeleteConfirmation() const;
+    // Escape takes a row's delete confirmation away before anything else goes.
+    bool accessibilityPerformEscape() override;
 
     void layoutSubviews() override;
     void didMoveToWindow() override;

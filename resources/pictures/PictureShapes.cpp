@@ -264,6 +264,31 @@ void barPlus(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     cairo_fill(cr);
 }
 
+// The compose (edit) mark in the first colour: a page's outline with a pencil writing across it.
+void barCompose(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
+    setColour(cr, colourAt(c, 0));
+    const double line = std::max(1.5, w / 22);
+    cairo_set_line_width(cr, line);
+    // The page, open at its upper right where the pencil lies.
+    cairo_move_to(cr, w * 0.52, h * 0.27);
+    cairo_line_to(cr, w * 0.25, h * 0.27);
+    cairo_line_to(cr, w * 0.25, h * 0.75);
+    cairo_line_to(cr, w * 0.73, h * 0.75);
+    cairo_line_to(cr, w * 0.73, h * 0.5);
+    cairo_stroke(cr);
+    // The pencil: a thick stroke from its tip near the page's middle up to the upper right.
+    cairo_set_line_width(cr, line * 2.4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, w * 0.47, h * 0.55);
+    cairo_line_to(cr, w * 0.78, h * 0.24);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.42, h * 0.6);
+    cairo_line_to(cr, w * 0.5, h * 0.58);
+    cairo_line_to(cr, w * 0.44, h * 0.52);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 // A corner ribbon: a triangle in the upper right corner (recommended and new marks).
 void corner(cairo_t* cr, double w, double h, const std::vector<Rgb>& c) {
     setColour(cr, colourAt(c, 0));
@@ -304,6 +329,7 @@ bool drawShape(cairo_t* cr, const std::string& shape, double w, double h, const 
         {"dot", dot},
         {"plus", plus},
         {"barplus", barPlus},
+        {"barcompose", barCompose},
         {"corner", corner},
         {"search", search},
         {"choice", choice},

@@ -127,6 +127,61 @@ TEST_F(ProfileScreensTest, DoctorEditsEachFieldThroughItsPickerAndBackSaves) {
     EXPECT_EQ(again->value("hospital"), "首都医科大学附属北京天坛医院");
 }
 
+// The doctor's profile words the place panel's search field its own way one level down and after
+// the school side's left button; the student's profile words it as the identity forms do.
+TEST_F(ProfileScreensTest, TheDoctorsPlacePanelsWordTheirSearchFieldAsTheProfileDoes) {
+    struct Step {
+        const char* tap;  // a row, or nullptr for the left button
+        const char* placeholder;
+    };
+    struct Case {
+        bool doctor;
+        const char* key;
+        const char* opened;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {true,
+         "hospital",
+         "搜索北京市的医院",
+         {{nullptr, "搜索北京市的医院"},
+          {nullptr, "搜索医院"},
+          {"河北省", "搜索河北省医院"},
+          {"唐山市", "搜索唐山市医院"}}},
+        {true, "school", "搜索北京市的医学院", {{nullptr, "搜索学医院"}, {"北京市", "搜索北京市医学院"}}},
+        {false, "school", "搜索北京市的医学院", {{nullptr, "搜索医学院"}, {"北京市", "搜索北京市的医学院"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.doctor ? " doctor" : " student"));
+        logInAs(c.doctor ? "13800000001" : "13800000002");
+        auto profile =
+            c.doctor ? std::static_pointer_cast<FormScreen>(
+                           open<UChangeDoctorViewController>(ProfileScreens::doctorProfile(*context, page, false)))
+                     : std::static_pointer_cast<FormScreen>(
+                           open<UChangeStudentViewController>(ProfileScreens::studentProfile(*context, page, false)));
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(tap(profile->fieldView(c.key)));
+        settle();
+        auto panel = findFirst<HospitalSelectView>();
+        ASSERT_TRUE(panel);
+        auto field = findLabelIn<platform::TextField>(panel, "医院名称");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->placeholder(), c.opened);
+        for (const Step& step : c.steps) {
+            if (step.tap)
+                ASSERT_TRUE(tapText(step.tap)) << step.tap;
+            else
+                ASSERT_TRUE(tap(findLabelIn<platform::Button>(panel, "返回上一级")));
+            settle();
+            EXPECT_EQ(field->placeholder(), step.placeholder) << (step.tap ? step.tap : "left button");
+        }
+        ASSERT_TRUE(tapText("取消"));
+        advance(1);
+        nav->popToRootViewController(false);
+        advance(1);
+    }
+}
+
 TEST_F(ProfileScreensTest, DoctorSaveChecksRequiredRowsAndLeavesOutAnEmptySchool) {
     logInAs("13800000001");
     // Profiles that each lack one required row, as the service may answer.
