@@ -158,6 +158,7 @@ void ArticleHeaderPart::buildRows() {
     indexLabel_ = make("索引:");
     indexValue_ = make(item_.literaturereference);
     indexValue_->setAccessibilityLabel("文献索引");
+    indexValue_->setAdjustsFontSizeToFitWidth(true);  // narrower than the screen: shrink rather than cut
     sourceLabel_ = make("中文摘要来源:");
     sourceValue_ = make(item_.abschnSource);
     sourceValue_->setAccessibilityLabel("来源");

@@ -31,7 +31,7 @@ Below belowAbstract(const BelowInput& in) {
     Below b;
     const float M = in.abstract.maxY();
     b.indexLabel = {15, M + 10, 40, 20};
-    b.indexText = {55, M + 10, in.W - 100, 20};
+    b.indexText = {55, M + 10, indexTextWidth(in.W), 20};
     if (in.sourceShows) {
         b.sourceLabel = {15, M + 40, 90, 20};
         b.sourceText = {110, M + 42, sourceTextWidth(in.W), in.fromHeight};
@@ -54,12 +54,17 @@ Notice noAbstract(float W, float scrollWidth, float y, float outer, float theout
     const float below = y + 60;
     n.yAfterNotice = below;
     n.below.indexLabel = {15, below + 10, 40, 20};
-    n.below.indexText = {55, below + 10, W - 100, 20};
+    n.below.indexText = {55, below + 10, indexTextWidth(W), 20};
     n.below.linkBlock = {0, below + 40, scrollWidth, theouter};
     n.below.banner = {15, below + 40 + theouter, W - 30, outer};
     // The links and the banner lie inside the content, so they can be scrolled to.
     n.below.contentSize = {scrollWidth, below + 50 + theouter + outer};
     return n;
+}
+
+float indexTextWidth(float W) {
+    // The line ends short of the floating EN and back-to-top buttons (from W - 60), which would hide its end.
+    return W - 60 - 5 - 55;
 }
 
 float sourceTextWidth(float W) {

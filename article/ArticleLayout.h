@@ -44,6 +44,9 @@ struct Notice {
 };
 Notice noAbstract(float W, float scrollWidth, float y, float outerHeight, float theouterHeight);
 
+// The index line's width: it starts at x 55 and ends before the floating buttons' column.
+float indexTextWidth(float W);
+
 // The source text's width (it starts at x 110 and ends 15 points inside the screen); the source is
 // measured at this width.
 float sourceTextWidth(float W);

@@ -65,13 +65,14 @@ void soundView::build() {
     stopButton_->addAction(weak, &soundView::stopAction);
     background->addSubview(stopButton_);
 
-    progress_ = Slider::create({117, 13, 160, 5});
+    // On the buttons' centre line; the times under it, clear of its knob.
+    progress_ = Slider::create({117, 22.5f, 160, 5});
     progress_->setMinimumValue(0);
     progress_->addAction(weak, &soundView::updateProgress, ValueChanged);
     background->addSubview(progress_);
 
     for (auto* label : {&beginTime_, &durationTime_}) {
-        *label = Label::create(label == &beginTime_ ? Rect{120, 30, 40, 20} : Rect{237, 30, 40, 20});
+        *label = Label::create(label == &beginTime_ ? Rect{120, 39, 40, 14} : Rect{237, 39, 40, 14});
         (*label)->setBackgroundColor(Color::clear());
         (*label)->setFont(Font::systemFontOfSize(12));
         (*label)->setTextColor(Color::gray());

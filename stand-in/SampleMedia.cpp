@@ -78,6 +78,22 @@ void drawStrip(cairo_t* cr, int width, int height, int n, const std::string& cap
     drawText(cr, caption, height * 0.3, (height - size * 1.3) / 2, width * 0.66, size);
 }
 
+// A journal cover: the title wraps in the left half, clear of the top-right corner where the grid lays its
+// new-journal ribbon; a band of short bars at the foot.
+void drawCover(cairo_t* cr, int width, int height, int n, const std::string& caption) {
+    const Colour c = colourFor(n);
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    for (int i = 0; i < 5; ++i) {
+        const double barHeight = height * 0.06 * (1 + (i * 7 + n * 3) % 4);
+        cairo_rectangle(cr, width * (0.1 + i * 0.16), height * 0.92 - barHeight, width * 0.1, barHeight);
+    }
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    drawText(cr, caption, width * 0.06, height * 0.05, width * 0.44, std::max(10, height / 12));
+}
+
 bool replaceWith(const fs::path& temp, const fs::path& target) {
     std::error_code error;
     fs::rename(temp, target, error);
@@ -361,7 +377,8 @@ bool write(const fs::path& dataFolder, const std::vector<std::pair<std::string, 
     for (const auto& [id, name] : journals) {
         const int colour = index++;
         ok &= ensure(
-            dataFolder, coverPath(id), [&, colour](const fs::path& p) { return writePng(p, 90, 120, colour, name); },
+            dataFolder, coverPath(id),
+            [&, colour](const fs::path& p) { return writePng(p, 90, 120, colour, name, drawCover); },
             std::to_string(colour) + ' ' + name);
     }
     return ok;

@@ -60,7 +60,7 @@ TEST(ArticleLayoutTest, BlocksBelowTheAbstractWithAndWithoutTheSourceRow) {
         in.theouterHeight = c.links;
         const auto b = ArticleLayout::belowAbstract(in);
         EXPECT_EQ(b.indexLabel, (Rect{15, 310, 40, 20}));
-        EXPECT_EQ(b.indexText, (Rect{55, 310, 220, 20}));  // 100 points narrower than the screen
+        EXPECT_EQ(b.indexText, (Rect{55, 310, 200, 20}));  // ends 5 before the floating buttons at 260
         EXPECT_FLOAT_EQ(b.linkBlock.origin.y, c.linkY);
         EXPECT_FLOAT_EQ(b.banner.origin.y, c.bannerY);
         EXPECT_FLOAT_EQ(b.contentSize.height, c.contentHeight);

@@ -618,6 +618,48 @@ TEST_F(ArticlePage, BackStopsOnlyItsOwnPlayersAndRecordsThePageTime) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "endPage 20-文献详情"), calls.end());
 }
 
+TEST_F(ArticlePage, TheIndexLineEndsBeforeTheFloatingButtons) {
+    Json item = typed(1);
+    item["literaturereference"] =
+        "中华医学杂志, 2012, 92(31): 2201-2205. DOI: 10.3760/cma.j.issn.0376-2491.2012.31.012";
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto index = findLabelIn<platform::Label>(page, "文献索引");
+    ASSERT_NE(index, nullptr);
+    const Rect line = index->convertRectToView(index->bounds(), nullptr);
+    for (const char* name : {"切换语言", "回到顶部"}) {
+        auto button = findLabelIn<platform::Button>(page, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_LE(line.maxX(), button->convertRectToView(button->bounds(), nullptr).minX()) << name;
+    }
+}
+
+TEST_F(ArticlePage, ThePlayersSliderSitsOnTheButtonsLineAndClearOfTheTimes) {
+    Json item = firstArticle([](const Json& a) {
+        for (const auto& at : jsonArray(a, "attachList"))
+            if (jsonText(at, "attachtype") == "sound") return true;
+        return false;
+    });
+    writeItemFile(item);
+    open(item["itemID"]);
+    auto player = players().front();
+    std::shared_ptr<platform::Slider> slider;
+    for (const auto& shown : findAll<platform::Slider>())
+        if (shown->isDescendantOfView(player)) slider = shown;
+    ASSERT_TRUE(slider);
+    const Rect track = slider->convertRectToView(slider->bounds(), nullptr);
+    for (const char* name : {"播放", "停止"}) {
+        auto button = findLabelIn<platform::Button>(player, name);
+        EXPECT_FLOAT_EQ(track.midY(), button->convertRectToView(button->bounds(), nullptr).midY()) << name;
+    }
+    // The knob (28 points high, on the track's middle) leaves the times under it readable.
+    const float knobBottom = track.midY() + 14;
+    for (const auto& label : allIn<platform::Label>(player))
+        if (!std::dynamic_pointer_cast<platform::Button>(label->superview())) {  // not a button's own title
+            EXPECT_GE(label->convertRectToView(label->bounds(), nullptr).minY(), knobBottom);
+        }
+}
+
 TEST_F(ArticlePage, ToolbarButtonsSpreadOverTheScreenAndTheMorePanelToggles) {
     Json item = typed(1);
     writeItemFile(item);

@@ -2,6 +2,8 @@
 
 #include "stand-in/ByteRange.h"
 
+#include <cairo.h>
+
 #include <fstream>
 
 namespace standin::testing {
@@ -86,6 +88,31 @@ TEST_F(StandinTest, IgnoreRangeAnswersWholeFile) {
         EXPECT_EQ(reply->get_header_value("Content-Type"), "image/jpeg");
         EXPECT_FALSE(reply->has_header("Content-Range"));
     }
+}
+
+// The grid lays its new-journal ribbon over a cover's top-right corner (45 of its 88 points wide and
+// 120 high, from the right edge): the title printed on the cover stays out of it.
+TEST_F(StandinTest, CoverTitlesStayClearOfTheRibbonCorner) {
+    int covers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "files" / "covers")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        cairo_surface_t* png = cairo_image_surface_create_from_png(entry.path().c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        const unsigned char* data = cairo_image_surface_get_data(png);
+        const auto pixel = [&](int x, int y) {
+            return *reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride + x * 4) & 0xffffff;
+        };
+        const std::uint32_t paper = pixel(1, 1);
+        int covered = 0;
+        for (int y = 0; y < height * 46 / 120; ++y)
+            for (int x = width / 2 - 1; x < width; ++x) covered += pixel(x, y) != paper;
+        EXPECT_EQ(covered, 0);
+        cairo_surface_destroy(png);
+        ++covers;
+    }
+    EXPECT_GT(covers, 10);
 }
 
 TEST_F(StandinTest, PathsStayInsideTheDataFolder) {
