@@ -57,20 +57,6 @@ bool logInFromMe(TourDriver& d, const std::string& account) {
     return true;
 }
 
-// The reader logs out on the me page, as the steps after expect.
-void logOutOnMe(TourDriver& d) {
-    d.closeFlows();
-    d.backToTabs();
-    if (!session().isLoggedIn()) return;
-    openMe(d);
-    if (!d.tapText("退出登录")) return d.missing("退出登录 on the me page");
-    d.advance(0.5);
-    d.tapText("退出");
-    d.waitForReplies();
-    d.advance(2);
-    d.backToTabs();
-}
-
 template <typename T>
 std::shared_ptr<T> shownOnTab(TourDriver& d) {
     auto nav = d.tabNavigation();

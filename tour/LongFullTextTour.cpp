@@ -147,16 +147,7 @@ void addLongFullTextTour(ScreenTour& tour) {
         (void)opened;
         d.closeFlows();
         d.backToTabs();
-        if (!loggedInHere) return;
-        openMe(d);
-        d.tapText("设置");
-        d.advance(1);
-        d.tapText("退出登录");
-        d.advance(0.5);
-        d.tapText("退出");
-        d.waitForReplies();
-        d.advance(2);
-        d.backToTabs();
+        if (loggedInHere) logOutOnMe(d);
     });
 }
 

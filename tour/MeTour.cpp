@@ -53,6 +53,19 @@ void openMe(TourDriver& d) {
     d.advance(1);
 }
 
+void logOutOnMe(TourDriver& d) {
+    d.closeFlows();
+    d.backToTabs();
+    if (!session().isLoggedIn()) return;
+    openMe(d);
+    if (!d.tapText("退出登录")) return d.missing("退出登录 on the me page");
+    d.advance(0.5);
+    d.tapText("退出");
+    d.waitForReplies();
+    d.advance(2);
+    d.backToTabs();
+}
+
 namespace {
 
 // Advances the clock a quarter of a second at a time until the failure's words are drawn and nothing

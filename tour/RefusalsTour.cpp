@@ -131,16 +131,8 @@ void addRefusalsTour(ScreenTour& tour) {
         standinControl("m=release");
         d.waitForReplies();
         d.advance(2);
-        d.closeFlows();
-        d.backToTabs();
         // The account logs out again on the me page.
-        openMe(d);
-        if (!d.tapText("退出登录")) return d.missing("退出登录 on the me page");
-        d.advance(0.5);
-        d.tapText("退出");
-        d.waitForReplies();
-        d.advance(2);
-        d.backToTabs();
+        logOutOnMe(d);
     });
     // A vote the service refuses: the comment page says the service's reason.
     tour.add("comment-vote-refused", [](TourDriver& d) {
@@ -226,17 +218,7 @@ void addRefusalsTour(ScreenTour& tour) {
         standinControl("m=clearFailures");
         d.advance(2);
         d.backToTabs();
-        if (!loggedInHere) return;
-        // The reader logs out again on the me page's settings, as the steps after expect.
-        openMe(d);
-        d.tapText("设置");
-        d.advance(1);
-        d.tapText("退出登录");
-        d.advance(0.5);
-        d.tapText("退出");
-        d.waitForReplies();
-        d.advance(2);
-        d.backToTabs();
+        if (loggedInHere) logOutOnMe(d);
     });
 }
 

@@ -17,6 +17,10 @@ void standinControl(const std::string& query);
 // button is found.
 void openMe(TourDriver& d);
 
+// The reader, if any, logs out on the me page and the tab frame is on show again, as a step that
+// logged someone in leaves the steps after it.
+void logOutOnMe(TourDriver& d);
+
 // Pulls list up to its end and past it with the answers of the literature servlet's method held: the
 // load-more footer as the reader meets it, pictured as name; then the answers go out.
 void snapLoadMoreWhileHeld(TourDriver& d, const std::shared_ptr<platform::ScrollView>& list, const std::string& method,
