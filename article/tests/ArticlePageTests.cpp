@@ -485,7 +485,7 @@ TEST_F(ArticlePage, AFavouriteRunsToItsAnswerForTheReaderWhoSentIt) {
         ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; }));
         std::set<std::string> shown;
         const auto watch = [&](double seconds) {
-            for (double passed = 0; passed < seconds; passed += 0.5) {
+            for (int step = 0; step * 0.5 < seconds; ++step) {
                 advance(0.5);
                 for (const char* text : {"收藏中...", "收藏成功", "收藏失败"})
                     if (isShowing(text)) shown.insert(text);
@@ -529,9 +529,9 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     ASSERT_TRUE(tapText("分享"));
     const auto shown = ShareMenu::shared().shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value()));
+    EXPECT_EQ(shown[0].url, ArticleAddresses::shareURL(jsonText(item, "itemID").value_or("")));
     EXPECT_EQ(shown[0].description,
-              jsonText(item, "itemGroupName").value() + "[" + jsonText(item, "itemName").value() + "]");
+              jsonText(item, "itemGroupName").value_or("") + "[" + jsonText(item, "itemName").value_or("") + "]");
     EXPECT_EQ(shown[0].url.find(user->userKey), std::string::npos);
     EXPECT_EQ(ShareMenu::shared().weChatAppId(), ArticleAddresses::weChatAppId());
     ASSERT_TRUE(tapText("新浪微博"));
@@ -552,7 +552,7 @@ TEST_F(ArticlePage, ShareCarriesTheArticleAddressAndNoKey) {
     const std::string mail = opened[0].at(0);
     EXPECT_EQ(mail.rfind("mailto:?subject=MorvenleafPaperlark-", 0), 0u) << mail;
     EXPECT_NE(mail.find("&body="), std::string::npos) << mail;
-    EXPECT_NE(mail.find("id%3D" + jsonText(item, "itemID").value()), std::string::npos) << mail;
+    EXPECT_NE(mail.find("id%3D" + jsonText(item, "itemID").value_or("")), std::string::npos) << mail;
 }
 
 TEST_F(ArticlePage, SelectionOffersTranslationWithTheTextAsOneValue) {
@@ -727,8 +727,10 @@ TEST_F(ArticlePage, TheCommentCountReadsInsideTheBubble) {
     // The bubble's line runs round it: left of it and right of it on its middle row, above and below it.
     const Point middle = title.center();
     const auto lineWithin = [&](Point from, float dx, float dy, float reach) {
-        for (float d = 0; d < reach; d += 0.5f)
+        for (int step = 0; step * 0.5f < reach; ++step) {
+            const float d = step * 0.5f;
             if (grey(from.x + dx * d, from.y + dy * d) < 0.64f) return true;
+        }
         return false;
     };
     EXPECT_TRUE(lineWithin({title.x(), middle.y}, -1, 0, 8));

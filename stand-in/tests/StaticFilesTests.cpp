@@ -102,7 +102,9 @@ TEST_F(StandinTest, CoverTitlesStayClearOfTheRibbonCorner) {
         const int stride = cairo_image_surface_get_stride(png);
         const unsigned char* data = cairo_image_surface_get_data(png);
         const auto pixel = [&](int x, int y) {
-            return *reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride + x * 4) & 0xffffff;
+            return *reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride +
+                                                           static_cast<size_t>(x) * 4) &
+                   0xffffff;
         };
         const std::uint32_t paper = pixel(1, 1);
         int covered = 0;
