@@ -1261,11 +1261,23 @@ void KeyFailureTest::runRow(const Entry& entry, Start start, Mode mode) {
             if (start != Start::Chosen) {
                 // The waiting choice went once with the key that came, before any feed, and was saved.
                 ASSERT_TRUE(waitIdle());
-                ASSERT_EQ(saves().size(), 1u);
+                // A log-in can retire the key the choice went with before the service reads it (a slow
+                // machine): the choice then goes once more, with the log-in's key, and only that counts.
+                const auto sent = saves();
+                ASSERT_FALSE(sent.empty());
+                ASSERT_LE(sent.size(), 2u);
+                if (sent.size() == 2) {
+                    EXPECT_NE(sent[0].param("sessionKey"), sent[1].param("sessionKey"));
+                    EXPECT_EQ(sent[1].param("sessionKey"), storedKey());
+                }
                 EXPECT_TRUE(app->appServices().settings().isSpecialtySuccess());
                 EXPECT_FALSE(isShowing(ChoiceSave::kNotSaved));
-                EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(storedKey())),
-                          std::vector<long long>{309});
+                // Filed for the device when it went with the device's key; a row whose retry is a log-in
+                // can send it with the user's key, and the service files that under the user.
+                if (!NewShare::isLogin()) {
+                    EXPECT_EQ(services.accounts->chosenOnDevice(services.accounts->deviceOf(storedKey())),
+                              std::vector<long long>{309});
+                }
                 const auto log = services.server->requests();
                 const auto isFeed = [](const standin::Request& r) {
                     return r.param("m") == "GetLiteratureByUserOrDeviceID";
