@@ -515,7 +515,12 @@ TEST_F(LibraryTabsTest, AFavouriteRemovedWhileEditingLeavesTheServerAndTheApplic
         ASSERT_TRUE(cell->showingDeleteConfirmation());
         window()->layoutIfNeeded();
         auto title = std::dynamic_pointer_cast<Label>(cell->viewWithTag(10001));
-        auto button = cell->deleteConfirmationButton();
+        // The confirmation as drawn on the row: the button showing "删除".
+        std::shared_ptr<platform::Button> button;
+        for (const auto& view : cell->subviews())
+            if (auto shown = std::dynamic_pointer_cast<platform::Button>(view);
+                shown && !shown->isHidden() && shown->currentTitle() == "删除")
+                button = shown;
         ASSERT_TRUE(title && button);
         const Rect t = title->convertRectToView(title->bounds(), nullptr);
         const Rect b = button->convertRectToView(button->bounds(), nullptr);
