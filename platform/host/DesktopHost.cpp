@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -132,7 +133,13 @@ bool handleKey(const SDL_Keysym& key, HostKeyboard& keyboard) {
     unsigned mods = 0;
     if (key.mod & KMOD_SHIFT) mods |= ModShift;
     if (key.mod & KMOD_CTRL) mods |= ModControl;
-    if ((mods & ModControl) && key.sym >= SDLK_a && key.sym <= SDLK_z) return keyboard.shortcut(char(key.sym));
+    if (mods & ModControl) {
+        // The shortcut's letter is the key's own on a Latin layout; on another (Cyrillic, Greek) it is
+        // the letter the same key carries on the standard layout, as desktop programs take it.
+        if (key.sym >= SDLK_a && key.sym <= SDLK_z) return keyboard.shortcut(char(key.sym));
+        if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z && (key.sym < 0x20 || key.sym > 0x7e))
+            return keyboard.shortcut(char('a' + (key.scancode - SDL_SCANCODE_A)));
+    }
     switch (key.sym) {
         case SDLK_BACKSPACE:
             return keyboard.key(HostKey::Backspace, mods);
@@ -168,6 +175,10 @@ bool handleKey(const SDL_Keysym& key, HostKeyboard& keyboard) {
 
 // The session of the running run(), for the calls from its loop.
 Session* running = nullptr;
+
+// A key pressed with Control is a shortcut: the letter a non-Latin layout also sends as text for it is
+// not typed.
+bool textOfAShortcut = false;
 
 // Feeds one SDL event to the window; returns whether it may have changed the screen.
 bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyboard& keyboard) {
@@ -207,8 +218,10 @@ bool handle(const SDL_Event& e, Session& session, HostPointer& pointer, HostKeyb
             return true;
         }
         case SDL_TEXTINPUT:
+            if (std::exchange(textOfAShortcut, false)) return false;
             return keyboard.typeText(e.text.text);
         case SDL_KEYDOWN: {
+            textOfAShortcut = (e.key.keysym.mod & KMOD_CTRL) != 0 && (e.key.keysym.mod & KMOD_ALT) == 0;
             // The scroll keys move what lies under the mouse.
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);

@@ -125,6 +125,55 @@ TEST_F(DesktopHostTest, AClickTapsAButtonAndTypingFillsTheField) {
     EXPECT_GE(DesktopHost::framesDrawn(), 2);
 }
 
+// Ctrl with the A key selects all on any layout: on a Cyrillic one the key sends "ф" and its text too,
+// neither typed; Backspace then empties the field.
+TEST_F(DesktopHostTest, CtrlASelectsAllWhateverTheKeyboardLayout) {
+    struct Layout {
+        const char* name;
+        SDL_Keycode sym;
+        const char* text;  // what the layout also sends as text, or nothing
+    };
+    for (const Layout& layout : {Layout{"Latin", SDLK_a, nullptr}, Layout{"Cyrillic", SDL_Keycode(0x444), "ф"}}) {
+        SCOPED_TRACE(layout.name);
+        auto window = HostTestWindow::make();
+        DesktopHostOptions options;
+        options.scale = 2;
+        options.maxSeconds = 20;
+        int step = 0;
+        std::string selected, afterBackspace = "unread";
+        const auto pushKey = [](SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = sym;
+            e.key.keysym.scancode = scancode;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        };
+        options.afterFrame = [&] {
+            if (step == 0) {
+                pushClick(window->field->center(), options.scale);
+                pushText("心电图");
+                step = 1;
+            } else if (step == 1 && window->field->text() == "心电图") {
+                pushKey(layout.sym, SDL_SCANCODE_A, KMOD_LCTRL);
+                if (layout.text) pushText(layout.text);
+                step = 2;
+            } else if (step == 2) {
+                selected = window->field->selectedText();
+                pushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE);
+                step = 3;
+            } else if (step == 3) {
+                afterBackspace = window->field->text();
+                DesktopHost::stop();
+            }
+        };
+        ASSERT_TRUE(DesktopHost::run(window, options));
+        EXPECT_EQ(selected, "心电图");
+        EXPECT_EQ(afterBackspace, "");
+    }
+}
+
 TEST_F(DesktopHostTest, TheWindowOpensAtTheScaleThatFitsAndFollowsAResize) {
     // The virtual display (800 x 1200) has room for twice the phone screen.
     auto window = HostTestWindow::make();
