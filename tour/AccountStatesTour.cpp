@@ -2,6 +2,8 @@
 #include "article/UserContentViewController.h"
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +21,7 @@ namespace account_states_tour {
 
 constexpr const char* kSkippableAccount = "doctor06@example.com";  // complete, its phone not verified
 constexpr const char* kInactiveMail = "mail05@example.com";        // registered by mail, not activated
+constexpr const char* kReader = "13800000001";                     // complete, logs in at once
 
 bool dialogShown(TourDriver& d) {
     for (const auto& v : d.window()->subviews())
@@ -26,52 +29,10 @@ bool dialogShown(TourDriver& d) {
     return false;
 }
 
-// The me page's 登录, the account and the password typed in and 登录 tapped; false when the form is not there.
-bool logInFromMe(TourDriver& d, const std::string& account) {
-    d.closeFlows();
-    d.backToTabs();
-    if (session().isLoggedIn()) return false;
-    openMe(d);
-    if (!d.tapText("登录")) {
-        d.missing("登录 on the me page");
-        return false;
-    }
-    d.advance(1);
-    auto screen = d.visibleScreen();
-    auto fields =
-        screen ? shownViews<platform::TextField>(screen->view()) : std::vector<std::shared_ptr<platform::TextField>>{};
-    if (fields.size() < 2) {
-        d.missing("the log-in fields");
-        return false;
-    }
-    d.retypeText(fields[0], account);
-    d.retypeText(fields[1], TourDriver::kPassword);
-    fields[1]->resignFirstResponder();
-    d.advance(0.5);
-    auto submit = buttonTitled(screen->view(), "登录");
-    if (!submit) {
-        d.missing("the log-in button");
-        return false;
-    }
-    d.tap(submit);
-    return true;
-}
-
 template <typename T>
 std::shared_ptr<T> shownOnTab(TourDriver& d) {
     auto nav = d.tabNavigation();
     return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
-// The first article of the home list without pictures: its page lays out its abstract at once.
-std::string plainHomeArticle() {
-    for (const auto& item : homeListArticles()) {
-        bool picture = false;
-        for (const auto& a : platform::jsonArray(item, "attachList"))
-            picture = picture || platform::jsonText(a, "attachtype") == "image";
-        if (!picture) return platform::jsonText(item, "itemName").value_or("");
-    }
-    return "";
 }
 
 }  // namespace account_states_tour
@@ -98,23 +59,8 @@ void addAccountStatesTour(ScreenTour& tour) {
     using namespace account_states_tour;
     // The translation page's 注册新账号: the form the page asks a new account's number and password in.
     tour.add("translation-register", [](TourDriver& d) {
-        d.closeFlows();
-        d.backToTabs();
-        if (!d.tapTab("首页")) return;
-        d.settle();
-        const std::string title = plainHomeArticle();
-        if (title.empty() || !d.tapRowTitled(title)) return d.missing("an article on the home list");
-        d.advance(1);
-        auto article = shownOnTab<CycleContentViewController>(d);
-        if (!article) return d.missing("the article page");
-        d.waitForReplies();
-        d.advance(1);
-        ApplicationConfig::update([](platform::Json&) {}, true);
-        auto text = labelledView<platform::TextView>(article, "摘要");
-        auto scroll = labelledView<platform::ScrollView>(article, "文献内容");
-        if (!text || !scroll) return d.missing("the abstract");
-        d.dragView(scroll, text->frame().origin.y - 80 - scroll->contentOffset().y);
-        d.longPressAt(text->convertPointToView({40, 12}, nullptr));
+        auto article = openPlainHomeArticle(d);
+        if (!article || !selectInAbstract(d, article)) return;
         if (!d.tapText("翻译")) return d.missing("翻译 in the edit menu");
         d.advance(1);
         auto page = shownOnTab<UserContentViewController>(d);
@@ -156,6 +102,24 @@ void addAccountStatesTour(ScreenTour& tour) {
         d.snap("uc-email-resend", "邮箱激活：按钮变为“重新发送”");
         d.closeFlows();
         d.backToTabs();
+    });
+    // A log-in on a full disk: the service lets the reader in, the phone has no room to keep it and says so.
+    tour.add("login-full-disk", [](TourDriver& d) {
+        logOutOnMe(d);
+        // The disk holds what it holds now and not a byte more.
+        platform::Sandbox::setCapacityForTesting(platform::Sandbox::bytesInUseForTesting());
+        const bool tapped = logInFromMe(d, kReader);
+        // The refusal is heard on the disk writer's thread and told on the main loop.
+        const bool said = tapped && d.waitForState(platform::Sandbox::kNoSpaceText, [] {
+            return platform::ViewQuery::findTextContaining(platform::Sandbox::kNoSpaceText) != nullptr;
+        });
+        if (said) {
+            d.advance(0.3);
+            d.snap("login-full-disk", "登录：手机存储已满，存储空间不足，无法保存");
+        }
+        platform::Sandbox::setCapacityForTesting(std::nullopt);
+        d.advance(3);
+        logOutOnMe(d);
     });
 }
 

@@ -1,18 +1,14 @@
 #include "tour/TourSteps.h"
 
 #include "account/QDVDeviceSync.h"
-#include "account/UserRecord.h"
 #include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "browse/NTHomeViewController.h"
-#include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/net/NTDataService.h"
 #include "core/views/PullViewParts.h"
 #include "library/NTSpecialtiesViewController.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/testing/ViewQuery.h"
-#include "platform/ui/Application.h"
 
 namespace paperlark {
 
@@ -27,21 +23,13 @@ bool homeFailed() {
 
 void addChooserKeyWaitTour(ScreenTour& tour) {
     tour.add("first-start-chooser-keyless", [](TourDriver& d) {
-        // A new reader's first start while the device's registration gets no answer: nobody logged in, no
-        // key, nothing chosen. The choice waits for the key on the device; the home page waits for the
-        // registration under way, then says why, within the registration's time.
-        d.restartApplication();
-        UserRecord::dropUser();
-        UserRecord::saveKey(std::nullopt);
-        ApplicationConfig::update(
-            [](platform::Json& settings) {
-                settings.erase("isSprcialty");
-                settings.erase("isLogin");
-            },
-            true);
-        platform::Sandbox::removePath(NTDataService::specialtyFilePath());
+        // A new reader's first start, on a phone the application was just installed on, while the device's
+        // registration gets no answer: nobody logged in, no key, nothing chosen. The choice waits for the key
+        // on the device; the home page waits for the registration under way, then says why, within the
+        // registration's time.
+        d.restartOnNewDevice();
         standinControl("m=setFailure&mode=hang&targetPath=/UserService/UserDataServlet&targetM=DeviceRegister");
-        platform::Application::shared().launch();
+        d.launch();
         d.advance(4);
         if (!d.waitUntil([&] {
                 return std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController()) !=
@@ -51,7 +39,9 @@ void addChooserKeyWaitTour(ScreenTour& tour) {
             standinControl("m=release");
             return d.missing("the first-run chooser");
         }
-        d.settle();
+        // Its tiles drawn (the registration under way never ends by itself, so no waiting for it).
+        d.waitForPictures();
+        d.advance(1.5);
         d.tapText("妇产科");
         d.advance(0.3);
         d.tapText(NTSpecialtiesViewController::kSaveTitle);

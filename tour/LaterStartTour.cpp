@@ -12,13 +12,10 @@
 #include "app/MessageBridge.h"
 #include "app/wallpaperView.h"
 #include "browse/NTHomeViewController.h"
-#include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
-#include "core/net/NTDataService.h"
 #include "core/net/ServletAddress.h"
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/TransferThreads.h"
@@ -52,8 +49,7 @@ std::shared_ptr<wallpaperView> launchPicture(TourDriver& d) {
 // A later start: the application ends, a new one launches on the same sandbox and draws its first frame.
 void restartAndLaunch(TourDriver& d) {
     d.restartApplication();
-    platform::Application::shared().launch();
-    d.advance(0);
+    d.launch();
 }
 
 // Past the launch picture (it lies 3 s and fades in 0.5 s) to the tab frame with its lists answered.
@@ -184,13 +180,11 @@ void addLaterStartTour(ScreenTour& tour) {
         d.advance(3);
     });
     tour.add("first-start-chooser-login", [](TourDriver& d) {
-        // A start with no interest chosen and nobody logged in shows the chooser; its 登录账户 with an
-        // account that has not chosen its identity goes on to the identity choice inside the flow, the
-        // chooser waiting under it.
-        d.restartApplication();
-        ApplicationConfig::update([](platform::Json& settings) { settings.erase("isSprcialty"); }, true);
-        platform::Sandbox::removePath(NTDataService::specialtyFilePath());
-        platform::Application::shared().launch();
+        // A first start (on a phone the application was just installed on) shows the chooser; its 登录账户
+        // with an account that has not chosen its identity goes on to the identity choice inside the flow,
+        // the chooser waiting under it.
+        d.restartOnNewDevice();
+        d.launch();
         d.advance(4);
         if (!d.waitUntil([&] {
                 return std::dynamic_pointer_cast<NTSpecialtiesViewController>(d.window()->rootViewController()) !=

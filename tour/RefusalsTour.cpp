@@ -1,11 +1,10 @@
 #include "tour/TourSteps.h"
 
-#include <set>
+#include <functional>
 
 #include "article/CommentViewController.h"
 #include "article/CycleContentViewController.h"
 #include "article/ToolBarView.h"
-#include "browse/CycleScrollView.h"
 #include "browse/JournalAllViewController.h"
 #include "browse/JournalListViewController.h"
 #include "browse/NTHomeViewController.h"
@@ -73,41 +72,28 @@ void addRefusalsTour(ScreenTour& tour) {
         if (!d.tapTab("首页")) return;
         d.waitForReplies();
         d.settle();
-        std::set<std::string> pictured;
-        // The banner turns by itself every few seconds: each kind is tapped as it comes round.
-        for (int turn = 0; turn < 12 && pictured.size() < 3; ++turn) {
-            auto banner = findView<CycleScrollView>(d.window());
-            if (!banner) return d.missing("the home page's banner");
-            auto nav = d.tabNavigation();
-            const std::size_t depth = nav ? nav->viewControllers().size() : 0;
-            d.tap(banner);
-            d.advance(1);
-            if (!nav || nav->viewControllers().size() == depth) {
-                d.advance(CycleScrollView::kTickSeconds);
-                continue;
-            }
-            auto opened = nav->topViewController();
-            std::string kind;
-            if (std::dynamic_pointer_cast<JournalListViewController>(opened))
-                kind = "journal";
-            else if (std::dynamic_pointer_cast<ArchiveListViewController>(opened))
-                kind = "collection";
-            else if (findView<platform::WebView>(opened->view()))
-                kind = "web";
-            if (!kind.empty() && pictured.insert(kind).second) {
-                d.waitForReplies();
-                d.advance(2);
-                const char* caption = kind == "journal"      ? "首页横幅打开期刊"
-                                      : kind == "collection" ? "首页横幅打开文献集"
-                                                             : "首页横幅打开网页";
-                d.snap("banner-" + kind, caption);
-            }
+        using Screen = std::shared_ptr<platform::ViewController>;
+        const struct {
+            const char* name;
+            const char* caption;
+            std::function<bool(const Screen&)> is;
+        } kinds[] = {
+            {"journal", "首页横幅打开期刊",
+             [](const Screen& s) { return std::dynamic_pointer_cast<JournalListViewController>(s) != nullptr; }},
+            {"web", "首页横幅打开网页",
+             [](const Screen& s) { return findView<platform::WebView>(s->view()) != nullptr; }},
+            {"collection", "首页横幅打开文献集",
+             [](const Screen& s) { return std::dynamic_pointer_cast<ArchiveListViewController>(s) != nullptr; }},
+        };
+        for (const auto& kind : kinds) {
+            if (!openBanner(d, kind.is)) return;
+            d.waitForReplies();
+            d.advance(2);
+            d.snap(std::string("banner-") + kind.name, kind.caption);
             d.tapBack();
             d.advance(1);
             d.backToTabs();
-            d.advance(CycleScrollView::kTickSeconds);
         }
-        if (pictured.size() < 3) d.missing("a banner of each kind");
     });
     // A log-in of an account that has not chosen its identity, its status check held: the form waits.
     tour.add("login-status-check", [](TourDriver& d) {

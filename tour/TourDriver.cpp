@@ -7,12 +7,14 @@
 #include "account/QDVDeviceSync.h"
 #include "core/views/RemoteImageView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ViewQuery.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -46,6 +48,13 @@ void collectPictures(const std::shared_ptr<platform::View>& root, std::vector<st
     for (const auto& sub : root->subviews()) collectPictures(sub, out);
 }
 }  // namespace
+
+void TourDriver::launch() {
+    platform::Application::shared().launch();
+    advance(0);
+    // As the program does once its first frame is drawn.
+    platform::Sandbox::refuseFlushesOnMainThread();
+}
 
 bool TourDriver::tapTab(const std::string& title) {
     if (auto bar = findTabBar(window())) {

@@ -107,6 +107,12 @@ public:
     // Ends the application as a person closing it for good would and makes a new one on the same
     // sandbox, not launched yet: the next Application::launch() is a later start, as in a new process.
     virtual void restartApplication() { missing("a way to restart the application"); }
+    // The same on a new device: the new application's sandbox is an empty one of its own (nothing of the
+    // ended one's on it, a device identity of its own), as on a phone the application was just installed on.
+    virtual void restartOnNewDevice() { missing("a new device to start on"); }
+    // Launches the application and lets it draw its first frame; from then on the main thread may not
+    // flush to the disk (a flush there stops the tour), as in the program.
+    void launch();
 
     // The mouse of the desktop window, in window points: a press, moves and a release make a tap, a
     // drag of the scroll view under it (pull-down headers and load-more react) or a long press.

@@ -6,7 +6,6 @@
 #include "library/NTSpecialtiesViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/URLConnection.h"
-#include "platform/ui/Application.h"
 
 namespace paperlark {
 
@@ -87,7 +86,6 @@ void addTourSteps(ScreenTour& tour) {
     addArticleTour(tour);
     addWebTour(tour);
     addFullTextTour(tour);
-    addWebMessageTour(tour);
     addSkippableBindingTour(tour);
     addProfileTour(tour);
     addUserCentreTour3(tour);
@@ -99,6 +97,7 @@ void addTourSteps(ScreenTour& tour) {
     addRefusalsTour(tour);
     addLongFullTextTour(tour);
     addWebFailureTour(tour);
+    addWebMessageTour(tour);
     addAccountStatesTour(tour);
     addLaterStartTour(tour);
     addChooserKeyWaitTour(tour);
@@ -106,8 +105,7 @@ void addTourSteps(ScreenTour& tour) {
 
 void addFrameTour(ScreenTour& tour) {
     tour.add("launch", [](TourDriver& driver) {
-        platform::Application::shared().launch();
-        driver.advance(0);
+        driver.launch();
         driver.snap("launch", "启动画面");
         // The launch picture lies 3 s and fades in 0.5 s.
         driver.advance(4);

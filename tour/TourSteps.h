@@ -1,10 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "platform/foundation/Json.h"
 #include "platform/ui/ScrollView.h"
 #include "tour/TourDriver.h"
 
 namespace paperlark {
+
+class CycleContentViewController;
 
 // The articles of the home list's first page as the service sends them (an empty list when it fails).
 platform::Json homeListArticles();
@@ -20,6 +26,22 @@ void openMe(TourDriver& d);
 // The reader, if any, logs out on the me page and the tab frame is on show again, as a step that
 // logged someone in leaves the steps after it.
 void logOutOnMe(TourDriver& d);
+
+// The me page's 登录 (from the tab frame, nobody logged in), the account and the password typed in and 登录
+// tapped; false (told) when the form is not there, false untold when someone is logged in.
+bool logInFromMe(TourDriver& d, const std::string& account);
+
+// The home list's first article without pictures (its page lays out its abstract at once), opened from its
+// row on the home tab, its replies in; null (told) when none opens.
+std::shared_ptr<CycleContentViewController> openPlainHomeArticle(TourDriver& d);
+// A long press on the article's abstract: a word selected and the edit menu (翻译 among its items) shown;
+// false (told) when the page shows no abstract.
+bool selectInAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewController>& article);
+
+// Taps the home page's banner (on show) as each of its pages comes round until what it opens is wanted;
+// then the screen it opened, else (told) null.
+std::shared_ptr<platform::ViewController> openBanner(
+    TourDriver& d, const std::function<bool(const std::shared_ptr<platform::ViewController>&)>& wanted);
 
 // Pulls list up to its end and past it with the answers of the literature servlet's method held: the
 // load-more footer as the reader meets it, pictured as name; then the answers go out.
@@ -59,7 +81,9 @@ void addWebTour(ScreenTour& tour);
 // A served PDF downloaded, read, paged, zoomed, its thumbnails, the mail composer, and the mail
 // request screen.
 void addFullTextTour(ScreenTour& tour);
-// The user centre's web page: the terms of service and the contact page.
+// The user centre's web pages reached by tapping from the me page's 登录: the terms of service (免费注册,
+// 服务条款) and the contact page (忘记密码？, 需要帮助？), each shown, dropped by the service and offline. Starts
+// and ends logged out, on the tab frame.
 void addWebMessageTour(ScreenTour& tour);
 // The doctor's profile with a wheel, binding a phone number and an e-mail address, the student's
 // profile and becoming a doctor, the disciplines of interest, and the binding right after a log-in.
@@ -93,16 +117,21 @@ void addMeTour(ScreenTour& tour);
 void addRefusalsTour(ScreenTour& tour);
 // The long full text: its page bar and a page link followed. Ends on the tab frame.
 void addLongFullTextTour(ScreenTour& tour);
-// The in-app browser when its page cannot be reached. Ends on the tab frame.
+// Web pages that cannot be reached, each opened by tapping: the in-app browser's page dropped by the service
+// and its reload offline, a home banner's page, the translation page (dropped and offline) and the feedback
+// page. Ends on the tab frame.
 void addWebFailureTour(ScreenTour& tour);
-// The activation mail sent again (重新发送). Starts and ends logged out, on the tab frame.
+// The translation page's 注册新账号 form, the activation mail sent again (重新发送) and a log-in on a full disk
+// (存储空间不足，无法保存). Starts and ends logged out, on the tab frame.
 void addAccountStatesTour(ScreenTour& tour);
 // Later starts and push messages: the launch picture the first start downloaded, a start while the
 // service has no banners, a start where the store has a newer version, the update alert of a message announcing one and
-// the page a message opens. Each restart leaves the application on the tab frame.
+// the page a message opens. Each restart leaves the application on the tab frame. Then a first start on a
+// new device whose chooser's 登录账户 goes on to the identity choice.
 void addLaterStartTour(ScreenTour& tour);
-// A new reader's first start through the chooser while the device's registration gets no answer: the home
-// page waiting, then saying why within the registration's time, then filled once the service answers.
+// A new reader's first start on a new device (an empty sandbox of its own) through the chooser while the
+// device's registration gets no answer: the home page waiting, then saying why within the registration's
+// time, then filled once the service answers.
 void addChooserKeyWaitTour(ScreenTour& tour);
 
 }  // namespace paperlark

@@ -8,7 +8,6 @@
 #include "article/SysWebViewController.h"
 #include "article/UserContentViewController.h"
 #include "article/WebViewController.h"
-#include "core/data/ApplicationConfig.h"
 #include "core/data/Services.h"
 #include "core/data/Session.h"
 #include "core/net/ServletAddress.h"
@@ -17,7 +16,6 @@
 #include "platform/net/URLConnection.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
@@ -178,13 +176,8 @@ void addWebTour(ScreenTour& tour) {
     tour.add("translation", [](TourDriver& d) {
         auto article = top<CycleContentViewController>(d);
         if (!article || !labelledView<platform::TextView>(article, "摘要")) return;
-        ApplicationConfig::update([](Json&) {}, true);
         // A long press on the abstract's first line selects a word; the edit menu offers "翻译".
-        auto text = labelledView<platform::TextView>(article, "摘要");
-        auto scroll = labelledView<platform::ScrollView>(article, "文献内容");
-        if (!scroll) return;
-        d.dragView(scroll, text->frame().origin.y - 80 - scroll->contentOffset().y);
-        d.longPressAt(text->convertPointToView({40, 12}, nullptr));
+        if (!selectInAbstract(d, article)) return;
         d.snap("article-selection", "摘要：选中文字，编辑菜单");
         d.tapText("翻译");
         d.advance(1);

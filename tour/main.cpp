@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "account/UBaseDao.h"
 #include "app/AppDelegate.h"
 #include "app/CrashHandler.h"
 #include "core/data/AppContext.h"
 #include "core/data/NTStaBaseDao.h"
 #include "platform/foundation/BackgroundThreads.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -20,6 +22,7 @@
 #include "platform/net/TransferThreads.h"
 #include "platform/render/DisplayFrame.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AnalyticsClient.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PushClient.h"
 #include "platform/testing/HostFrames.h"
@@ -63,12 +66,16 @@ void endApplication(const std::shared_ptr<paperlark::AppDelegate>& delegate) {
 
 class Driver : public paperlark::TourDriver {
 public:
-    explicit Driver(std::string out) : out_(std::move(out)), delegate_(startApplication()) {}
+    Driver(std::string out, std::string sandbox)
+        : out_(std::move(out)), sandbox_(std::move(sandbox)), delegate_(startApplication()) {}
 
     const std::shared_ptr<paperlark::AppDelegate>& delegate() const { return delegate_; }
     // What a new process would start with: nothing of the ended application's is kept but its sandbox
     // and the service it talks to.
-    void restartApplication() override {
+    void restartApplication() override { restart({}); }
+    // A new device's first process: a sandbox beside the tour's, emptied, with the same service.
+    void restartOnNewDevice() override { restart(sandbox_ + "-new-device-" + std::to_string(++devices_)); }
+    void restart(const std::string& newSandbox) {
         endApplication(delegate_);
         paperlark::CrashHandler::uninstall();
         platform::Application::shared().reset();
@@ -80,7 +87,20 @@ public:
         platform::UserDefaults::reset();
         platform::RunLoop::reset(true);
         platform::NotificationCenter::reset();
+        if (!newSandbox.empty()) useSandbox(newSandbox);
         delegate_ = startApplication();
+    }
+    // Everything that keeps a place in the sandbox or reads it once moves to the new one; the device's
+    // identity is read from it anew.
+    static void useSandbox(const std::string& root) {
+        paperlark::UBaseDao::resetForTesting();
+        platform::Sandbox::setRoot(root);
+        platform::Sandbox::removePath(root);
+        platform::Sandbox::ensureDirectory(root);
+        platform::Device::current().reset();
+        platform::AnalyticsClient::shared().reset();
+        platform::PhotoAlbum::shared().reset();
+        platform::ImageLoader::shared().setCacheDirectory(platform::Sandbox::caches() + "/images");
     }
 
     std::shared_ptr<platform::Window> window() override {
@@ -157,6 +177,8 @@ public:
 
 private:
     std::string out_;
+    std::string sandbox_;
+    int devices_ = 0;
     std::shared_ptr<paperlark::AppDelegate> delegate_;
     std::vector<Shot> shots_;
     bool failed_ = false;
@@ -194,7 +216,7 @@ int main(int argc, char** argv) {
 
     paperlark::ScreenTour tour;
     paperlark::addTourSteps(tour);
-    Driver driver(out);
+    Driver driver(out, sandbox);
     for (const auto& entry : tour.steps()) {
         std::cout << "tour: step " << entry.name << "\n";
         const std::size_t before = driver.shots();
