@@ -153,3 +153,47 @@ TEST_F(WebViewTest, TheRendererDrawsThePageAtItsScrollOffset) {
     Surface scrolled = renderView(*web, {320, 480}, 2);
     EXPECT_EQ(scrolled.pixelAt(20, 40).hex(), "#FF0000");
 }
+
+namespace {
+
+const char* const kClosingMarks[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "”", "’", "…"};
+const char* const kOpeningMarks[] = {"（", "「", "『", "“", "‘"};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line;
+    return out;
+}
+
+}  // namespace
+
+// Chinese text never turns a line before a closing mark or after an opening one, whatever the width:
+// every width from two characters to the whole view is tried, so each mark falls at a line's end
+// somewhere.
+TEST_F(WebViewTest, NoLineStartsWithAClosingMarkOrEndsWithAnOpeningOne) {
+    const std::string text =
+        "研究（共一百二十例）显示，治疗组的“有效率”明显提高；对照组则无变化。患者是否获益？答案是肯定的！"
+        "详见「附表」与『讨论』、结论部分：‘随访’仍在进行……";
+    web->loadHTMLString("<body style='margin:0;font-size:20px'><p>" + text + "</p></body>", "");
+    ASSERT_TRUE(waitForLoad());
+    for (int width = 40; width <= 320; width += 4) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        web->setFrame({0, 0, float(width), 480});
+        const auto lines = web->pageView()->drawnLines();
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_EQ(joined(lines), text) << "every word drawn once, in order";
+        for (const auto& line : lines) {
+            for (const char* mark : kClosingMarks) EXPECT_FALSE(line.starts_with(mark)) << line;
+            for (const char* mark : kOpeningMarks) EXPECT_FALSE(line.ends_with(mark)) << line;
+        }
+    }
+}
+
+// The marks keep to their words in Latin text too, and a line still turns at spaces and after a
+// full-width comma.
+TEST_F(WebViewTest, LatinTextStillBreaksAtSpacesAndAfterFullWidthMarks) {
+    web->loadHTMLString("<body style='margin:0;font-size:20px'><p>alpha (beta), gamma，delta</p></body>", "");
+    ASSERT_TRUE(waitForLoad());
+    web->setFrame({0, 0, 70, 480});
+    EXPECT_EQ(web->pageView()->drawnLines(), (std::vector<std::string>{"alpha", "(beta),", "gamma，", "delta"}));
+}
