@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/views/ColorUtils.h"
@@ -15,6 +16,11 @@ namespace paperlark {
 using namespace platform;
 
 namespace {
+
+// A small thumbnail and the gap after it; the large one takes its place and kLargeWidth - kSmallWidth
+// more.
+constexpr float kSmallWidth = 22, kSmallHeight = 28, kSmallStep = 24;
+constexpr float kLargeWidth = 32, kLargeHeight = 42;
 
 // The localised form of the page number; the key serves where no translation is supplied. The two
 // "%i" are filled in order (the text is never used as a printf format).
@@ -166,21 +172,36 @@ void PdfMainPagebar::updatePageNumberText(int page) {
 }
 
 void PdfMainPagebar::updatePageThumbView(int page) {
-    if (!pageThumbView_) return;
-    const int pages = document_->pageCount();
-    if (pages > 1) {
-        const float controlWidth = trackControl_->bounds().width();
-        const float x = std::floor((controlWidth - 32) / static_cast<float>(pages - 1) * static_cast<float>(page - 1));
-        Rect frame = pageThumbView_->frame();
-        if (frame.x() != x) {
-            frame.origin.x = x;
-            pageThumbView_->setFrame(frame);
-        }
-    }
+    if (!pageThumbView_ || slotPages_.empty()) return;
+    // The place whose small thumbnail shows the page nearest this one (the first of two as near).
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < slotPages_.size(); ++i)
+        if (std::abs(slotPages_[i] - page) < std::abs(slotPages_[nearest] - page)) nearest = i;
+    placeThumbs(nearest);
     if (pageThumbView_->tag() != page) {
         pageThumbView_->setTag(page);
         pageThumbView_->reuse();
-        requestThumb(pageThumbView_, page, {32, 42}, false);
+        requestThumb(pageThumbView_, page, {kLargeWidth, kLargeHeight}, false);
+    }
+}
+
+// The large thumbnail in place largeSlot, the small one there hidden and those after it moved right
+// by the width the large one takes beyond a small one.
+void PdfMainPagebar::placeThumbs(std::size_t largeSlot) {
+    const float H = trackControl_->bounds().height();
+    const auto setX = [](const std::shared_ptr<PdfPagebarThumb>& thumb, float x) {
+        Rect frame = thumb->frame();
+        if (frame.x() == x) return;
+        frame.origin.x = x;
+        thumb->setFrame(frame);
+    };
+    setX(pageThumbView_, kSmallStep * static_cast<float>(largeSlot));
+    for (std::size_t i = 0; i < slotPages_.size(); ++i) {
+        const auto& thumb = miniThumbViews_.at(slotPages_[i]);
+        thumb->setHidden(i == largeSlot);
+        const float x = kSmallStep * static_cast<float>(i) + (i > largeSlot ? kLargeWidth - kSmallWidth : 0);
+        const Rect frame{x, std::floor((H - kSmallHeight) / 2), kSmallWidth, kSmallHeight};
+        if (thumb->frame() != frame) thumb->setFrame(frame);
     }
 }
 
@@ -198,39 +219,37 @@ void PdfMainPagebar::layoutSubviews() {
     const float W = bounds().width(), H = bounds().height();
     const float areaWidth = W - 8;
     const int pages = document_->pageCount();
-    // At least one thumbnail, however narrow the bar.
-    const int n = std::max(1, std::min(pages, static_cast<int>(areaWidth / 24)));
-    const float controlWidth = static_cast<float>(n) * 24 - 2;
+    // One place holds the large thumbnail, the others small ones; at least that one, however narrow
+    // the bar.
+    const int n = std::max(1, std::min(pages, static_cast<int>((areaWidth - kLargeWidth) / kSmallStep) + 1));
+    const float controlWidth = static_cast<float>(n - 1) * kSmallStep + kLargeWidth;
     trackControl_->setFrame({std::floor((W - controlWidth) / 2), 0, controlWidth, H});
 
     if (!pageThumbView_) {
-        pageThumbView_ = PdfPagebarThumb::initWithFrame({0, std::floor((H - 42) / 2), 32, 42});
+        pageThumbView_ =
+            PdfPagebarThumb::initWithFrame({0, std::floor((H - kLargeHeight) / 2), kLargeWidth, kLargeHeight});
         pageThumbView_->layer()->setZPosition(1);
         pageThumbView_->setAccessibilityLabel("当前页");
         trackControl_->addSubview(pageThumbView_);
     }
-    updatePageThumbView(document_->pageNumber());
 
     const double stride = n < 2 ? static_cast<double>(pages) : static_cast<double>(pages) / (n - 1);
-    std::map<int, bool> used;
+    slotPages_.clear();
     for (int i = 0; i < n; ++i) {
         const int page = std::min(pages, static_cast<int>(stride * i + 1));
-        const Rect frame{24.f * static_cast<float>(i), std::floor((H - 28) / 2), 22, 28};
-        auto it = miniThumbViews_.find(page);
-        if (it != miniThumbViews_.end()) {
-            it->second->setHidden(false);
-            if (it->second->frame() != frame) it->second->setFrame(frame);
-        } else {
-            auto thumb = PdfPagebarThumb::initWithFrame(frame, true);
-            thumb->setAccessibilityLabel("第" + std::to_string(page) + "页");
-            requestThumb(thumb, page, {22, 28}, true);
-            trackControl_->insertSubviewBelowSubview(thumb, pageThumbView_);
-            miniThumbViews_[page] = thumb;
-        }
-        used[page] = true;
+        slotPages_.push_back(page);
+        if (miniThumbViews_.count(page)) continue;
+        auto thumb = PdfPagebarThumb::initWithFrame(
+            {kSmallStep * static_cast<float>(i), std::floor((H - kSmallHeight) / 2), kSmallWidth, kSmallHeight}, true);
+        thumb->setAccessibilityLabel("第" + std::to_string(page) + "页");
+        requestThumb(thumb, page, {kSmallWidth, kSmallHeight}, true);
+        trackControl_->insertSubviewBelowSubview(thumb, pageThumbView_);
+        miniThumbViews_[page] = thumb;
     }
     for (auto& [page, thumb] : miniThumbViews_)
-        if (!used.count(page)) thumb->setHidden(true);
+        if (std::find(slotPages_.begin(), slotPages_.end(), page) == slotPages_.end()) thumb->setHidden(true);
+    // Places the thumbnails around the large one.
+    updatePageThumbView(document_->pageNumber());
 }
 
 int PdfMainPagebar::trackViewPageNumber(float value) const {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/pdf/PdfDocument.h"
@@ -49,7 +50,9 @@ private:
 
 // The PDF viewer's bottom bar: small thumbnails spread over the whole document, a large one on the
 // current page, the page number floating above. Dragging along it shows the page under the finger
-// and asks the viewer for it after a 0.25 s rest or on lifting the finger.
+// and asks the viewer for it after a 0.25 s rest or on lifting the finger. The large thumbnail takes
+// the place of the small one nearest its page, and the small ones after it move aside, so no two
+// overlap.
 class PdfMainPagebar : public platform::View {
 public:
     static constexpr double kFade = 0.25;
@@ -83,6 +86,7 @@ private:
     void updatePagebarViews();
     void updatePageNumberText(int page);
     void updatePageThumbView(int page);
+    void placeThumbs(std::size_t largeSlot);
     void restartTrackTimer();
     void startEnableTimer();
     void stopTimers();
@@ -93,6 +97,8 @@ private:
     std::shared_ptr<PdfTrackControl> trackControl_;
     std::shared_ptr<PdfPagebarThumb> pageThumbView_;
     std::map<int, std::shared_ptr<PdfPagebarThumb>> miniThumbViews_;
+    // The pages of the strip's places, from the left, as the last layout spread them.
+    std::vector<int> slotPages_;
     std::shared_ptr<platform::View> pageNumberView_;
     std::shared_ptr<platform::Label> pageNumberLabel_;
     std::shared_ptr<platform::Timer> trackTimer_;

@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/WebPageView.h"
 #include "stand-in/servlets/ArticleServlet.h"
 #include "stand-in/servlets/HomeServlet.h"
 #include "stand-in/servlets/Paths.h"
@@ -246,6 +247,34 @@ TEST_F(HomeTabTest, AnOfflineStartAfterAnEarlierOneShowsTheStoredLists) {
     // Both lists fail alike; the newer message takes the older one's place instead of covering it.
     EXPECT_EQ(messages(), std::vector<std::string>(1, NTDataService::kOfflineMessage));
     EXPECT_TRUE(services.server->requestsFor(standin::paths::kLiterature).empty());
+}
+
+// The banner that opens a web page: its words are laid out as Chinese is, no line of the page starting
+// with a closing mark (the topic's line on what it offers has a ， where a line would turn).
+TEST_F(HomeTabTest, ABannersWebPageStartsNoLineWithAClosingMark) {
+    openHome();
+    ASSERT_TRUE(page->cycleScrollView());
+    const long webBanner = 3;  // the stand-in's banner of kind URL_INNER
+    for (int i = 0; i < 2 * HomeServlet::kBanners && page->cycleScrollView()->curPageIndex() != webBanner; ++i) {
+        drag(page->cycleScrollView()->scrollView(), 0, 200, 400);
+        advance(1);
+    }
+    ASSERT_EQ(page->cycleScrollView()->curPageIndex(), webBanner);
+    tap(page->cycleScrollView());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(runUntil([&] {
+        auto web = findFirst<WebPageView>();
+        if (web) lines = web->drawnLines();
+        return !lines.empty();
+    })) << dumpScreen();
+    std::string all;
+    for (const auto& line : lines) all += line;
+    ASSERT_NE(all.find("本专题解读近期发布的心血管疾病诊疗指南，并精选相关临床研究："), std::string::npos) << all;
+    for (const auto& line : lines) {
+        for (const char* mark : {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "”"})
+            EXPECT_FALSE(line.starts_with(mark)) << line;
+        for (const char* mark : {"（", "「", "『", "“"}) EXPECT_FALSE(line.ends_with(mark)) << line;
+    }
 }
 
 }  // namespace

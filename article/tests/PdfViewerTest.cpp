@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "article/PdfThumbsViewController.h"
 #include "article/PdfViewController.h"
@@ -21,6 +22,7 @@
 #include "platform/testing/FakeDesktop.h"
 #include "platform/testing/HostFrames.h"
 #include "platform/testing/ScreenDump.h"
+#include "platform/testing/ViewQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -744,11 +746,12 @@ TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
         float controlWidth;
     };
     const Case cases[] = {
-        {1, 320, {1}, 22},
-        {2, 320, {1, 2}, 46},
-        {100, 320, {1, 9, 17, 26, 34, 42, 51, 59, 67, 76, 84, 92, 100}, 310},
-        {100, 296, {1, 10, 19, 28, 37, 46, 55, 64, 73, 82, 91, 100}, 286},
-        {10, 20, {1}, 22},  // too narrow for one: still one
+        // The large thumbnail of page 1 takes the first place: the small one of page 1 is not drawn.
+        {1, 320, {}, 32},
+        {2, 320, {2}, 56},
+        {100, 320, {10, 19, 28, 37, 46, 55, 64, 73, 82, 91, 100}, 296},
+        {100, 296, {11, 21, 31, 41, 51, 61, 71, 81, 91, 100}, 272},
+        {10, 20, {}, 32},  // too narrow for one: still the large one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages on " + std::to_string(c.barWidth));
@@ -763,7 +766,64 @@ TEST_F(PdfViewerTest, PageBarSpreadsItsThumbnailsOverTheDocument) {
         ASSERT_TRUE(track);
         EXPECT_EQ(track->frame().width(), c.controlWidth);
         EXPECT_EQ(track->frame().x(), std::floor((c.barWidth - c.controlWidth) / 2));
+        EXPECT_EQ(pageThumb(bar)->frame().x(), 0);
         EXPECT_EQ(pageNumberText(bar), "1 / " + std::to_string(c.pages) + " 页");
+    }
+}
+
+// Wherever the finger is on the strip, the large thumbnail of the page under it sits in the place of
+// a small one and the others move aside: the thumbnails drawn never overlap and stay within the bar,
+// for a document of one page (the large one alone) as for one of a hundred (twelve places on a bar of
+// 320 pt).
+TEST_F(PdfViewerTest, ThePageBarsThumbnailsNeverOverlap) {
+    const struct {
+        int pages;
+        std::size_t drawn;
+    } cases[] = {{1, 1}, {2, 2}, {10, 10}, {100, 12}};
+    ASSERT_EQ(width(), 320);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages");
+        auto viewer = open(file(c.pages));
+        auto bar = pageBar(viewer);
+        ASSERT_TRUE(bar);
+        auto track = findLabelIn<platform::Control>(bar, "翻页");
+        ASSERT_TRUE(track);
+        const auto expectApart = [&] {
+            const platform::Rect barFrame = bar->convertRectToView(bar->bounds(), nullptr);
+            std::vector<platform::Rect> drawn;
+            for (const auto& visit : platform::ViewQuery::visibleViews())
+                if (std::dynamic_pointer_cast<PdfPagebarThumb>(visit.view)) drawn.push_back(visit.frameInWindow);
+            EXPECT_EQ(drawn.size(), c.drawn);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_TRUE(barFrame.contains(drawn[i])) << "thumbnail " << i << " leaves the bar";
+                for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                    EXPECT_FALSE(drawn[i].intersects(drawn[j])) << "thumbnails " << i << " and " << j << " overlap";
+            }
+        };
+        {
+            SCOPED_TRACE("at first");
+            expectApart();
+        }
+        // Along the strip and back, a point at a time, past both ends.
+        const float w = track->bounds().width();
+        const auto at = [&](float x) { return track->convertPointToView({x, 20}, nullptr); };
+        pointerDown(at(0));
+        std::string shown = pageNumberText(bar);
+        std::set<std::string> seen{shown};
+        for (float x = 0; x <= 2 * (w + 10); x += 1) {
+            const float along = x <= w + 10 ? x : 2 * (w + 10) - x;
+            pointerMove(at(along - 5));
+            if (pageNumberText(bar) == shown) continue;
+            shown = pageNumberText(bar);
+            seen.insert(shown);
+            SCOPED_TRACE("at " + shown);
+            expectApart();
+        }
+        pointerUp(at(-5));
+        advance(0.5);
+        EXPECT_EQ(seen.size(), std::size_t(c.pages)) << "every page met on the way";
+        SCOPED_TRACE("let go at " + pageNumberText(bar));
+        expectApart();
     }
 }
 

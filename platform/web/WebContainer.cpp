@@ -2,11 +2,16 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
@@ -69,6 +74,58 @@ bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
 
 bool hasRadius(const litehtml::border_radiuses& r) {
     return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_left_x > 0 || r.bottom_right_x > 0;
+}
+
+// How a character takes part in cutting a line, from its line-break class (and, for quotation
+// marks, whether it opens or closes).
+enum class BreakRole { Space, Ideograph, Closing, Opening, Other };
+
+struct BreakMark {
+    BreakRole role = BreakRole::Other;
+    bool wide = false;  // a full-width mark of East Asian text
+};
+
+BreakMark breakMarkOf(UChar32 c) {
+    // The spaces litehtml's own cutting knows; any other character belongs to a word.
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return {BreakRole::Space, false};
+    if (c < 0) return {};  // a byte that is not UTF-8 stays in its word
+    const int width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    const bool wide = width == U_EA_FULLWIDTH || width == U_EA_WIDE;
+    switch (static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
+        case U_LB_CLOSE_PUNCTUATION:
+        case U_LB_CLOSE_PARENTHESIS:
+        case U_LB_EXCLAMATION:
+        case U_LB_INFIX_NUMERIC:
+        case U_LB_NONSTARTER:
+        case U_LB_INSEPARABLE:
+        case U_LB_CONDITIONAL_JAPANESE_STARTER:
+            return {BreakRole::Closing, wide};
+        case U_LB_OPEN_PUNCTUATION:
+            return {BreakRole::Opening, wide};
+        case U_LB_QUOTATION:
+            // “ and ‘ open, ” and ’ close; the straight quotes do neither.
+            switch (u_charType(c)) {
+                case U_INITIAL_PUNCTUATION:
+                    return {BreakRole::Opening, wide};
+                case U_FINAL_PUNCTUATION:
+                    return {BreakRole::Closing, wide};
+                default:
+                    return {BreakRole::Other, wide};
+            }
+        case U_LB_IDEOGRAPHIC:
+            return {BreakRole::Ideograph, wide};
+        default:
+            return {BreakRole::Other, wide};
+    }
+}
+
+// Whether a line may turn between two characters with no space between them.
+bool mayBreakBetween(const BreakMark& before, const BreakMark& after) {
+    if (after.role == BreakRole::Closing || before.role == BreakRole::Opening) return false;
+    if (before.role == BreakRole::Ideograph || after.role == BreakRole::Ideograph) return true;
+    // A full-width mark ends or starts a phrase of its own (，English or abc（中 may turn there); a
+    // run of Latin letters and marks stays one word.
+    return (before.role == BreakRole::Closing && before.wide) || (after.role == BreakRole::Opening && after.wide);
 }
 
 }  // namespace
@@ -149,6 +206,7 @@ void WebContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* te
     // litehtml's text box ends at the descent below the baseline.
     double baselineY = pos.bottom() - f->descent;
     double top = baselineY - f->ascent;
+    if (drawnWords_) drawnWords_->push_back({text, pos.x, int(std::lround(baselineY))});
     cairo_move_to(cr, pos.x, baselineY - double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE);
     pango_cairo_show_layout(cr, layout.get());
     if (f->decoration & litehtml::font_decoration_underline) {
@@ -383,6 +441,35 @@ void WebContainer::get_media_features(litehtml::media_features& media) const {
     media.monochrome = 0;
     media.color_index = 256;
     media.resolution = 96;
+}
+
+void WebContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                              const std::function<void(const litehtml::tchar_t*)>& on_space) {
+    if (!text) return;
+    const std::string_view all(text);
+    const auto length = static_cast<std::int64_t>(all.size());
+    std::int64_t wordStart = -1;
+    BreakMark last;
+    const auto endWord = [&](std::int64_t end) {
+        if (wordStart >= 0 && end > wordStart)
+            on_word(std::string(all.substr(std::size_t(wordStart), std::size_t(end - wordStart))).c_str());
+        wordStart = -1;
+    };
+    for (std::int64_t i = 0; i < length;) {
+        const std::int64_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(text, i, length, c);
+        const BreakMark mark = breakMarkOf(c);
+        if (mark.role == BreakRole::Space) {
+            endWord(at);
+            on_space(std::string(1, static_cast<char>(c)).c_str());
+            continue;
+        }
+        if (wordStart >= 0 && mayBreakBetween(last, mark)) endWord(at);
+        if (wordStart < 0) wordStart = at;
+        last = mark;
+    }
+    endWord(length);
 }
 
 void WebContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {

@@ -69,6 +69,20 @@ public:
     }
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+    // Cuts a text into the words a line may break between: at spaces and around ideographs, as
+    // litehtml does, but a closing mark (，。）」” ...) stays with the word before it and an opening
+    // one (（「“ ...) with the word after it, by the characters' line-break classes.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override;
+
+    // A word as drawn: its text, its left edge and its baseline (page coordinates).
+    struct DrawnWord {
+        std::string text;
+        int x = 0;
+        int baseline = 0;
+    };
+    // While set, every word drawn is also written down in words.
+    void recordDrawnWords(std::vector<DrawnWord>* words) { drawnWords_ = words; }
 
 private:
     struct FontData {
@@ -88,6 +102,7 @@ private:
     std::map<litehtml::uint_ptr, FontData> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
     std::vector<litehtml::position> clips_;
+    std::vector<DrawnWord>* drawnWords_ = nullptr;
 };
 
 }  // namespace platform

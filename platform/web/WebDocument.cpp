@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
@@ -103,6 +105,33 @@ std::string WebDocument::text() const {
     if (!document_ || !document_->root()) return {};
     auto bodies = document_->root()->select_all("body");
     return textOf(bodies.empty() ? document_->root() : bodies.front());
+}
+
+std::vector<std::string> WebDocument::drawnLines() const {
+    assertMainThread(kWebDocumentThread);
+    if (!document_) return {};
+    std::vector<WebContainer::DrawnWord> words;
+    container_->recordDrawnWords(&words);
+    // Drawn for the words alone: the pixels go to a surface of one.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr, {0, 0}, {0, 0, contentSize_.width, contentSize_.height});
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    container_->recordDrawnWords(nullptr);
+
+    std::map<int, std::vector<std::pair<int, std::string>>> byBaseline;
+    for (auto& word : words) byBaseline[word.baseline].emplace_back(word.x, std::move(word.text));
+    std::vector<std::string> lines;
+    for (auto& [baseline, line] : byBaseline) {
+        std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string joined;
+        for (const auto& [x, text] : line) joined += text;
+        const auto first = joined.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        lines.push_back(joined.substr(first, joined.find_last_not_of(' ') - first + 1));
+    }
+    return lines;
 }
 
 std::string WebDocument::hrefOf(const void* element) const {

@@ -41,6 +41,9 @@ public:
     std::string title() const;
     // The page's words, whitespace collapsed (for tests and dumps).
     std::string text() const;
+    // The lines as the last layout draws them, from the top: the words of each line box in their
+    // order, joined, spaces at the ends left out (for tests and dumps).
+    std::vector<std::string> drawnLines() const;
     // The absolute address of the link under point, "" when none.
     std::string linkAt(Point point) const;
     // The absolute address of the first link whose words are text (whitespace collapsed), "" when none.

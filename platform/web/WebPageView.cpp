@@ -17,6 +17,10 @@ std::string WebPageView::dumpText() const {
     return document_ ? document_->text() : std::string();
 }
 
+std::vector<std::string> WebPageView::drawnLines() const {
+    return document_ ? document_->drawnLines() : std::vector<std::string>{};
+}
+
 void WebPageView::setDocument(std::shared_ptr<const WebDocument> document, float zoom) {
     document_ = std::move(document);
     zoom_ = zoom > 0 ? zoom : 1;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -19,6 +20,8 @@ public:
     static std::shared_ptr<WebPageView> create();
     std::string className() const override { return "WebPageView"; }
     std::string dumpText() const override;
+    // The page's lines as drawn (see WebDocument::drawnLines).
+    std::vector<std::string> drawnLines() const;
 
     void setDocument(std::shared_ptr<const WebDocument> document, float zoom);
     float zoom() const { return zoom_; }

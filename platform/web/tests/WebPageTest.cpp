@@ -153,3 +153,54 @@ TEST_F(WebViewTest, TheRendererDrawsThePageAtItsScrollOffset) {
     Surface scrolled = renderView(*web, {320, 480}, 2);
     EXPECT_EQ(scrolled.pixelAt(20, 40).hex(), "#FF0000");
 }
+
+namespace {
+
+const char* const kClosingMarks[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "”", "’", "…"};
+const char* const kOpeningMarks[] = {"（", "「", "『", "“", "‘"};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line;
+    return out;
+}
+
+}  // namespace
+
+// Chinese text never turns a line before a closing mark or after an opening one, whatever the width.
+// Each mark has a line of its own after four (a closing one) or three (an opening one) characters of
+// 20 pt, so some width of the range ends a line right before it (or right after it); a passage of
+// prose with all of them is tried at every width too.
+TEST_F(WebViewTest, NoLineStartsWithAClosingMarkOrEndsWithAnOpeningOne) {
+    const std::string prose =
+        "研究（共一百二十例）显示，治疗组的“有效率”明显提高；对照组则无变化。患者是否获益？答案是肯定的！"
+        "详见「附表」与『讨论』、结论部分：‘随访’仍在进行……";
+    std::vector<std::string> paragraphs{prose};
+    for (const char* mark : kClosingMarks) paragraphs.push_back(std::string("甲乙丙丁") + mark + "戊己庚");
+    for (const char* mark : kOpeningMarks) paragraphs.push_back(std::string("甲乙丙") + mark + "丁戊己");
+    for (const auto& paragraph : paragraphs) {
+        SCOPED_TRACE(paragraph);
+        web->loadHTMLString("<body style='margin:0;font-size:20px'><p>" + paragraph + "</p></body>", "");
+        ASSERT_TRUE(waitForLoad());
+        for (int width = paragraph == prose ? 40 : 60; width <= (paragraph == prose ? 320 : 100); ++width) {
+            SCOPED_TRACE("width " + std::to_string(width));
+            web->setFrame({0, 0, float(width), 480});
+            const auto lines = web->pageView()->drawnLines();
+            ASSERT_GT(lines.size(), 1u);
+            EXPECT_EQ(joined(lines), paragraph) << "every word drawn once, in order";
+            for (const auto& line : lines) {
+                for (const char* mark : kClosingMarks) EXPECT_FALSE(line.starts_with(mark)) << line;
+                for (const char* mark : kOpeningMarks) EXPECT_FALSE(line.ends_with(mark)) << line;
+            }
+        }
+    }
+}
+
+// The marks keep to their words in Latin text too, and a line still turns at spaces and after a
+// full-width comma.
+TEST_F(WebViewTest, LatinTextStillBreaksAtSpacesAndAfterFullWidthMarks) {
+    web->loadHTMLString("<body style='margin:0;font-size:20px'><p>alpha (beta), gamma，delta</p></body>", "");
+    ASSERT_TRUE(waitForLoad());
+    web->setFrame({0, 0, 70, 480});
+    EXPECT_EQ(web->pageView()->drawnLines(), (std::vector<std::string>{"alpha", "(beta),", "gamma，", "delta"}));
+}
