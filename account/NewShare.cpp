@@ -244,6 +244,9 @@ void NewShare::heardReply(const Json& reply, const std::string& sentWith) {
     const auto key = UserRecord::usableKey(sentWith);
     if (refusal == KeyRefusal::None || !key) return;
     platform::assertMainThread("the user centre's login key");
+    // The service knows the key no more, whoever holds it now: the reader's requests never go with it again
+    // (a renewal's refusal is heard before those waiting for the renewal go on).
+    if (refusal == KeyRefusal::Unknown) QDVDeviceSync::keyFoundDead(*key);
     // A renewal under way replaces the key anyway; its answer decides. So does a way in sent with it (the
     // service retires the key a log-in was sent with as it lets the user in).
     QDVDeviceSync::afterRenewal([key, refusal] {

@@ -62,9 +62,10 @@ public:
     // service, a wrong password; an acceptance; no envelope), unknown, or no user's.
     enum class KeyRefusal { None, Unknown, NoUser };
     static KeyRefusal keyRefusalOf(const platform::Json& reply);
-    // The reply of a request sent with sentWith. Once no renewal is under way, and only while sentWith is
-    // still the stored key: with the record saying logged in, a refusal of the key as unknown or no
-    // user's is a dead key, and the key-found-dead listener hears it (once per key, however many
+    // The reply of a request sent with sentWith. A refusal of it as unknown marks it dead at once
+    // (QDVDeviceSync::keyFoundDead: the reader's requests never go with it again). Once no renewal is
+    // under way, and only while sentWith is still the stored key: with the record saying logged in, a refusal of the
+    // key as unknown or no user's is a dead key, and the key-found-dead listener hears it (once per key, however many
     // requests are refused with it); logged out, a refusal of the key as unknown is a dead device key:
     // it is dropped and, online, the device registers again in the background, so that the reader's
     // next act goes out with a fresh key. Main thread.

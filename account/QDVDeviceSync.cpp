@@ -101,6 +101,11 @@ struct BackgroundState {
         std::function<void()> done;
     };
     std::vector<KeyWaiter> keyWaiters;
+    // Keys the service refused as unknown: never handed to a request again.
+    std::vector<std::string> deadKeys;
+    // The reader's requests that found the stored key dead: they wait for the registration that follows
+    // (whoever heard the refusal replaces the key: a log-out, the device's own registration).
+    std::vector<KeyWaiter> nextRegistrationWaiters;
     bool retryPending = false;
     platform::RunLoop::TaskId retry = 0;
     double nextPause = QDVDeviceSync::kFirstRetryPause;
@@ -118,6 +123,17 @@ BackgroundState& backgroundState() {
 
 std::optional<std::string> storedKey() {
     return UserRecord::usableKey(UserRecord::readKey());
+}
+
+bool isDead(const std::optional<std::string>& key) {
+    const auto& dead = backgroundState().deadKeys;
+    return key && std::find(dead.begin(), dead.end(), *key) != dead.end();
+}
+
+// The stored key when it can be handed to a request: none while the one stored is dead.
+std::optional<std::string> liveKey() {
+    auto key = storedKey();
+    return isDead(key) ? std::nullopt : key;
 }
 
 // The registration's request, sent without waiting on a worker of the network layer, which also stores
@@ -230,6 +246,9 @@ void startRegistration(bool evenInPause) {
         }
         registrationEnded(answered);
     });
+    // Those that found the stored key dead wait for this one.
+    for (const auto& waiter : std::exchange(state.nextRegistrationWaiters, {}))
+        if (!waiter.owner.expired()) waiter.done();
 }
 
 // Calls heard once no renewal nor registration that would replace the stored key is under way (at most
@@ -252,13 +271,36 @@ void afterReplacementsInTheirTime(const std::weak_ptr<const void>& owner, std::f
     heard(waited);
 }
 
+// The reader's request hears a key that is not dead once no renewal nor registration is under way; with
+// the stored key dead it waits for the registration that follows; without one a registration starts now.
+void handAskedKey(const std::weak_ptr<const void>& owner, const QDVDeviceSync::KeyHeard& ready) {
+    afterReplacementsInTheirTime(owner, [owner, ready](bool waited) {
+        if (auto key = liveKey()) return ready(key);
+        // The registration waited for brought none in its time: the request fails.
+        if (!QDVDeviceSync::isConnect() || waited) return ready(std::nullopt);
+        // The service refused the stored key: whoever heard it replaces it (a log-out and its registration,
+        // the device's registration again). A registration started beside that could store a device key
+        // under the record of the user it logs out.
+        if (storedKey()) {
+            backgroundState().nextRegistrationWaiters.push_back({owner, [owner, ready] {
+                                                                     if (!owner.expired()) handAskedKey(owner, ready);
+                                                                 }});
+            return;
+        }
+        // The reader asked: a registration now, and the request fails when it brings no key.
+        QDVDeviceSync::registerNow([owner, ready](bool) {
+            if (!owner.expired()) ready(liveKey());
+        });
+    });
+}
+
 }  // namespace
 
 void QDVDeviceSync::whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard asked) {
     platform::assertMainThread(kDeviceSyncThread);
     if (!asked || owner.expired()) return;
     // The reader's whole wait (a renewal under way, then a registration) is one registration's time: then
-    // the request is told the key stored, or none, once.
+    // the request is told the key stored, or none (nor a dead one), once.
     struct Wait {
         KeyHeard heard;
         platform::RunLoop::TaskId due = 0;
@@ -274,17 +316,16 @@ void QDVDeviceSync::whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHear
     wait->due = platform::RunLoop::main().schedule(kTimeoutSeconds, [owner, ready, wait, loop] {
         wait->due = 0;
         if (platform::RunLoop::main().serial() != loop || owner.expired()) return;
-        ready(storedKey());
+        ready(liveKey());
     });
-    afterReplacementsInTheirTime(owner, [owner, ready](bool waited) {
-        if (auto key = storedKey()) return ready(key);
-        // The registration waited for brought none in its time: the request fails.
-        if (!isConnect() || waited) return ready(std::nullopt);
-        // The reader asked: a registration now, and the request fails when it brings no key.
-        registerNow([owner, ready](bool) {
-            if (!owner.expired()) ready(storedKey());
-        });
-    });
+    handAskedKey(owner, ready);
+}
+
+void QDVDeviceSync::keyFoundDead(const std::string& key) {
+    platform::assertMainThread(kDeviceSyncThread);
+    auto& dead = backgroundState().deadKeys;
+    if (!UserRecord::usableKey(key) || std::find(dead.begin(), dead.end(), key) != dead.end()) return;
+    dead.push_back(key);
 }
 
 void QDVDeviceSync::whenKeyStored(const std::weak_ptr<const void>& owner, KeyHeard ready) {

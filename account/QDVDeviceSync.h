@@ -52,7 +52,9 @@ public:
     // it hears nullopt. Otherwise:
     // - whenKeyAsked, for what the reader asked for (a list, a search, a tap, a form): a registration
     //   starts at once (registerNow) and ready hears the key it brought, or nullopt when it brought none
-    //   in its time, so that the screen shows its failure;
+    //   in its time, so that the screen shows its failure. A key the service refused (keyFoundDead) is
+    //   never handed out: the wait goes on for the registration that follows (the log-out's, the
+    //   device's), and the whole wait still ends within one registration's time;
     // - whenKeyStored, for the background's own needs (the first start's choice of fields, the launch's
     //   requests): ready waits until a key is stored, however many tries that takes; a try that brought
     //   none is followed by the next after a pause that grows with each failure (kFirstRetryPause, doubled
@@ -63,6 +65,8 @@ public:
     static void whenKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard ready);
     static void whenKeyStored(const std::weak_ptr<const void>& owner, KeyHeard ready);
     static void whenKeyTried(const std::weak_ptr<const void>& owner, KeyHeard ready);
+    // The service refused key as unknown: no request the reader asks for goes with it again (main thread).
+    static void keyFoundDead(const std::string& key);
     // Whether a registration that brought no key is waiting for its next try (main thread).
     static bool isRetryPending();
     static constexpr double kFirstRetryPause = 5.0;

@@ -1945,10 +1945,12 @@ struct OnTheDisk {
     long long keyOwner = 0;
 };
 
-// A disk that fills part-way through a write, with a start, a log-in, a log-out and a quick log-in made on it
-// with a little room left: whatever the disk kept, the record names a reader only beside that reader's key,
-// the next start (on the disk as it is, and with room again) comes up as a reader whose key is on the disk,
-// and a log-in the disk did not keep was told and is not there at the next start.
+// A disk that fills part-way through a write, with a start, a log-in, a log-out, a quick log-in and a log-in
+// answered only once the disk is full (after a log-out of the reader an earlier visit kept) made on it with a
+// little room left: whatever the disk kept, the record names a reader only beside that reader's key, the next
+// start (on the disk as it is, and with room again) comes up as a reader whose key is on the disk, and a
+// log-in the disk did not keep was told and is not there at the next start. The me page of the next start
+// names its reader, or shows nobody logged in.
 TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsKey) {
     struct Way {
         const char* name;
@@ -1957,7 +1959,7 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
         bool logsIn;                   // a log-in of the doctor
     };
     const auto launch = [this] { ASSERT_NO_FATAL_FAILURE(launchOnTheTabs()); };
-    const std::vector<Way> ways = {
+    std::vector<Way> ways = {
         {"a start logged in, the quick log-in's account on offer",
          [this] {
              services.accounts->offerSingleSignOn(UserAccounts::kStudentId);
@@ -1996,6 +1998,37 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
          },
          true},
     };
+    // The doctor logged in on an earlier visit; this start logs out, then logs the doctor in again, the
+    // service holding its answer until the disk is full (acting on the log-in at once, or only as it
+    // answers); the visit goes on to the background and back.
+    for (const bool actedAtOnce : {false, true}) {
+        ways.push_back(
+            {actedAtOnce ? "a log-in again after a log-out, answered late (the service acted at once)"
+                         : "a log-in again after a log-out, answered late (the service acts as it answers)",
+             [this, actedAtOnce] {
+                 loggedInBefore(UserAccounts::kDoctorId, services.accounts->issueKey(UserAccounts::kDoctorId));
+                 ASSERT_NO_FATAL_FAILURE(launchOnTheTabs());
+                 ASSERT_NO_FATAL_FAILURE(logOutFromMePage());
+                 ASSERT_FALSE(session().isLoggedIn());
+                 ASSERT_NO_FATAL_FAILURE(openLogInFromMe());
+                 services.server->setFailure(paths::kUserNew, "LoginV2",
+                                             actedAtOnce ? Failure::holdAnswer() : Failure::hang());
+                 ASSERT_NO_FATAL_FAILURE(submitOnTheLogInScreen("13800000001"));
+                 ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the log-in went";
+                 // What the log-out and the log-in's start wrote is on the disk before it fills.
+                 CacheFiles::settleForTesting();
+             },
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(answerHeld(paths::kUserNew, "LoginV2"));
+                 advance(2);
+                 ASSERT_NO_FATAL_FAILURE(backToTheTabs());
+                 Application::shared().enterBackground();
+                 ASSERT_TRUE(settleButHeld());
+                 Application::shared().enterForeground();
+                 ASSERT_TRUE(settleButHeld());
+             },
+             true});
+    }
     const auto onTheDisk = [this] {
         CacheFiles::settleForTesting();
         OnTheDisk found;
@@ -2054,6 +2087,16 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                 if (after.recorded) {
                     EXPECT_EQ(after.keyOwner, *after.recorded) << "after the next start";
                 }
+                // The me page names the start's reader, or shows nobody logged in.
+                auto nav = showTab(kHomeTab);
+                ASSERT_TRUE(tapMeButton(nav));
+                const std::string name =
+                    who ? jsonText(services.accounts->account(*who), "truename").value_or("") : std::string();
+                EXPECT_TRUE(who && name.empty() ? !isShowing(kLoggedOutHint) : isShowing(who ? name : kLoggedOutHint))
+                    << "the me page\n"
+                    << dumpScreen();
+                ASSERT_TRUE(tapBackOf(nav->topViewController()));
+                advance(1);
             }
         }
     }

@@ -40,6 +40,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/SyncWaitDriver.h"
@@ -1290,6 +1291,91 @@ void KeyFailureTest::runRow(const Entry& entry, Start start, Mode mode) {
             }
             EXPECT_EQ(mainThreadWaits, 0);
         }
+    }
+}
+
+// A logged-in start whose key the service no longer knows: it refuses the start's renewal of the key as
+// unknown while a search the reader typed waits for that renewal (the refusal heard at once, or late in the
+// search's wait), and holds the registration that follows (the log-out's). The search never goes with the
+// refused key: it shows its failure within one registration's time of being typed, however long the renewal
+// took; once the registration answers, the reader's search again brings the results.
+TEST_F(KeyFailureTest, ASearchWaitingOnARenewalFoundDeadThenAHeldRegistrationFailsWithinOneRegistrationsTime) {
+    const auto all = entries();
+    const auto search =
+        std::find_if(all.begin(), all.end(), [](const Entry& e) { return std::string(e.name) == "a search"; });
+    ASSERT_NE(search, all.end());
+    struct Row {
+        const char* name;
+        // Refused just after the search was typed, or a second before the renewal's own time is over
+        // (the search then waited for it most of its time).
+        bool late;
+    };
+    const Row rows[] = {
+        {"the renewal refused just after the search", false},
+        {"the renewal refused late in the search's wait", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        MessageBridge::reset();
+        // The doctor's key on the device is one the service has since replaced.
+        const std::string dead = services.accounts->issueKey(UserAccounts::kDoctorId);
+        services.accounts->issueKey(UserAccounts::kDoctorId, dead);
+        ASSERT_FALSE(services.accounts->knows(dead));
+        NewShare::saveSessionKey(dead);
+        ASSERT_TRUE(UserRecord::writeUser(services.accounts->account(UserAccounts::kDoctorId)));
+        ApplicationConfig::set("isSprcialty", true, true);
+        // The service refuses to renew a key it does not know; every registration waits until released.
+        const auto registration = services.server->handler(standin::paths::kUser, "DeviceRegister");
+        services.server->replace(standin::paths::kUser, "DeviceRegister",
+                                 [registration](const standin::Request& request) {
+                                     if (!request.param("sessionKey").empty())
+                                         return standin::Reply::failure(NewShare::kUnknownKeyReason);
+                                     return registration(request);
+                                 });
+        holdRegistrations();
+        const double launched = platform::RunLoop::main().now();
+        launchPastPicture();
+        ASSERT_TRUE(app->TabBar());
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "the renewal went out";
+        ASSERT_TRUE(NewShare::isLogin());
+
+        search->reach(*this);
+        const double refusedAfter =
+            row.late ? launched + QDVDeviceSync::kTimeoutSeconds - 1 - platform::RunLoop::main().now() : 0.5;
+        ASSERT_GE(refusedAfter, 0.5);
+        advance(refusedAfter);
+        double waited = refusedAfter;
+        EXPECT_FALSE(search->failed(*this)) << "it failed while the renewal was out";
+        // The renewal is refused; the log-out that follows registers the device, and that registration is held.
+        services.server->releaseHung();
+        ASSERT_TRUE(runUntil([] { return !NewShare::isLogin(); })) << "the refused key did not log the doctor out";
+        ASSERT_TRUE(runUntil([&] { return services.server->hungCount() == 1; })) << "no registration followed";
+        bool failed = search->failed(*this);
+        while (!failed && waited < QDVDeviceSync::kTimeoutSeconds) {
+            advance(0.25);
+            waited += 0.25;
+            failed = search->failed(*this);
+        }
+        EXPECT_TRUE(failed) << "no failure within one registration's time of the search\n" << dumpScreen();
+        for (const auto& sent : services.server->requestsFor(standin::paths::kLiterature, "Search"))
+            EXPECT_NE(sent.param("sessionKey"), dead) << "the search went with the key the service refused";
+        noRequestWithoutAKey();
+
+        // The registration answers: the reader's search brings the results, with the key it brought.
+        answerRegistrations();
+        ASSERT_TRUE(waitIdle());
+        ASSERT_FALSE(storedKey().empty());
+        search->retry(*this);
+        ASSERT_TRUE(waitIdle());
+        advance(1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(search->filled(*this)) << "the retried search brought nothing\n" << dumpScreen();
+        const auto searches = services.server->requestsFor(standin::paths::kLiterature, "Search");
+        ASSERT_FALSE(searches.empty());
+        EXPECT_EQ(searches.back().param("sessionKey"), storedKey());
+        EXPECT_EQ(mainThreadWaits, 0);
     }
 }
 
