@@ -127,12 +127,28 @@ void NUserDataService::send(Channel channel, Json params, Completion done) {
     // under way; a device without one has a registration now (not after the background's pause), and
     // the request fails when that brings none in its time. The main loop never waits meanwhile.
     std::weak_ptr<NUserDataService> weak = weak_from_this();
-    QDVDeviceSync::whenKeyAsked(weak, [weak, channel, ticket, params = std::move(params),
-                                       done = std::move(done)](const std::optional<std::string>& key) {
+    const bool fresh = wantsAFreshKey(params);
+    auto heard = [weak, channel, ticket, params = std::move(params),
+                  done = std::move(done)](const std::optional<std::string>& key) {
         auto self = weak.lock();
         if (!self || self->tickets_[static_cast<std::size_t>(channel)] != ticket) return;
         self->start(channel, params, done, key);
-    });
+    };
+    if (fresh)
+        QDVDeviceSync::whenFreshKeyAsked(weak, std::move(heard));
+    else
+        QDVDeviceSync::whenKeyAsked(weak, std::move(heard));
+}
+
+bool NUserDataService::wantsAFreshKey(const Json& params) {
+    // A way in sent while nobody is logged in, beside another way in still under way with the device's
+    // key: the service may have let that one in already and retired the key as it did (the reader left
+    // its screen and its answer is still to come). This one goes with a key of its own, so that the one
+    // who acted last gets in; the earlier one's late answer is dropped (Reader).
+    if (userMethod(platform::jsonText(params, "m").value_or("")).effect != UserMethod::Effect::WayIn) return false;
+    if (NewShare::isLogin()) return false;
+    const auto key = UserRecord::usableKey(UserRecord::readKey());
+    return key && ServiceWrite::isReplacing(*key);
 }
 
 void NUserDataService::start(Channel channel, Json params, Completion done, const std::optional<std::string>& key) {

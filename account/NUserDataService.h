@@ -119,6 +119,8 @@ private:
     explicit NUserDataService(std::weak_ptr<const void> owner);
     std::shared_ptr<NSyncConnection>& slot(Channel channel);
     void send(Channel channel, platform::Json params, Completion done);
+    // Whether the request must go with a newly registered device key rather than the one stored now.
+    static bool wantsAFreshKey(const platform::Json& params);
     // Sends a channel's request with key; none fails it as the network's failure.
     void start(Channel channel, platform::Json params, Completion done, const std::optional<std::string>& key);
     // The completion that hands a channel's answers to the delegate callbacks.

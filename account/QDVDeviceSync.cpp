@@ -358,6 +358,20 @@ void QDVDeviceSync::whenKeyTried(const std::weak_ptr<const void>& owner, KeyHear
     });
 }
 
+void QDVDeviceSync::whenFreshKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard ready) {
+    platform::assertMainThread(kDeviceSyncThread);
+    if (!ready || owner.expired()) return;
+    if (!isConnect()) return ready(std::nullopt);
+    const auto former = storedKey();
+    // The registration's answer takes the stored key's place (while it is still the stored one); its end
+    // comes at the latest once its time is over.
+    registerNow([owner, ready = std::move(ready), former](bool) {
+        if (owner.expired()) return;
+        const auto key = storedKey();
+        ready(key != former ? key : std::nullopt);
+    });
+}
+
 bool QDVDeviceSync::isRetryPending() {
     platform::assertMainThread(kDeviceSyncThread);
     return backgroundState().retryPending;

@@ -67,6 +67,10 @@ public:
     static void whenKeyTried(const std::weak_ptr<const void>& owner, KeyHeard ready);
     // The service refused key as unknown: no request the reader asks for goes with it again (main thread).
     static void keyFoundDead(const std::string& key);
+    // For what the reader asked for that must not go with the key stored now (a way in beside another
+    // that may have retired it): a registration starts at once (registerNow) and ready hears the key it
+    // brought, or nullopt when it brought none in its time. Main thread.
+    static void whenFreshKeyAsked(const std::weak_ptr<const void>& owner, KeyHeard ready);
     // Whether a registration that brought no key is waiting for its next try (main thread).
     static bool isRetryPending();
     static constexpr double kFirstRetryPause = 5.0;

@@ -81,18 +81,17 @@ void ServiceWrite::replaces(const std::string& key) {
     if (!key.empty() && !ended_) replacedKey_ = key;
 }
 
-namespace {
-bool replacedUnderWay(const std::string& key) {
+bool ServiceWrite::isReplacing(const std::string& key) {
+    platform::assertMainThread(kServiceWriteThread);
     for (const auto& write : writesUnderWay())
         if (write->isUnderWay() && write->replacesKey(key)) return true;
     return false;
 }
-}  // namespace
 
 void ServiceWrite::afterKeyReplaced(const std::string& key, std::function<void()> done) {
     platform::assertMainThread(kServiceWriteThread);
     if (!done) return;
-    if (!replacedUnderWay(key)) return done();
+    if (!isReplacing(key)) return done();
     keyWaiters().push_back({key, std::move(done)});
 }
 
@@ -100,7 +99,7 @@ void ServiceWrite::serveKeyWaiters() {
     auto& waiters = keyWaiters();
     std::vector<std::function<void()>> due;
     std::erase_if(waiters, [&](KeyWaiter& waiter) {
-        if (replacedUnderWay(waiter.key)) return false;
+        if (isReplacing(waiter.key)) return false;
         due.push_back(std::move(waiter.done));
         return true;
     });

@@ -58,6 +58,8 @@ public:
     // their answers changed: a refusal of a key that a way in is replacing is judged by the key stored
     // then, not while the answer that replaces it is still on its way.
     static void afterKeyReplaced(const std::string& key, std::function<void()> done);
+    // Whether a way in sent with key is under way: the service may already have retired key.
+    static bool isReplacing(const std::string& key);
 
     // How many writes are under way.
     static std::size_t underWay();

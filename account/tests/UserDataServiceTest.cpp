@@ -339,3 +339,38 @@ TEST_F(UserDataServiceTest, ARefusalOfTheKeyALogInIsReplacingWaitsForTheLogInsAn
     ASSERT_TRUE(waitFor([&] { return requestCount(deviceServlet, "DeviceRegister") == 1; }))
         << "the refused key stayed after the log-in ended without one";
 }
+
+// A way in sent while another, left by its screen, is still under way with the device's key goes with
+// a key of its own: the service may have let the first in and retired that key already. When no new
+// key comes, it fails as the network's failure, never going with the key the first may have retired.
+TEST_F(UserDataServiceTest, AWayInBesideAnotherUnderWayGoesWithANewKey) {
+    for (const bool registers : {false, true}) {
+        SCOPED_TRACE(registers ? "a new key registered" : "no new key");
+        log->calls.clear();
+        server->setFailure(userServlet, "SubmitUserInfo", standin::Failure::hang());
+        auto first = NUserDataService::init();
+        first->RequestWithData({{"m", "SubmitUserInfo"}, {"mobile", "13900000082"}});
+        ASSERT_TRUE(waitFor([&] { return server->hungCount() == 1; }));
+        first->requestCancel();
+        if (!registers) server->setFailure(deviceServlet, "DeviceRegister", standin::Failure::drop());
+        const auto registered = requestCount(deviceServlet, "DeviceRegister");
+
+        service->RequestWithData(
+            {{"m", "LoginV2"}, {"Account", "13800000001"}, {"UserPassword", UserAccounts::kPassword}});
+        ASSERT_TRUE(waitFor([&] { return !log->calls.empty() && log->calls.back().starts_with("user"); }));
+        EXPECT_EQ(requestCount(deviceServlet, "DeviceRegister"), registered + 1);
+        const auto logIns = server->requestsFor(userServlet, "LoginV2");
+        if (registers) {
+            ASSERT_EQ(logIns.size(), 1u);
+            EXPECT_NE(logIns[0].param("sessionKey"), deviceKey);
+            EXPECT_EQ(log->calls, (std::vector<std::string>{"host 1024", "user ok nil nil"}));
+            EXPECT_EQ(accounts->userOf(storedKey().value_or("")), UserAccounts::kDoctorId);
+        } else {
+            EXPECT_TRUE(logIns.empty()) << "sent with " << logIns[0].param("sessionKey");
+            EXPECT_EQ(log->calls, (std::vector<std::string>{"user fail 网络连接不畅！"}));
+        }
+        server->clearFailures();
+        server->releaseHung();
+        probe();
+    }
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "account/UserRecord.h"
+#include "app/AppDelegate.h"
 #include "app/Bexo_UITabBar.h"
 #include "app/MessageBridge.h"
 #include "app/tests/AppScreenTest.h"
@@ -85,16 +86,11 @@ constexpr const char* kPhoneBound = "手机号绑定成功";
 constexpr const char* kEmailBound = "邮箱绑定成功";
 constexpr const char* kActivationMailSent = "激活邮件已发送，请登录邮箱激活";
 // The words told to the reader, counted each time they come up while the answers come.
-constexpr const char* kWatched[] = {UMyViewController::kWelcome,
-                                    UnsavedChanges::kSaved,
-                                    UserRequests::kPasswordChanged,
-                                    kPhoneBound,
-                                    kEmailBound,
-                                    UForgetPassWordViewController::kMailSent,
-                                    kActivationMailSent,
-                                    "收藏成功",
-                                    "您已经评价过这条评论",
-                                    "网络连接不畅"};
+constexpr const char* kWatched[] = {UMyViewController::kWelcome, UnsavedChanges::kSaved, UserRequests::kPasswordChanged,
+                                    kPhoneBound, kEmailBound, UForgetPassWordViewController::kMailSent,
+                                    kActivationMailSent, "收藏成功", "您已经评价过这条评论", "网络连接不畅",
+                                    // A request refused for a key the device should not have sent.
+                                    AppDelegate::kLoginLost};
 
 // How the answer meets the reader: on the screen that sent it; after Back; after Back and the screen
 // opened again.
@@ -1130,18 +1126,13 @@ std::vector<Case> everyChangeOfReader() {
         {"ResetByEmail", kStudent},     {"Activation", kDoctor},
         {"ActivationMail", kDoctor},
     };
-    // A way in the service lets in at once retires the device key the form went with before the reader
-    // changes: that way is not yet in the table.
-    const std::set<std::string> waysIn = {"Registration", "LogInOfAnAccountWithoutIdentity", "ResetByPhone",
-                                          "Activation"};
     std::vector<Case> cases;
     for (const Write& write : kWrites) {
         const auto other = others.find(write.name);
         if (other == others.end()) continue;
         for (Change change : {Change::LogOut, Change::AnotherReader})
             for (bool actsAtOnce : {false, true})
-                if (!actsAtOnce || !waysIn.contains(write.name))
-                    cases.push_back({write, Way::Left, change, actsAtOnce, other->second});
+                cases.push_back({write, Way::Left, change, actsAtOnce, other->second});
     }
     return cases;
 }
