@@ -243,10 +243,8 @@ struct WheelTurn {
 };
 
 const WheelTurn kTurns[] = {
-    {"ThreesEvery045s", 10, 3, 0.45},
-    {"NotchesEvery065s", 16, 1, 0.65},
-    {"NotchesEvery1s", 12, 1, 1.0},
-    {"NotchesEvery12s", 12, 1, 1.2},
+    {"ThreesEvery045s", 10, 3, 0.45}, {"FoursEvery065s", 8, 4, 0.65},  {"NotchesEvery065s", 16, 1, 0.65},
+    {"NotchesEvery1s", 12, 1, 1.0},   {"NotchesEvery12s", 12, 1, 1.2},
 };
 
 // Whether the refresh's reply comes at once or is held until the turn has ended.
