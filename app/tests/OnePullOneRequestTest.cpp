@@ -1,7 +1,7 @@
 // Every list a reader can pull down, in the window as the desktop draws it (laid out at every frame,
 // the clock moving a frame at a time): a first load whose reply comes once its spinning header is in
 // view asks the service once, and so does a pull, whether the service answers at once, refuses or
-// cannot be reached.
+// cannot be reached. A turn of the mouse wheel at the top of a list, however slowly, is one pull.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -31,7 +31,7 @@ using namespace platform;
 // How the service meets the list's requests.
 enum class Answer { AtOnce, Busy, Unreachable };
 
-class OnePullOneRequestTest;
+class PulledListTest;
 
 void PrintTo(Answer answer, std::ostream* out) {
     static const char* const names[] = {"answered at once", "refused 系统繁忙", "unreachable"};
@@ -44,15 +44,14 @@ struct PulledList {
     const char* name;
     const char* path;
     std::vector<const char*> methods;
-    std::function<std::shared_ptr<ScrollView>(OnePullOneRequestTest&)> open;
+    std::function<std::shared_ptr<ScrollView>(PulledListTest&)> open;
 };
 
 void PrintTo(const PulledList& list, std::ostream* out) {
     *out << list.name;
 }
 
-class OnePullOneRequestTest : public AppScreenTest,
-                              public ::testing::WithParamInterface<std::tuple<PulledList, Answer>> {
+class PulledListTest : public AppScreenTest {
 public:
     // What the table's openers use, as the tests themselves do.
     using AppScreenTest::context;
@@ -104,7 +103,7 @@ public:
     std::shared_ptr<ViewController> screen;
 };
 
-std::shared_ptr<ScrollView> openHome(OnePullOneRequestTest& test, bool right) {
+std::shared_ptr<ScrollView> openHome(PulledListTest& test, bool right) {
     auto home = NTHomeViewController::init(*test.context);
     test.screen = home;
     test.showInNavigation(home);
@@ -112,7 +111,7 @@ std::shared_ptr<ScrollView> openHome(OnePullOneRequestTest& test, bool right) {
     return right ? std::shared_ptr<ScrollView>(home->rightTable()) : home->leftTable();
 }
 
-std::shared_ptr<ScrollView> openTwoLists(OnePullOneRequestTest& test, const std::shared_ptr<TwoListsScreen>& lists,
+std::shared_ptr<ScrollView> openTwoLists(PulledListTest& test, const std::shared_ptr<TwoListsScreen>& lists,
                                          const char* rightTitle) {
     test.screen = lists;
     test.showInNavigation(lists);
@@ -120,19 +119,22 @@ std::shared_ptr<ScrollView> openTwoLists(OnePullOneRequestTest& test, const std:
     return lists->tableOf(rightTitle == nullptr);
 }
 
+class OnePullOneRequestTest : public PulledListTest,
+                              public ::testing::WithParamInterface<std::tuple<PulledList, Answer>> {};
+
 const PulledList kLists[] = {
     {"HomePicksAndFeed",
      standin::paths::kLiterature,
      {"GetLiteratureListByElite", "GetLiteratureByUserOrDeviceID"},
-     [](OnePullOneRequestTest& test) { return openHome(test, false); }},
+     [](PulledListTest& test) { return openHome(test, false); }},
     {"HomeEveryone",
      standin::paths::kLiterature,
      {"getEveryOneFocusListData"},
-     [](OnePullOneRequestTest& test) { return openHome(test, true); }},
+     [](PulledListTest& test) { return openHome(test, true); }},
     {"OneJournal",
      standin::paths::kLiterature,
      {"GetLiteratureListByMagazineName"},
-     [](OnePullOneRequestTest& test) -> std::shared_ptr<ScrollView> {
+     [](PulledListTest& test) -> std::shared_ptr<ScrollView> {
          const Json& journal = test.services.catalog->journals()[0];
          auto list = JournalListViewController::initWithJournal(
              *test.context, {{"itemName", journal["itemName"]}, {"itemID", journal["itemID"]}, {"isSubscibe", 1}});
@@ -143,7 +145,7 @@ const PulledList kLists[] = {
     {"OneCollection",
      standin::paths::kLiterature,
      {"GetLiteratureListByGroupID"},
-     [](OnePullOneRequestTest& test) -> std::shared_ptr<ScrollView> {
+     [](PulledListTest& test) -> std::shared_ptr<ScrollView> {
          const Json& collection = test.services.catalog->collections()[0];
          auto list = ArchiveListViewController::initWithCollection(
              *test.context, {{"itemName", collection["itemName"]}, {"itemID", collection["itemID"]}});
@@ -154,30 +156,28 @@ const PulledList kLists[] = {
     {"CollectionsBySpecialty",
      standin::paths::kLiterature,
      {"getLiteraturegroupByLoginStatus"},
-     [](OnePullOneRequestTest& test) {
-         return openTwoLists(test, NTArchivesViewController::init(*test.context), nullptr);
-     }},
+     [](PulledListTest& test) { return openTwoLists(test, NTArchivesViewController::init(*test.context), nullptr); }},
     {"AllCollections",
      standin::paths::kLiterature,
      {"getLiteraturegroupBySpecialty"},
-     [](OnePullOneRequestTest& test) {
+     [](PulledListTest& test) {
          return openTwoLists(test, NTArchivesViewController::init(*test.context),
                              NTArchivesViewController::kRightTitle);
      }},
     {"Favourites",
      standin::paths::kLiterature,
      {"GetLiteratureListByUserFav"},
-     [](OnePullOneRequestTest& test) { return openTwoLists(test, NTMyViewController::init(*test.context), nullptr); }},
+     [](PulledListTest& test) { return openTwoLists(test, NTMyViewController::init(*test.context), nullptr); }},
     {"Keywords",
      standin::paths::kLiterature,
      {"GetUserKeywordList"},
-     [](OnePullOneRequestTest& test) {
+     [](PulledListTest& test) {
          return openTwoLists(test, NTMyViewController::init(*test.context), NTMyViewController::kRightTitle);
      }},
     {"JournalsGrid",
      standin::paths::kLiterature,
      {"getJournalByDefineSpecialty2"},
-     [](OnePullOneRequestTest& test) -> std::shared_ptr<ScrollView> {
+     [](PulledListTest& test) -> std::shared_ptr<ScrollView> {
          auto tab = NTJournalViewController::init(*test.context);
          test.screen = tab;
          test.showInNavigation(tab);
@@ -186,7 +186,7 @@ const PulledList kLists[] = {
     {"Catalogue",
      standin::paths::kLiterature,
      {"getRemmendJournalByLoginStatus"},
-     [](OnePullOneRequestTest& test) -> std::shared_ptr<ScrollView> {
+     [](PulledListTest& test) -> std::shared_ptr<ScrollView> {
          auto catalogue = JournalAllViewController::init(*test.context);
          test.screen = catalogue;
          test.showInNavigation(catalogue);
@@ -195,7 +195,7 @@ const PulledList kLists[] = {
     {"Comments",
      standin::paths::kReview,
      {"GetReviewList"},
-     [](OnePullOneRequestTest& test) -> std::shared_ptr<ScrollView> {
+     [](PulledListTest& test) -> std::shared_ptr<ScrollView> {
          const std::string uid = jsonText(test.services.catalog->articles()[0], "itemUID").value_or("");
          auto comments = std::dynamic_pointer_cast<CommentViewController>(
              ScreenTable::of(*test.context).make(ScreenKind::kComments, {{"uid", uid}, {"title", "已有3条评论"}}));
@@ -234,26 +234,63 @@ TEST_P(OnePullOneRequestTest, AFirstLoadAndAPullEachAskOnce) {
     for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 2u) << m << ": one pull";
 }
 
-// A reader spins the wheel at the top of a list: its notches come in small groups a little apart, as a
-// wheel turned by hand gives them. The whole spin is one pull: the list refreshes once.
-class OneSpinOneRefreshTest : public OnePullOneRequestTest {};
+// How a hand turns the wheel upwards at the top of a list: notches in groups, the groups a pause apart.
+struct WheelTurn {
+    const char* name;
+    int groups;
+    int notchesAGroup;
+    double pause;
+};
 
-TEST_P(OneSpinOneRefreshTest, OneSpinOfTheWheelAtTheTopRefreshesOnce) {
-    const auto& list = std::get<0>(GetParam());
+const WheelTurn kTurns[] = {
+    {"ThreesEvery045s", 10, 3, 0.45}, {"FoursEvery065s", 8, 4, 0.65},  {"NotchesEvery065s", 16, 1, 0.65},
+    {"NotchesEvery1s", 12, 1, 1.0},   {"NotchesEvery12s", 12, 1, 1.2},
+};
+
+// Whether the refresh's reply comes at once or is held until the turn has ended.
+enum class Reply { AtOnce, HeldThroughTheTurn };
+
+class OneSpinOneRefreshTest : public PulledListTest,
+                              public ::testing::WithParamInterface<std::tuple<PulledList, Reply, WheelTurn>> {
+public:
+    void turn(const std::shared_ptr<ScrollView>& pulled, const WheelTurn& turn, const PulledList& list, bool answers) {
+        for (int group = 0; group < turn.groups; ++group) {
+            for (int notch = 0; notch < turn.notchesAGroup; ++notch) {
+                wheel(pulled, 1);
+                drawFrames(0.05, list, answers);
+            }
+            drawFrames(turn.pause, list, answers);
+        }
+    }
+};
+
+// A reader turns the wheel at the top of a list, as slowly as a hand does: the whole turn is one pull
+// and the list refreshes once, whether the reply comes at once or only after the turn. Once the wheel
+// has rested, a second turn is a second pull.
+TEST_P(OneSpinOneRefreshTest, OneTurnOfTheWheelAtTheTopRefreshesOnce) {
+    const auto& [list, reply, wheelTurn] = GetParam();
     auto pulled = list.open(*this);
     ASSERT_TRUE(pulled);
     drawFrames(3, list, true);
     for (const char* m : list.methods) ASSERT_EQ(firstPages(list.path, m), 1u) << m << ": the first load";
-    // 30 notches upwards in 6 s: three close together, then a pause.
-    for (int group = 0; group < 10; ++group) {
-        for (int notch = 0; notch < 3; ++notch) {
-            wheel(pulled, 1);
-            drawFrames(0.05, list, true);
-        }
-        drawFrames(0.45, list, true);
+
+    const bool held = reply == Reply::HeldThroughTheTurn;
+    if (held)
+        for (const char* m : list.methods) services.server->setFailure(list.path, m, standin::Failure::hang());
+    turn(pulled, wheelTurn, list, !held);
+    if (held) {
+        // The wheel rests; the reply is still held.
+        drawFrames(2, list, false);
+        ASSERT_TRUE(waitHeld(list.methods.size()));
+        releaseReplies();
     }
     drawFrames(4, list, true);
-    for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 2u) << m << ": one spin, one refresh";
+    for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 2u) << m << ": one turn, one refresh";
+
+    // The wheel rested: a quick turn is a pull of its own.
+    turn(pulled, {"", 1, 8, 0}, list, true);
+    drawFrames(4, list, true);
+    for (const char* m : list.methods) EXPECT_EQ(firstPages(list.path, m), 3u) << m << ": a second turn";
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<PulledList, Answer>>& info) {
@@ -266,7 +303,14 @@ INSTANTIATE_TEST_SUITE_P(EveryPulledList, OnePullOneRequestTest,
                                             ::testing::Values(Answer::AtOnce, Answer::Busy, Answer::Unreachable)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(EveryPulledList, OneSpinOneRefreshTest,
-                         ::testing::Combine(::testing::ValuesIn(kLists), ::testing::Values(Answer::AtOnce)), caseName);
+                         ::testing::Combine(::testing::ValuesIn(kLists),
+                                            ::testing::Values(Reply::AtOnce, Reply::HeldThroughTheTurn),
+                                            ::testing::ValuesIn(kTurns)),
+                         [](const ::testing::TestParamInfo<std::tuple<PulledList, Reply, WheelTurn>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Reply::AtOnce ? "AnsweredAtOnce" : "Held") +
+                                    std::get<2>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace paperlark::testing

@@ -83,6 +83,7 @@ HostPointer::~HostPointer() {
     *alive_ = false;
     cancelLongPress();
     if (wheelTask_) RunLoop::main().cancel(wheelTask_);
+    if (spentTask_) RunLoop::main().cancel(spentTask_);
 }
 
 std::shared_ptr<ScrollView> HostPointer::scrollViewFor(const std::shared_ptr<View>& window, Point p, float dx,
@@ -118,6 +119,7 @@ void HostPointer::press(Point p, double time) {
     if (SyncWait::isWaiting()) return;
     if (touch_) release(last_, time);
     endWheel();
+    endSpentTurn();
     if (auto window = window_.lock()) closeWheelPressedOutside(window, p);
     double sinceClick = time - lastClickTime_;
     bool again = lastClickTime_ >= 0 && sinceClick >= 0 && sinceClick <= kDoubleClickTime &&
@@ -209,7 +211,7 @@ void HostPointer::release(Point p, double time) {
 void HostPointer::restartQuietTime() {
     if (wheelTask_) RunLoop::main().cancel(wheelTask_);
     std::weak_ptr<bool> alive = alive_;
-    // Content the wheel pulls down past its top is let go only when the spin has ended, as a finger
+    // Content the wheel pulls down past its top is let go only when the turn has ended, as a finger
     // lets go once: a pause between notches does not refresh the list again and again.
     double quiet = kWheelQuietTime;
     if (auto scroll = wheeled_.lock();
@@ -220,6 +222,45 @@ void HostPointer::restartQuietTime() {
         wheelTask_ = 0;
         endWheel();
     });
+}
+
+void HostPointer::spendTurn(const std::shared_ptr<ScrollView>& scroll, double now) {
+    spent_ = scroll;
+    spentInsetTop_ = scroll->contentInset().top;
+    spentSince_ = now;
+    // Let go as a finger pulled as far as it can: the list's pull header sees one release.
+    endWheel();
+    checkSpentTurnRests();
+}
+
+void HostPointer::checkSpentTurnRests() {
+    if (spentTask_) RunLoop::main().cancel(spentTask_);
+    spentTask_ = 0;
+    auto scroll = spent_.lock();
+    if (!scroll) return endSpentTurn();
+    const double now = RunLoop::main().now();
+    // A list holding itself open further than before the pull is refreshing: the rest counts from
+    // the end of its refresh, seen within a quiet time.
+    double wait = kWheelQuietTime;
+    if (scroll->contentInset().top > spentInsetTop_ + 0.5f) {
+        spentSince_ = now;
+    } else {
+        const double rested = now - spentSince_;
+        if (rested >= kWheelSpinPause - 1e-6) return endSpentTurn();
+        wait = std::min(wait, kWheelSpinPause - rested);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    spentTask_ = RunLoop::main().schedule(wait, [this, alive] {
+        if (alive.expired()) return;
+        spentTask_ = 0;
+        checkSpentTurnRests();
+    });
+}
+
+void HostPointer::endSpentTurn() {
+    if (spentTask_) RunLoop::main().cancel(spentTask_);
+    spentTask_ = 0;
+    spent_.reset();
 }
 
 bool HostPointer::wheelTurnsPage(const std::shared_ptr<View>& window, Point p, float dy,
@@ -281,6 +322,18 @@ void HostPointer::wheel(Point p, float dx, float dy, unsigned modifiers) {
     auto scroll = scrollViewFor(window, p, -dx, -dy);
     if (dx == 0 && wheelTurnsPage(window, p, dy, scroll)) return;
     if (!scroll) return endWheel();
+    // A turn that spent itself pulling this content ends when the wheel turns down or goes elsewhere.
+    if (auto spent = spent_.lock(); spent && (spent != scroll || dy < 0)) endSpentTurn();
+    const double now = RunLoop::main().now();
+    const bool spentTurn = dy > 0 && !spent_.expired();
+    if (spentTurn) {
+        spentSince_ = now;
+        // The rest of the turn brings the content to its top, not past it (nor further past it).
+        const float room = scroll->contentOffset().y - scroll->minContentOffset().y;
+        dy = std::min(dy, std::max(0.f, room) / kWheelStep);
+        if (dy < 0.01f) dy = 0;
+        if (dx == 0 && dy == 0) return;
+    }
     if (scroll != wheeled_.lock() || !scroll->isDragging()) {
         endWheel();
         scroll->beginDrag();
@@ -294,6 +347,8 @@ void HostPointer::wheel(Point p, float dx, float dy, unsigned modifiers) {
     const Point held{std::clamp(off.x, lo.x - kWheelOverscroll, std::max(lo.x, hi.x) + kWheelOverscroll),
                      std::clamp(off.y, lo.y - kWheelOverscroll, std::max(lo.y, hi.y) + kWheelOverscroll)};
     if (held != off) scroll->setContentOffset(held, false);
+    // Pulled down as far as the wheel goes: let go there, once for the whole turn.
+    if (!spentTurn && dy > 0 && held.y <= lo.y - kWheelOverscroll + 0.5f) return spendTurn(scroll, now);
     restartQuietTime();
 }
 

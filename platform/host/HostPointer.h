@@ -20,12 +20,16 @@ class View;
 // a list row, a picker wheel) the moves go on to the touched view. A press held still for the long
 // press time keeps all its moves on the touched view. The wheel scrolls the scroll view (or turns the
 // picker wheel) under the mouse; a burst of wheel steps is one drag that ends after a short quiet
-// time (kWheelSpinPause while the content is pulled down past its top, so that a whole spin with
-// small pauses between its notches lets go once), so pull-to-refresh and load-more react to it as to a finger. Over a
-// row of pages (a paged scroll view that moves only sideways, holding zoomable pages: a document, pictures) an
-// up-and-down wheel scrolls a zoomed page and turns the page (one per burst) where the page cannot go further that way.
-// With Control held the wheel zooms the zoomable view under the mouse about the mouse, as a pinch there would (up: in,
-// down: out).
+// time, so pull-to-refresh and load-more react to it as to a finger. A turn of the wheel at the top of
+// the content is one pull, however slowly it turns: content pulled down past its top is held through
+// pauses up to kWheelSpinPause; pulled as far as the wheel goes (kWheelOverscroll) it is let go there
+// at once, and the rest of that turn is spent: further steps up bring the content to its top, not past
+// it, until the wheel rests kWheelSpinPause after the list let go of its refresh (the content no longer
+// held open further than before the pull), turns down, goes to another scroll view or a button is
+// pressed. Over a row of pages (a paged scroll view that moves only sideways, holding zoomable pages: a
+// document, pictures) an up-and-down wheel scrolls a zoomed page and turns the page (one per burst) where the page
+// cannot go further that way. With Control held the wheel zooms the zoomable view under the mouse about the mouse, as a
+// pinch there would (up: in, down: out).
 class HostPointer {
 public:
     explicit HostPointer(std::weak_ptr<View> window) : window_(std::move(window)) {}
@@ -51,9 +55,9 @@ public:
     static constexpr float kDragSlop = 6;
     static constexpr float kWheelStep = 40;
     static constexpr double kWheelQuietTime = 0.15;
-    // A pause shorter than this is within one spin of the wheel: content pulled down past its top
-    // stays held through it, so one spin lets go (and refreshes) once.
-    static constexpr double kWheelSpinPause = 0.6;
+    // A pause shorter than this is within one turn of the wheel, however slowly a hand turns it:
+    // content pulled down past its top stays held through it, so one turn lets go (and refreshes) once.
+    static constexpr double kWheelSpinPause = 1.5;
     // How far past an edge the wheel pulls the content: beyond the pull-to-refresh and load-more
     // distance, within what a finger can pull.
     static constexpr float kWheelOverscroll = 120;
@@ -74,6 +78,10 @@ private:
     bool wheelTurnsPage(const std::shared_ptr<View>& window, Point p, float dy,
                         const std::shared_ptr<ScrollView>& scroll);
     void restartQuietTime();
+    // The turn that pulled the content as far as the wheel goes and let it go: what is left of it.
+    void spendTurn(const std::shared_ptr<ScrollView>& scroll, double now);
+    void checkSpentTurnRests();
+    void endSpentTurn();
     void cancelLongPress();
 
     std::weak_ptr<View> window_;
@@ -81,6 +89,10 @@ private:
     std::weak_ptr<ScrollView> dragged_;
     std::weak_ptr<ScrollView> wheeled_;
     std::weak_ptr<ScrollView> pagedByWheel_;  // the row of pages the running wheel burst turned
+    std::weak_ptr<ScrollView> spent_;         // the content the spent turn let go at its top
+    float spentInsetTop_ = 0;                 // its top inset before it was let go
+    double spentSince_ = 0;                   // the last step of the turn, or the list last seen held open
+    RunLoop::TaskId spentTask_ = 0;
     RunLoop::TaskId wheelTask_ = 0;
     RunLoop::TaskId longPressTask_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -85,7 +85,8 @@ protected:
     void pullDownFromTop(const std::shared_ptr<View>& view, float distance);
     // Wheel steps with the mouse over the centre of view (positive dy: towards the top of the
     // content). Steps close together are one drag that ends HostPointer::kWheelQuietTime after the
-    // last (kWheelSpinPause while pulled down past the top); advance() past it.
+    // last (kWheelSpinPause while pulled down past the top, at once when pulled as far as the wheel
+    // goes); advance() past it.
     void wheel(const std::shared_ptr<View>& view, float dy, float dx = 0, unsigned modifiers = 0);
 
     // The helpers that let time pass (advance, runUntil, settle, and with it every gesture) then wait,

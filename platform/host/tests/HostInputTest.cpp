@@ -8,6 +8,7 @@
 #include "platform/foundation/SyncWait.h"
 #include "platform/host/HostKeyboard.h"
 #include "platform/host/HostPointer.h"
+#include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TextView.h"
 
 using namespace platform;
@@ -103,6 +104,77 @@ TEST_F(HostInputTest, AWheelSpunOnPastAnEdgeHoldsTheContentNearIt) {
         EXPECT_EQ(offset, steps > 0 ? -HostPointer::kWheelOverscroll : end + HostPointer::kWheelOverscroll);
         RunLoop::main().advance(HostPointer::kWheelQuietTime + 1);
         EXPECT_EQ(window->scroll->contentOffset().y, steps > 0 ? 0 : end);
+    }
+}
+
+// Stands for a list's pull header: let go pulled past the refresh distance, it refreshes, holding the
+// content open above its top until the test ends the refresh.
+struct PullHeader : ScrollViewDelegate {
+    static constexpr float kRefreshDistance = 65;
+    int refreshes = 0;
+    void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
+        if (scroll.contentOffset().y > -kRefreshDistance || scroll.contentInset().top > 0) return;
+        ++refreshes;
+        scroll.setContentInset({kRefreshDistance, 0, 0, 0});
+    }
+    static void endRefresh(ScrollView& scroll) {
+        scroll.setContentInset({});
+        scroll.setContentOffset({0, 0}, true);
+    }
+};
+
+TEST_F(HostInputTest, ASlowTurnOfTheWheelAtTheTopIsOnePull) {
+    auto header = std::make_shared<PullHeader>();
+    window->scroll->setDelegate(header);
+    const auto notches = [&](int count, double apart) {
+        for (int i = 0; i < count; ++i) {
+            pointer.wheel({100, 300}, 0, 1);
+            RunLoop::main().advance(apart);
+        }
+    };
+    // A short pull past the refresh distance is held through a slow turn's pause, then let go.
+    notches(4, 1.2);
+    EXPECT_TRUE(window->scroll->isDragging());
+    EXPECT_EQ(header->refreshes, 0);
+    RunLoop::main().advance(HostPointer::kWheelSpinPause - 1.2 + 0.05);
+    EXPECT_EQ(header->refreshes, 1);
+    PullHeader::endRefresh(*window->scroll);
+    RunLoop::main().advance(HostPointer::kWheelSpinPause + 0.5);
+
+    // A slow turn pulls as far as the wheel goes and is let go there at once; the rest of the turn
+    // brings the content to its top and no further, while the refresh runs and until the wheel has
+    // rested after it.
+    notches(6, 1.2);
+    EXPECT_EQ(header->refreshes, 2);
+    EXPECT_FALSE(window->scroll->isDragging());
+    notches(10, 1.2);
+    RunLoop::main().advance(3);
+    notches(3, 1.0);
+    EXPECT_GE(window->scroll->contentOffset().y, -PullHeader::kRefreshDistance);
+    PullHeader::endRefresh(*window->scroll);
+    notches(6, 1.0);
+    EXPECT_EQ(window->scroll->contentOffset().y, 0);
+    EXPECT_EQ(header->refreshes, 2);
+
+    // Rested: a new turn pulls again.
+    RunLoop::main().advance(HostPointer::kWheelSpinPause);
+    notches(6, 0.05);
+    EXPECT_EQ(header->refreshes, 3);
+    // A turn down, or a press, ends the spent turn at once.
+    PullHeader::endRefresh(*window->scroll);
+    for (const bool press : {false, true}) {
+        SCOPED_TRACE(press);
+        RunLoop::main().advance(1);
+        if (press) {
+            pointer.press({100, 300}, 10);
+            pointer.release({100, 300}, 10.05);
+        } else {
+            pointer.wheel({100, 300}, 0, -1);
+        }
+        RunLoop::main().advance(HostPointer::kWheelQuietTime + 0.5);
+        notches(7, 0.05);
+        EXPECT_EQ(header->refreshes, press ? 5 : 4);
+        PullHeader::endRefresh(*window->scroll);
     }
 }
 
