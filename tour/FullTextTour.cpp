@@ -254,6 +254,7 @@ void addFullTextTour(ScreenTour& tour) {
     tour.add("pdf-thumbs", [](TourDriver& driver) {
         auto viewer = tourHost()->viewer.lock();
         if (!viewer) return;
+        // Nothing in the viewer opens the thumbnails screen: it is presented over the viewer.
         viewer->document()->bookmarks().insert(3);
         auto thumbs = PdfThumbsViewController::initWithPdfDocument(*viewer->context(), viewer->document());
         thumbs->setDelegate(tourHost());
@@ -293,6 +294,7 @@ void addFullTextTour(ScreenTour& tour) {
         driver.advance(0.5);
     });
     tour.add("pdf-send", [](TourDriver& driver) {
+        // Nothing in the application opens the send-to-mail screen: it is presented over the page on show.
         auto from = driver.presentedTop();
         auto screen = ScreenTable::of(driver.screenContext()).make(ScreenKind::kSendPdf, Json{{"itemUID", ""}});
         Navigator::of(driver.screenContext())->present(from, screen, false);

@@ -158,6 +158,7 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("keyword-list", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
+        // Nothing in the application opens the followed-keywords page: it is pushed over the tab.
         // The hint shows for a moment after the screen comes into view: pictured with the list in.
         Navigator::of(d.screenContext())
             ->push(d.tabTopScreen(), KeywordViewController::init(*contextOf(d.tabTopScreen())), false);
@@ -188,6 +189,7 @@ void addLibraryTour(ScreenTour& tour) {
     });
     tour.add("favourites", [](TourDriver& d) {
         if (!std::dynamic_pointer_cast<NTMyViewController>(d.tabTopScreen())) return;
+        // Nothing in the application opens the favourites page: it is pushed over the tab.
         push(d, FavoritesViewController::init(*contextOf(d.tabTopScreen())));
         d.snap("favourites", "收藏");
         auto list = d.tabTopScreen();

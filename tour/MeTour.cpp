@@ -35,6 +35,7 @@
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/web/WebView.h"
 
 namespace paperlark {
@@ -49,8 +50,39 @@ void openMe(TourDriver& d) {
             if (std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen())) return;
         }
     }
-    Navigator::of(d.screenContext())->push(top, ScreenTable::of(d.screenContext()).make(ScreenKind::kMe), false);
+    d.missing("the me button on the tab's first screen");
+}
+
+std::shared_ptr<platform::ViewController> openFromMe(TourDriver& d, const std::string& what) {
+    d.closeFlows();
+    d.backToTabs();
+    openMe(d);
+    auto me = std::dynamic_pointer_cast<NewInfoViewController>(d.tabTopScreen());
+    if (!me) return nullptr;
+    auto header = labelledView(me, what);
+    if (header && !header->isHidden())
+        d.tap(header);
+    else if (!d.tapText(what)) {
+        d.missing("\"" + what + "\" on the me page");
+        return nullptr;
+    }
+    // The profile asks who the reader is first: the page waits under its cover until the answer.
     d.advance(1);
+    d.waitUntil(
+        [&] {
+            d.advance(0.1);
+            return d.tabTopScreen() != me && shownViews<platform::ProgressOverlay>(d.window()).empty();
+        },
+        30);
+    auto opened = std::dynamic_pointer_cast<ScreenBase>(d.tabTopScreen());
+    if (!opened || opened == me) {
+        d.missing("the screen \"" + what + "\" opens");
+        return nullptr;
+    }
+    // Until its first request has been answered.
+    d.waitUntil([&] { return !opened->waitingView() || !opened->waitingView()->isShowing(); }, 20);
+    d.advance(1);
+    return d.visibleScreen();
 }
 
 void logOutOnMe(TourDriver& d) {

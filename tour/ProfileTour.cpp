@@ -4,13 +4,11 @@
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
-#include "core/screens/Navigator.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "usercenter/HospitalSelectView.h"
-#include "usercenter/ProfileScreens.h"
 #include "usercenter/UBecomeDoctorViewController.h"
 #include "usercenter/UBingEmailViewController.h"
 #include "usercenter/UBingTelForAcViewController.h"
@@ -36,8 +34,7 @@ void back(TourDriver& d) {
 void addProfileTour(ScreenTour& tour) {
     tour.add("profile-doctor", [](TourDriver& d) {
         d.logInDirectly("13800000006");
-        auto profile =
-            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile = openFromMe<UChangeDoctorViewController>(d, "个人信息");
         if (!profile) return;
         d.snap("uc-profile-doctor", "医生用户信息");
         d.tap(profile->fieldView("titles"));
@@ -120,8 +117,7 @@ void addProfileTour(ScreenTour& tour) {
     });
     tour.add("profile-student", [](TourDriver& d) {
         d.logInDirectly("13800000002");
-        auto profile =
-            d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile(d.screenContext(), {}, false));
+        auto profile = openFromMe<UChangeStudentViewController>(d, "个人信息");
         if (!profile) return;
         d.snap("uc-profile-student", "学生用户信息");
         d.tap(labelledView<platform::Button>(profile, "提交"));
@@ -130,8 +126,7 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(2);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        profile =
-            d.pushAndWait<UChangeStudentViewController>(ProfileScreens::studentProfile(d.screenContext(), {}, false));
+        profile = openFromMe<UChangeStudentViewController>(d, "个人信息");
         if (!profile) return;
         d.tap(profile->ToDoctor());
         d.advance(1);
@@ -156,7 +151,7 @@ void addProfileTour(ScreenTour& tour) {
     tour.add("interests", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().empty()) return;
         // The device keeps what it chose on an earlier start: each field is tapped into the state wanted.
         auto choose = [&](const std::shared_ptr<platform::Button>& field, bool chosen) {

@@ -19,9 +19,16 @@ platform::Json homeListArticles();
 // "m=setFailure&mode=hang&targetPath=...&targetM=...", "m=release").
 void standinControl(const std::string& query);
 
-// Opens the me page from the tab root's "me" button (the left bar item); the page itself when no
-// button is found.
+// Opens the me page from the tab root's "me" button (the left bar item); told when there is none.
 void openMe(TourDriver& d);
+// Opens the me page from the tab frame and taps its view labelled what (the header 个人信息, which opens the
+// reader's profile) or, when none is on show, its row titled what; then the screen that opened once its first
+// request is answered, else (told) null.
+std::shared_ptr<platform::ViewController> openFromMe(TourDriver& d, const std::string& what);
+template <typename T>
+std::shared_ptr<T> openFromMe(TourDriver& d, const std::string& what) {
+    return std::dynamic_pointer_cast<T>(openFromMe(d, what));
+}
 
 // The reader, if any, logs out on the me page and the tab frame is on show again, as a step that
 // logged someone in leaves the steps after it.

@@ -7,14 +7,12 @@
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
-#include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
-#include "usercenter/RegistrationScreens.h"
 #include "usercenter/UChangePasswordViewController.h"
 #include "usercenter/UForgetPassWordViewController.h"
 #include "usercenter/ULoginViewController.h"
@@ -226,9 +224,9 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.snap("uc2-sms-done", "短信注册成功：选择身份");
         d.closeFlows();
         platform::Settings::shared().set("deviceMobile", "");
-        // Logged in as the new account: change its password from a pushed screen.
-        auto change = RegistrationScreens::changePassword(d.screenContext(), false);
-        Navigator::of(d.screenContext())->push(d.visibleScreen(false), change, true);
+        // Logged in as the new account: change its password from the me page's 设置.
+        if (!openFromMe(d, "设置")) return;
+        if (!d.tapText("修改密码")) return d.missing("修改密码 in the settings");
         d.advance(1);
         auto screen2 = d.visibleAs<UChangePasswordViewController>();
         if (!screen2) return;
@@ -251,6 +249,8 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
         session().renewDeviceKey();
+        // Back from the settings to the tab frame the next steps start on.
+        d.backToTabs();
     });
     tour.add("forget-password", [](TourDriver& d) {
         session().renewDeviceKey();

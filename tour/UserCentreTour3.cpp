@@ -5,11 +5,9 @@
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
 #include "core/screens/LoginFlows.h"
-#include "core/screens/Navigator.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "usercenter/ProfileScreens.h"
 #include "usercenter/UChangeDoctorViewController.h"
 #include "usercenter/ULoginViewController.h"
 #include "usercenter/USpecialtiesViewController.h"
@@ -38,8 +36,7 @@ void answerWith(const std::string& m, const std::string& mode, const std::string
 void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-wheel", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile =
-            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile = openFromMe<UChangeDoctorViewController>(d, "个人信息");
         if (!profile) return;
         d.tap(profile->fieldView("titles"));
         d.advance(0.5);
@@ -51,8 +48,7 @@ void addUserCentreTour3(ScreenTour& tour) {
     });
     tour.add("profile-lost-save", [](TourDriver& d) {
         d.logInDirectly("13800000001");
-        auto profile =
-            d.pushAndWait<UChangeDoctorViewController>(ProfileScreens::doctorProfile(d.screenContext(), {}, false));
+        auto profile = openFromMe<UChangeDoctorViewController>(d, "个人信息");
         if (!profile) return;
         // An edit, then back with the service unreachable: the save is lost on the way.
         d.retypeText(profile->fieldView("name"), "王大夫");
@@ -72,7 +68,7 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("interests-retry", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 2 || screen->cards()[0]->items().empty()) return;
         // The device keeps the earlier step's choice (the second group): one more field changes it.
         d.tap(screen->cards()[0]->items()[0]->button());
@@ -97,7 +93,7 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("interests-left-saving", [](TourDriver& d) {
         session().renewDeviceKey();
         d.advance(1);
-        auto screen = d.pushAndWait<USpecialtiesViewController>(ProfileScreens::interests(d.screenContext(), false));
+        auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 3) return;
         d.tap(screen->cards()[2]->selectAllButton());
         // The service holds the save's answer: the screen waits, and Back still leaves it.
@@ -145,8 +141,12 @@ void addUserCentreTour3(ScreenTour& tour) {
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
         answerWith("getUserInfo", "drop");
-        Navigator::of(d.screenContext())
-            ->push(d.visibleScreen(false), ProfileScreens::doctorProfile(d.screenContext(), {}, false), true);
+        // The me page's header opens the profile, which cannot load the user's data.
+        d.backToTabs();
+        openMe(d);
+        auto header = labelledView(d.tabTopScreen(), "个人信息");
+        if (!header || header->isHidden()) return d.missing("the me page's header");
+        d.tap(header);
         d.advance(1);
         d.waitUntil([&] { return d.visibleAs<UChangeDoctorViewController>() == nullptr; }, 20);
         d.advance(1);

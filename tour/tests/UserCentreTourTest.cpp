@@ -1,7 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "browse/HomeBar.h"
+#include "core/screens/Navigator.h"
+#include "library/LibraryScreens.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/TabBarController.h"
 #include "tour/TourSteps.h"
 #include "usercenter/RegistrationScreens.h"
 #include "usercenter/tests/UserCentreScreenTest.h"
@@ -15,6 +19,23 @@ namespace {
 // PAPERLARK_SCREENSHOT_DIR when it is set.
 class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
 protected:
+    // The host page stands where the tab frame's first page does: its bar's me button opens the me page,
+    // from which the steps tap their way to the profile and the disciplines of interest.
+    void SetUp() override {
+        UserCentreScreenTest::SetUp();
+        registerMeScreens(*context);
+        std::weak_ptr<HostPage> host = page;
+        installHomeBar(
+            *page,
+            [this, host] {
+                if (auto from = host.lock())
+                    Navigator::of(*context)->push(from, ScreenTable::of(*context).make(ScreenKind::kMe), false);
+            },
+            [] {});
+        auto tabs = platform::TabBarController::create();
+        tabs->setViewControllers({nav});
+        show(tabs);
+    }
     std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
     bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
     void tap(const std::shared_ptr<platform::View>& view) override { DriverTest::tap(view); }
