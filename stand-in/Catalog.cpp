@@ -166,9 +166,12 @@ void Catalog::moveSpareArticles(std::vector<SampleText::Subject>& subjects, std:
     // the services sometimes send them.
     const auto spare = [&](std::size_t i) {
         if (i == std::size_t{kArticleWithoutType} || i == std::size_t{kArticleWithUnknownType}) return false;
+        // A field's journal gives only articles no collection lists (its searches keep what they find); the
+        // general journal also those a collection can do without.
+        const bool general = fieldOf(journalOf(i)) == 0;
         const std::string title = articles_[i]["itemName"];
         for (std::size_t c = 0; c < words.size(); ++c)
-            if (carries(title, c) && held[c] <= collectionArticleCount(c)) return false;
+            if (carries(title, c) && (!general || held[c] <= collectionArticleCount(c))) return false;
         return true;
     };
     std::vector<std::size_t> everyField(SampleText::fields().size());
