@@ -60,13 +60,11 @@ void HomeEveryoneList::makeEveryoneList(const std::shared_ptr<ScreenBase>& page,
         calls_.pulled();
         calls_.record("下拉刷新");
     });
+    // Why a load failed: where the rows would be while there are none, else in a short message over the window.
     everyone_->overlay().failureNotice();
-    // The page's own message box says why a load failed.
-    everyone_->overlay().failureText([](const std::string&) { return std::string(); });
+    everyone_->overlay().endTextOverTheWindow();
     everyone_->setChanged([this](ListSource::Change change) {
-        if (change == ListSource::Change::Rows) return;
-        calls_.loadEnded();
-        if (change != ListSource::Change::Loaded) calls_.say(hot_->failure());
+        if (change != ListSource::Change::Rows) calls_.loadEnded();
     });
 }
 

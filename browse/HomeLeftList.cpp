@@ -112,31 +112,19 @@ void HomeLeftList::makeLeftList(const std::shared_ptr<ScreenBase>& page, const s
     auto loadEnded = [this] {
         if (!left_->headerWaits()) calls_.loadEnded();
     };
-    left_->addSource(picks_, [this, loadEnded](ListSource::Change change) {
+    left_->addSource(picks_, [loadEnded](ListSource::Change change) {
         if (change != ListSource::Change::Rows) loadEnded();
-        if (change == ListSource::Change::Failed || change == ListSource::Change::Offline)
-            calls_.say(picks_->failure());
     });
-    // The picks and the feed share the list: it says why the feed failed while neither has rows.
+    // The picks and the feed share the list: it says why the feed failed while neither has rows, and a
+    // short message over the window says why a load failed when those words do not already say it.
     left_->overlay().failureNotice();
-    // The page's own message box says why a load failed.
-    left_->overlay().failureText([](const std::string&) { return std::string(); });
+    left_->overlay().endTextOverTheWindow();
     left_->setChanged([this, loadEnded](ListSource::Change change) {
         if (change != ListSource::Change::Rows &&
             (change != ListSource::Change::Loaded || !left_->header() || feed_->requestedPage() == 0))
             loadEnded();
-        switch (change) {
-            case ListSource::Change::Rows:
-                // A stored page shows while its request runs: the footer goes under it.
-                if (feed_->isLoading()) resetFooterFrame();
-                return;
-            case ListSource::Change::Loaded:
-                return;
-            case ListSource::Change::Failed:
-            case ListSource::Change::Offline:
-                calls_.say(feed_->failure());
-                return;
-        }
+        // A stored page shows while its request runs: the footer goes under it.
+        if (change == ListSource::Change::Rows && feed_->isLoading()) resetFooterFrame();
     });
 }
 

@@ -17,8 +17,6 @@ struct HomePageCalls {
     std::function<void()> pulled;
     // An event of the page, recorded under the page's name.
     std::function<void(const std::string& type)> record;
-    // The page's message box.
-    std::function<void(const std::string& text)> say;
     // A load the header waited for ended: the network activity indicator goes off.
     std::function<void()> loadEnded;
 };

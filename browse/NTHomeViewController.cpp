@@ -113,10 +113,6 @@ HomePageCalls NTHomeViewController::listCalls(bool left) {
             [weak](const std::string& type) {
                 if (auto page = weak.lock()) page->StatisticsEventWithType(type);
             },
-        .say =
-            [weak](const std::string& text) {
-                if (auto page = weak.lock()) page->showMessage(text);
-            },
         .loadEnded =
             [weak] {
                 if (auto page = weak.lock()) page->setNetworkIndicator(false);

@@ -101,7 +101,114 @@ std::vector<std::size_t> journalsOfArticles(std::size_t journals) {
     return out;
 }
 
+// The field (an index of SampleText::fields()) a journal writes about.
+std::size_t fieldOf(const json& journal) {
+    const auto& names = SampleText::journalNames();
+    const std::string name = journal["itemName"];
+    for (size_t j = 0; j < names.size(); ++j) {
+        if (names[j] != name) continue;
+        const auto& fields = SampleText::fields();
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] == SampleText::journalSpecialties()[j]) return f;
+    }
+    return 0;
+}
+
+constexpr std::array<int, 7> kDescriptionTypes = {1, 1, 1, 2, 3, 1, 0};
+
 }  // namespace
+
+std::size_t Catalog::collectionArticleCount(std::size_t index) {
+    if (index == 0) return 45;
+    if (index == 1) return 20;
+    if (index == 2) return 0;  // a collection opened before any article was put in it
+    return 3 + (index * 7) % 3;
+}
+
+void Catalog::describe(std::size_t i, const SampleText::Subject& subject) {
+    json& article = articles_[i];
+    const int descriptionType = kDescriptionTypes[i % kDescriptionTypes.size()];
+    const bool hasChinese = descriptionType != 3 && descriptionType != 0;
+    const bool hasEnglish = descriptionType != 2 && descriptionType != 0;
+    const bool isLong = hasChinese && i % 50 == 2;
+    std::string chinese = !hasChinese ? ""
+                          : isLong    ? SampleText::detailedChineseAbstract(subject)
+                                      : SampleText::chineseAbstract(subject);
+    if (!chinese.empty() && !isLong && i % 3 == 0) chinese = markedUp(chinese);
+    if (isLong) chinese = longAbstract(chinese);
+    article["itemName"] = SampleText::chineseTitle(subject);
+    article["englishName"] = SampleText::englishTitle(subject);
+    article["descriptionchn"] = chinese;
+    article["description"] = hasEnglish ? SampleText::englishAbstract(subject) : "";
+    // Its journal's readers, or for the general journal's the field of its subject, when one treats it. One
+    // of the general journal's moved on to a field's subject (moveSpareArticles) is for none: the fields'
+    // lists stay as they were.
+    std::string specialty = journalOf(i)["specialtyID"];
+    if (specialty.empty() && subject.field == 0)
+        for (const auto& named : specialties_)
+            if (named["itemName"] == SampleText::specialtyOf(subject)) specialty = named["itemID"];
+    articleSpecialties_[article["itemID"]] = specialty;
+}
+
+void Catalog::moveSpareArticles(std::vector<SampleText::Subject>& subjects, std::set<std::string>& titles) {
+    const auto& words = SampleText::collectionSubjects();
+    const auto carries = [&](const std::string& title, std::size_t collection) {
+        return title.find(words[collection]) != std::string::npos;
+    };
+    // The articles that carry each collection's subject.
+    std::vector<std::size_t> held(words.size(), 0);
+    const auto count = [&](const std::string& title, int by) {
+        for (std::size_t c = 0; c < words.size(); ++c)
+            if (carries(title, c)) held[c] = static_cast<std::size_t>(static_cast<long long>(held[c]) + by);
+    };
+    for (const auto& article : articles_) count(article["itemName"], 1);
+    // An article every collection of whose subject it carries can do without, and none of the items kept as
+    // the services sometimes send them.
+    const auto spare = [&](std::size_t i) {
+        if (i == std::size_t{kArticleWithoutType} || i == std::size_t{kArticleWithUnknownType}) return false;
+        // A field's journal gives only articles no collection lists (its searches keep what they find); the
+        // general journal also those a collection can do without.
+        const bool general = fieldOf(journalOf(i)) == 0;
+        const std::string title = articles_[i]["itemName"];
+        for (std::size_t c = 0; c < words.size(); ++c)
+            if (carries(title, c) && (!general || held[c] <= collectionArticleCount(c))) return false;
+        return true;
+    };
+    std::vector<std::size_t> everyField(SampleText::fields().size());
+    for (std::size_t f = 0; f < everyField.size(); ++f) everyField[f] = f;
+    const auto moveOn = [&](std::size_t i, std::size_t c) {
+        // A journal of a field takes a subject of its field; the general journal any.
+        const std::size_t field = fieldOf(journalOf(i));
+        const auto subjectsOfWord =
+            SampleText::subjectsCarrying(words[c], field == 0 ? everyField : std::vector<std::size_t>{field});
+        for (std::size_t k = 0; k < subjectsOfWord.size(); ++k) {
+            SampleText::Subject subject = subjectsOfWord[(i + k) % subjectsOfWord.size()];
+            const std::string title = SampleText::chineseTitle(subject);
+            if (titles.count(title)) continue;
+            subject.cases = subjects[i].cases;
+            const std::string old = articles_[i]["itemName"];
+            count(old, -1);
+            titles.erase(old);
+            titles.insert(title);
+            count(title, 1);
+            subjects[i] = subject;
+            describe(i, subject);
+            return;
+        }
+    };
+    for (std::size_t c = 0; c < words.size(); ++c) {
+        // The journals of a field first: the general journal's articles are the only ones some subjects can have.
+        for (const bool general : {false, true})
+            for (std::size_t i = articles_.size(); i-- > kFirstMovableArticle && held[c] < collectionArticleCount(c);)
+                if ((fieldOf(journalOf(i)) == 0) == general && spare(i)) moveOn(i, c);
+    }
+}
+
+const nlohmann::json& Catalog::journalOf(std::size_t article) const {
+    for (const auto& journal : journals_)
+        if (journal["itemID"] == articles_[article]["journalID"]) return journal;
+    return journals_[0];
+}
 
 std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned seed) {
     auto catalog = std::shared_ptr<Catalog>(new Catalog());
@@ -133,19 +240,8 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
     }
 
     const auto journalOfArticle = journalsOfArticles(catalog->journals_.size() - 1);
-    // The field (an index of SampleText::fields()) each journal writes about.
-    auto fieldOf = [&](const json& journal) -> std::size_t {
-        const auto& names = SampleText::journalNames();
-        const std::string name = journal["itemName"];
-        for (size_t j = 0; j < names.size(); ++j) {
-            if (names[j] != name) continue;
-            const auto& fields = SampleText::fields();
-            for (size_t f = 0; f < fields.size(); ++f)
-                if (fields[f] == journalSpecialties[j]) return f;
-        }
-        return 0;
-    };
     std::set<std::string> titles;
+    std::vector<SampleText::Subject> subjects;
     long long attachmentId = kFirstAttachmentId;
     for (int i = 0; i < kArticleCount; ++i) {
         const long long itemId = kFirstArticleId + i;
@@ -155,7 +251,7 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         const json& journal = catalog->journals_[journalOfArticle[static_cast<std::size_t>(i)]];
         const std::string journalName = journal["itemName"];
         const std::string date = text.date(i);
-        const int descriptionType = std::array{1, 1, 1, 2, 3, 1, 0}[static_cast<size_t>(i) % 7];
+        const int descriptionType = kDescriptionTypes[static_cast<size_t>(i) % kDescriptionTypes.size()];
 
         json attachList = json::array();
         const size_t pictures = text.pick(3);
@@ -242,37 +338,18 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
         const std::size_t cases = hasChinese ? text.drawCases() : 0;
         SampleText::Subject subject = text.drawSubject(
             fieldOf(journal), cases, [&](const std::string& title) { return titles.count(title) > 0; });
-        const std::string title = SampleText::chineseTitle(subject);
-        titles.insert(title);
-        const std::string journalSpecialty = journal["specialtyID"];
-        std::string specialty = journalSpecialty;
-        if (specialty.empty())
-            for (const auto& named : catalog->specialties_)
-                if (named["itemName"] == SampleText::specialtyOf(subject)) specialty = named["itemID"];
-        catalog->articleSpecialties_[id(itemId)] = specialty;
-        const std::string englishTitle = SampleText::englishTitle(subject);
+        titles.insert(SampleText::chineseTitle(subject));
         const std::string authors = text.authors();
         const bool hasEnglish = descriptionType != 2 && descriptionType != 0;
         if (hasEnglish) text.drawEnglishCases(subject);
-        const bool isLong = hasChinese && i % 50 == 2;
-        std::string chinese = !hasChinese ? ""
-                              : isLong    ? SampleText::detailedChineseAbstract(subject)
-                                          : SampleText::chineseAbstract(subject);
-        if (!chinese.empty() && !isLong && i % 3 == 0) chinese = markedUp(chinese);
-        if (isLong) chinese = longAbstract(chinese);
-        const std::string english = hasEnglish ? SampleText::englishAbstract(subject) : "";
         catalog->articles_.push_back({
             {"itemID", id(itemId)},
             {"itemUID", uidFor(itemId)},
-            {"itemName", title},
-            {"englishName", englishTitle},
             {"author", authors},
             {"itemGroupName", journalName},
             {"journalID", journal["itemID"]},
             {"showDate", date},
             {"descriptionType", descriptionType},
-            {"descriptionchn", chinese},
-            {"description", english},
             {"abschnSource", journalName + "编辑部"},
             {"literaturereference", reference},
             {"fullLink", fullLink},
@@ -286,7 +363,12 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
             {"userInfoSource", SampleText::specialtyNames()[text.pick(SampleText::specialtyNames().size())] + "医生"},
             {"attachList", attachList},
         });
+        subjects.push_back(subject);
+        catalog->describe(static_cast<std::size_t>(i), subject);
     }
+    // Each collection lists articles of its subject: the oldest articles no collection lists are moved on to
+    // the subjects of collections short of some (the newest, on the first pages of every list, stay).
+    catalog->moveSpareArticles(subjects, titles);
 
     // The newest article is the most discussed: its comment list holds that many.
     catalog->articles_[0]["commentNum"] = std::to_string(kBusiestArticleComments);
@@ -306,6 +388,14 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
              {"readNum", static_cast<int>(100 + text.pick(900))},
              {"isNew", i < 2 ? 1 : 0},
              {"showDate", text.date(static_cast<int>(i) * 5)}});
+        // The newest articles of its subject.
+        json listed = json::array();
+        const std::string& word = SampleText::collectionSubjects()[i];
+        for (const auto& article : catalog->articles_) {
+            if (listed.size() >= collectionArticleCount(i)) break;
+            if (article["itemName"].get<std::string>().find(word) != std::string::npos) listed.push_back(article);
+        }
+        catalog->collectionArticles_.push_back(std::move(listed));
     }
 
     static const char* const kinds[] = {"URL", "journal", "URL_INNER", "ArchiveListViewController"};
@@ -322,6 +412,11 @@ std::shared_ptr<Catalog> Catalog::generate(const std::string& baseUrl, unsigned 
                                      {"picUrl", file(SampleMedia::bannerPicturePath(i + 1))}});
     }
     return catalog;
+}
+
+const nlohmann::json& Catalog::collectionArticles(std::size_t index) const {
+    static const nlohmann::json none = nlohmann::json::array();
+    return index < collectionArticles_.size() ? collectionArticles_[index] : none;
 }
 
 std::string Catalog::specialtyOfArticle(const std::string& itemId) const {

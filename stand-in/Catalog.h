@@ -1,11 +1,14 @@
 #pragma once
 
+#include "stand-in/SampleText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ public:
     static constexpr int kArticleWithLongFullText = 3;
     // The comments of the newest article (its `commentNum`); the others have fewer than 30.
     static constexpr int kBusiestArticleComments = 45;
+    // Articles before this position keep the subject drawn for them: the first page of every home list (the
+    // feed, the picks, what everyone reads) stays as it was.
+    static constexpr std::size_t kFirstMovableArticle = 84;
 
     // `baseUrl` ("http://127.0.0.1:PORT") prefixes every file address in the items.
     static std::shared_ptr<Catalog> generate(const std::string& baseUrl, unsigned seed = 2013);
@@ -47,6 +53,11 @@ public:
     const nlohmann::json& collections() const { return collections_; }
     const nlohmann::json& banners() const { return banners_; }
     const nlohmann::json& specialties() const { return specialties_; }
+    // The articles the collection at that position lists, newest first: the newest whose title carries its
+    // subject (SampleText::collectionSubjects), as many as collectionArticleCount says.
+    const nlohmann::json& collectionArticles(std::size_t index) const;
+    // The first collection lists 45 articles, the second 20, the third none, the others 3 to 5.
+    static std::size_t collectionArticleCount(std::size_t index);
 
     // The specialty id whose readers the article with that itemID is for ("" for none): its journal's,
     // or for an article of the general journal the field of its subject, when one treats it.
@@ -63,12 +74,18 @@ public:
 
 private:
     Catalog() = default;
+    // Sets the article's title, abstracts and specialty from what it is about.
+    void describe(std::size_t article, const SampleText::Subject& subject);
+    // Moves the oldest articles no collection lists on to the subjects of collections that list too few.
+    void moveSpareArticles(std::vector<SampleText::Subject>& subjects, std::set<std::string>& titles);
+    const nlohmann::json& journalOf(std::size_t article) const;
 
     nlohmann::json journals_ = nlohmann::json::array();
     nlohmann::json articles_ = nlohmann::json::array();
     nlohmann::json collections_ = nlohmann::json::array();
     nlohmann::json banners_ = nlohmann::json::array();
     nlohmann::json specialties_ = nlohmann::json::array();
+    std::vector<nlohmann::json> collectionArticles_;
     std::map<std::string, std::string> articleSpecialties_;  // article itemID -> specialty itemID
 };
 

@@ -13,6 +13,8 @@ struct Named {
 struct Disease {
     Named name;
     std::vector<Named> treatments;
+    // A disease no journal draws: only an old article moved on to a collection's subject is about it.
+    bool drawn = true;
 };
 
 struct Field {
@@ -56,7 +58,12 @@ const std::vector<Field>& fieldTable() {
           {{"心房颤动", "atrial fibrillation"},
            {{"导管消融术", "catheter ablation"},
             {"新型口服抗凝药治疗", "novel oral anticoagulants"},
-            {"左心耳封堵术", "left atrial appendage closure"}}}}},
+            {"左心耳封堵术", "left atrial appendage closure"}}},
+          {{"血脂异常", "dyslipidaemia"},
+           {{"他汀类药物治疗", "statin therapy"},
+            {"PCSK9抑制剂治疗", "PCSK9 inhibitors"},
+            {"生活方式干预", "lifestyle intervention"}},
+           false}}},
         {"呼吸内科",
          {{{"社区获得性肺炎", "community-acquired pneumonia"},
            {{"短程抗菌药物治疗", "short-course antibiotic therapy"},
@@ -90,7 +97,12 @@ const std::vector<Field>& fieldTable() {
           {{"急性胰腺炎", "acute pancreatitis"},
            {{"早期肠内营养", "early enteral nutrition"},
             {"目标导向液体治疗", "goal-directed fluid therapy"},
-            {"内镜下引流", "endoscopic drainage"}}}}},
+            {"内镜下引流", "endoscopic drainage"}}},
+          {{"非酒精性脂肪性肝病合并血脂异常", "non-alcoholic fatty liver disease with dyslipidaemia"},
+           {{"他汀类药物治疗", "statin therapy"},
+            {"生活方式干预", "lifestyle intervention"},
+            {"减重干预", "weight loss intervention"}},
+           false}}},
         {"内分泌科",
          {{{"2型糖尿病", "type 2 diabetes"},
            {{"远程血糖管理", "remote glucose management"},
@@ -107,7 +119,12 @@ const std::vector<Field>& fieldTable() {
           {{"糖尿病肾病", "diabetic kidney disease"},
            {{"SGLT2抑制剂治疗", "SGLT2 inhibitor therapy"},
             {"强化血糖控制", "intensive glucose control"},
-            {"中西医结合治疗", "integrated Chinese and Western medicine"}}}}},
+            {"中西医结合治疗", "integrated Chinese and Western medicine"}}},
+          {{"甲状腺结节", "thyroid nodules"},
+           {{"超声引导下细针穿刺", "ultrasound-guided fine-needle aspiration"},
+            {"射频消融", "radiofrequency ablation"},
+            {"规范化随访管理", "structured follow-up"}},
+           false}}},
         {"神经内科",
          {{{"急性缺血性脑卒中", "acute ischaemic stroke"},
            {{"静脉溶栓", "intravenous thrombolysis"},
@@ -124,7 +141,12 @@ const std::vector<Field>& fieldTable() {
           {{"偏头痛", "migraine"},
            {{"针刺治疗", "acupuncture"},
             {"预防性药物治疗", "preventive medication"},
-            {"认知行为治疗", "cognitive behavioural therapy"}}}}},
+            {"认知行为治疗", "cognitive behavioural therapy"}}},
+          {{"糖尿病周围神经病变", "diabetic peripheral neuropathy"},
+           {{"α-硫辛酸治疗", "alpha-lipoic acid"},
+            {"甲钴胺治疗", "methylcobalamin"},
+            {"运动康复训练", "exercise rehabilitation"}},
+           false}}},
         {"普通外科",
          {{{"急性阑尾炎", "acute appendicitis"},
            {{"腹腔镜阑尾切除术", "laparoscopic appendectomy"},
@@ -158,7 +180,12 @@ const std::vector<Field>& fieldTable() {
           {{"骨质疏松性椎体压缩骨折", "osteoporotic vertebral compression fracture"},
            {{"经皮椎体后凸成形术", "percutaneous kyphoplasty"},
             {"抗骨质疏松治疗", "anti-osteoporosis treatment"},
-            {"支具保守治疗", "bracing"}}}}},
+            {"支具保守治疗", "bracing"}}},
+          {{"老年髋部骨折", "hip fracture in older adults"},
+           {{"人工髋关节置换术", "hip arthroplasty"},
+            {"早期康复训练", "early rehabilitation"},
+            {"老年综合评估干预", "comprehensive geriatric assessment"}},
+           false}}},
         {"妇产科",
          {{{"妊娠期糖尿病", "gestational diabetes mellitus"},
            {{"个体化营养干预", "individualised nutrition"},
@@ -243,7 +270,17 @@ const std::vector<Field>& fieldTable() {
           {{"急性胸痛", "acute chest pain"},
            {{"快速评估流程", "a rapid assessment pathway"},
             {"胸痛中心管理", "chest pain centre care"},
-            {"早期危险分层管理", "early risk stratification"}}}}},
+            {"早期危险分层管理", "early risk stratification"}}},
+          {{"急性心肌梗死", "acute myocardial infarction"},
+           {{"院前溶栓", "prehospital thrombolysis"},
+            {"胸痛中心管理", "chest pain centre care"},
+            {"急诊经皮冠状动脉介入治疗", "primary percutaneous coronary intervention"}},
+           false},
+          {{"糖尿病酮症酸中毒", "diabetic ketoacidosis"},
+           {{"小剂量胰岛素持续静脉输注", "continuous low-dose intravenous insulin"},
+            {"目标导向液体治疗", "goal-directed fluid therapy"},
+            {"早期综合干预", "early combined intervention"}},
+           false}}},
         {"感染科",
          {{{"慢性乙型肝炎", "chronic hepatitis B"},
            {{"抗病毒治疗", "antiviral therapy"},
@@ -275,7 +312,17 @@ const std::vector<Field>& fieldTable() {
             {"预防跌倒干预", "fall prevention"},
             {"延续性护理", "transitional care"}}},
           {{"机械通气", "mechanical ventilation"},
-           {{"早期活动干预", "early mobilisation"}, {"集束化护理", "a care bundle"}, {"口腔护理干预", "oral care"}}}}},
+           {{"早期活动干预", "early mobilisation"}, {"集束化护理", "a care bundle"}, {"口腔护理干预", "oral care"}}},
+          {{"2型糖尿病", "type 2 diabetes"},
+           {{"延续性护理", "transitional care"},
+            {"糖尿病自我管理教育", "diabetes self-management education"},
+            {"足部护理干预", "foot care"}},
+           false},
+          {{"急性心肌梗死", "acute myocardial infarction"},
+           {{"心脏康复护理", "cardiac rehabilitation nursing"},
+            {"延续性护理", "transitional care"},
+            {"早期活动干预", "early mobilisation"}},
+           false}}},
         {"精神科",
          {{{"抑郁症", "depression"},
            {{"认知行为治疗", "cognitive behavioural therapy"},
@@ -391,6 +438,13 @@ std::string replaced(std::string text, const std::string& key, const std::string
     return text;
 }
 
+// The diseases a field's journal draws its subjects from: the first of its table.
+std::size_t drawnDiseases(const Field& field) {
+    std::size_t count = 0;
+    while (count < field.diseases.size() && field.diseases[count].drawn) ++count;
+    return count;
+}
+
 const Disease& diseaseOf(const SampleText::Subject& subject) {
     return fieldTable()[subject.field].diseases[subject.disease];
 }
@@ -469,13 +523,14 @@ SampleText::Subject SampleText::drawSubject(std::size_t field, std::size_t cases
     subject.cases = cases;
     subject.study = pick(studies().size());
     const std::size_t treatment = pick(3);
-    subject.disease = pick(of.diseases.size());
+    const std::size_t diseases = drawnDiseases(of);
+    subject.disease = pick(diseases);
     subject.treatment = treatment;
     pick(2);  // the English title's draw, kept so the texts after it keep their place
     // A title is one article's: a subject already taken moves on to the next combination of the
     // field (treatment, then study, then disease) that is not.
     const std::size_t treatments = 3, kinds = studies().size();
-    const std::size_t combinations = of.diseases.size() * kinds * treatments;
+    const std::size_t combinations = diseases * kinds * treatments;
     const std::size_t start = (subject.disease * kinds + subject.study) * treatments + subject.treatment;
     for (std::size_t step = 1; taken && step <= combinations && taken(chineseTitle(subject)); ++step) {
         const std::size_t at = (start + step) % combinations;
@@ -484,6 +539,22 @@ SampleText::Subject SampleText::drawSubject(std::size_t field, std::size_t cases
         subject.disease = at / treatments / kinds;
     }
     return subject;
+}
+
+std::vector<SampleText::Subject> SampleText::subjectsCarrying(const std::string& word,
+                                                              const std::vector<std::size_t>& fields) {
+    std::vector<Subject> out;
+    for (const std::size_t f : fields) {
+        if (f >= fieldTable().size()) continue;
+        const Field& field = fieldTable()[f];
+        for (std::size_t d = 0; d < field.diseases.size(); ++d)
+            for (std::size_t s = 0; s < studies().size(); ++s)
+                for (std::size_t t = 0; t < field.diseases[d].treatments.size(); ++t) {
+                    const Subject subject{.field = f, .disease = d, .treatment = t, .study = s};
+                    if (chineseTitle(subject).find(word) != std::string::npos) out.push_back(subject);
+                }
+    }
+    return out;
 }
 
 std::string SampleText::chineseTitle(const Subject& subject) {
@@ -589,6 +660,16 @@ const std::vector<std::string>& SampleText::collectionNames() {
         "抗菌药物合理使用", "骨质疏松防治",     "甲状腺结节评估",   "妊娠期糖尿病",   "心力衰竭新疗法",
         "房颤抗凝策略",     "血脂管理进展",     "老年综合评估",     "重症营养支持",   "肿瘤免疫治疗"};
     return names;
+}
+
+const std::vector<std::string>& SampleText::collectionSubjects() {
+    static const std::vector<std::string> words = {
+        "糖尿病",     "心肌梗死",     "肺癌",       "脑卒中",           "脓毒症",
+        "儿童哮喘",   "围手术期",     "高血压",     "慢性阻塞性肺疾病", "乳腺癌",
+        "慢性肾脏病", "类风湿关节炎", "胃食管反流", "社区获得性肺炎",   "胸痛",
+        "抗菌药物",   "骨质疏松",     "甲状腺结节", "妊娠期糖尿病",     "心力衰竭",
+        "心房颤动",   "血脂",         "老年",       "营养支持",         "免疫检查点抑制剂"};
+    return words;
 }
 
 }  // namespace standin

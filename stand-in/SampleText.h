@@ -48,6 +48,10 @@ public:
     // The draws of an English abstract: they give the subject its number of patients when it has none.
     void drawEnglishCases(Subject& subject);
 
+    // Every subject of those fields (indices into fields()) whose Chinese title carries word, without a
+    // number of patients: diseases, studies, then treatments in the tables' order.
+    static std::vector<Subject> subjectsCarrying(const std::string& word, const std::vector<std::size_t>& fields);
+
     static std::string chineseTitle(const Subject& subject);  // "<disease>患者<treatment>的<study>"
     static std::string englishTitle(const Subject& subject);  // "<Treatment> in patients with <disease>: <study>"
     static std::string chineseAbstract(const Subject& subject);
@@ -64,6 +68,8 @@ public:
     // in that order.
     static const std::vector<std::string>& journalSpecialties();
     static const std::vector<std::string>& collectionNames();
+    // What each collection of collectionNames() is about, in that order: the words its articles' titles carry.
+    static const std::vector<std::string>& collectionSubjects();
 
 private:
     std::mt19937 engine_;

@@ -10,6 +10,7 @@
 #include "core/data/ApplicationConfig.h"
 #include "core/data/Session.h"
 #include "core/views/AlertView.h"
+#include "core/views/ListFailureNotice.h"
 #include "core/views/PullViewParts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -215,13 +216,18 @@ TEST_F(HomeTabTest, AFirstLoadWaitingForItsAnswerShowsThatItLoads) {
     EXPECT_FALSE(isShowing(pullparts::kLoadingText));
 }
 
-TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndOneOfflineMessage) {
+TEST_F(HomeTabTest, AnOfflineFirstStartShowsEmptyListsAndSaysWhyOnce) {
     Reachability::shared().setStatus(NetworkStatus::NotReachable);
     page = NTHomeViewController::init(*context);
     showInNavigation(page);
     settle();
-    // Both lists fail alike; the newer message takes the older one's place instead of covering it.
-    EXPECT_EQ(messages(), std::vector<std::string>(1, NTDataService::kOfflineMessage));
+    // Both lists fail alike and neither has rows: the words where the feed would be say why, and no short
+    // message says it again over them.
+    EXPECT_TRUE(messages().empty()) << dumpScreen();
+    auto notice = ListFailureNotice::of(*page->leftTable());
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), std::string(NTDataService::kOfflineMessage) + "\n" + ListFailureNotice::kPullToRetry);
     EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
     EXPECT_FALSE(page->cycleScrollView());

@@ -1,6 +1,7 @@
 // The browse lists when their load fails: each says why where its rows would be, and that a pull tries
 // again, instead of looking empty; the empty state follows only an answer without rows. Also what a
 // journal's title may name on the device, and a journal list's failed next page.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "stand-in/Reply.h"
 #include "stand-in/servlets/Paths.h"
@@ -44,6 +46,22 @@ protected:
         return isShowing(failed(message));
     }
     static std::string emptyAnswer() { return R"({"resultObj":{"result":true},"obj":[],"numRows":0})"; }
+    // How many texts on show draw why: the words where the rows would be, a short message over them.
+    std::size_t drawnTimes(const std::string& why) const {
+        std::size_t count = 0;
+        for (const auto& label : findAll<Label>())
+            if (label->text().find(why) != std::string::npos) ++count;
+        return count;
+    }
+    // The most times why is drawn at once, now and over the next seconds.
+    std::size_t mostDrawn(const std::string& why, double seconds) {
+        std::size_t most = drawnTimes(why);
+        for (double passed = 0; passed < seconds; passed += 0.25) {
+            advance(0.25);
+            most = std::max(most, drawnTimes(why));
+        }
+        return most;
+    }
 };
 
 TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem) {
@@ -80,8 +98,8 @@ TEST_F(ListFailuresTest, TheOfflineHomeSaysWhyInBothListsAndAPullOnlineFillsThem
 }
 
 // Cut off from the service (the device still online), a list with nothing to show says why once: where
-// its rows would be, with no short message saying the same over it (the journals tab's grid and the
-// catalogue's table).
+// its rows would be, with no short message saying the same over it (the journals tab's grid, the
+// catalogue's table and the home page's feed with its picks).
 TEST_F(ListFailuresTest, AListCutOffWithoutRowsSaysWhyOnceWhereItsRowsWouldBe) {
     services.server->setFailure(literature, "", standin::Failure::drop());
     const struct {
@@ -90,6 +108,7 @@ TEST_F(ListFailuresTest, AListCutOffWithoutRowsSaysWhyOnceWhereItsRowsWouldBe) {
     } cases[] = {
         {"the journals tab", [&] { return NTJournalViewController::init(*context); }},
         {"the catalogue", [&] { return JournalAllViewController::init(*context); }},
+        {"the home page", [&] { return NTHomeViewController::init(*context); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +124,77 @@ TEST_F(ListFailuresTest, AListCutOffWithoutRowsSaysWhyOnceWhereItsRowsWouldBe) {
         advance(3);
         EXPECT_TRUE(isShowing(failed(why)));
     }
+}
+
+// A first start with nothing stored, the home page's loads failing: the feed and 大家都在看 say why once each,
+// where their rows would be, and no short message says it again over them, at any moment.
+TEST_F(ListFailuresTest, TheHomeFeedCutOffWithoutRowsSaysWhyOnce) {
+    const struct {
+        const char* how;
+        std::function<void()> fail;
+        const char* why;
+    } cases[] = {
+        {"offline", [] { Reachability::shared().setStatus(NetworkStatus::NotReachable); },
+         NTDataService::kOfflineMessage},
+        {"cut off", [&] { services.server->setFailure(literature, "", standin::Failure::drop()); },
+         NTDataService::kFailureMessage},
+        {"refused", [&] { services.server->setFailure(literature, "", standin::Failure::refuse("服务器维护中")); },
+         "服务器维护中"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+        services.server->clearFailures();
+        c.fail();
+        auto page = NTHomeViewController::init(*context);
+        showInNavigation(page);
+        EXPECT_EQ(mostDrawn(c.why, 6), 1u) << dumpScreen();
+        EXPECT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
+        EXPECT_TRUE(isShowing(failed(c.why))) << "where the feed would be\n" << dumpScreen();
+
+        ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+        EXPECT_EQ(mostDrawn(c.why, 6), 1u) << dumpScreen();
+        auto right = ListFailureNotice::of(*page->rightTable());
+        ASSERT_TRUE(right);
+        EXPECT_FALSE(right->isHidden()) << "where what everyone reads would be";
+        EXPECT_EQ(right->text(), failed(c.why));
+    }
+}
+
+// The picks and the feed, asked together on a first start, both time out: the words where the feed would be say
+// why, and neither list says it again over them, whichever of the two is told first.
+TEST_F(ListFailuresTest, TheHomesPicksAndFeedTimingOutTogetherSayWhyOnce) {
+    holdReplies(literature);
+    auto page = NTHomeViewController::init(*context);
+    showInNavigation(page);
+    ASSERT_TRUE(waitHeld(2));
+    std::size_t most = 0;
+    for (int step = 0; step < 60 && !isShowing(failed(NTDataService::kFailureMessage)); ++step) {
+        advance(0.5);
+        most = std::max(most, drawnTimes(NTDataService::kFailureMessage));
+    }
+    ASSERT_TRUE(isShowing(failed(NTDataService::kFailureMessage))) << dumpScreen();
+    most = std::max(most, mostDrawn(NTDataService::kFailureMessage, 6));
+    EXPECT_EQ(most, 1u) << dumpScreen();
+    EXPECT_TRUE(isShowing(failed(NTDataService::kFailureMessage)));
+    releaseReplies();
+}
+
+// The picks fail first with the feed's words, and say so over the page; the feed then fails the same way with
+// nothing to show: its words where the rows would be tell it, and the picks' message gives way to them.
+TEST_F(ListFailuresTest, AHomePicksMessageGivesWayWhenTheFeedFailsAfterIt) {
+    services.server->setFailure(literature, "GetLiteratureListByElite", standin::Failure::serverError());
+    services.server->setFailure(literature, "GetLiteratureByUserOrDeviceID", standin::Failure::hang());
+    auto page = NTHomeViewController::init(*context);
+    showInNavigation(page);
+    ASSERT_TRUE(runUntil([&] { return isShowing(NTDataService::kFailureMessage); })) << "the picks say why";
+    // The held feed is answered now, with the service's failure.
+    services.server->handle(literature, "GetLiteratureByUserOrDeviceID",
+                            [](const standin::Request&) { return standin::Reply::text("Internal Server Error", 500); });
+    services.server->releaseHung();
+    ASSERT_TRUE(runUntil([&] { return isShowing(failed(NTDataService::kFailureMessage)); })) << dumpScreen();
+    EXPECT_FALSE(isShowing(NTDataService::kFailureMessage)) << "the picks' message stays over the same words";
+    EXPECT_EQ(mostDrawn(NTDataService::kFailureMessage, 6), 1u);
 }
 
 TEST_F(ListFailuresTest, EveryonesListFirstShownOfflineStopsItsPullDownHeaderWithTheFailure) {
@@ -324,7 +414,8 @@ TEST_F(ListFailuresTest, ARefusalWithoutAReasonSaysTheFailureWords) {
             FAIL() << "no 大家都在看";
         ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
         ASSERT_TRUE(waitIdle());
-        EXPECT_TRUE(isShowing(NTDataService::kFailureMessage)) << "the short message";
+        // Said once, where the rows would be: no short message over those words.
+        EXPECT_FALSE(isShowing(NTDataService::kFailureMessage)) << "the short message says it again";
         EXPECT_TRUE(saysWhy(NTDataService::kFailureMessage)) << dumpScreen();
         drag(page->rightTable(), -200);
         ASSERT_TRUE(waitIdle());

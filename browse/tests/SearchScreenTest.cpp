@@ -589,9 +589,13 @@ TEST_F(SearchScreenTest, RowTapsOpenArticlePageAndJournal) {
     ASSERT_TRUE(waitIdle());
     auto pubmed = page->tableOfScope(NTSearchViewController::Pubmed);
     ASSERT_FALSE(pubmed->visibleCells().empty());
-    const std::string url = pubmed->TableData()[0]["url"];
-    ASSERT_NE(url.find(' '), std::string::npos) << "the stand-in's first address carries spaces";
-    tap(pubmed->visibleCells().front());
+    // The first row whose address the stand-in hands out with stray spaces.
+    const Json& found = pubmed->TableData();
+    std::size_t at = 0;
+    while (at < found.size() && found[at].value("url", "").find(' ') == std::string::npos) ++at;
+    ASSERT_LT(at, pubmed->visibleCells().size()) << "an address with stray spaces in view";
+    const std::string url = found[at]["url"];
+    tap(pubmed->visibleCells()[at]);
     advance(1);
     ASSERT_EQ(navigator->pages.size(), 1u);
     EXPECT_EQ(navigator->pages[0], replaceAll(url, " ", ""));

@@ -171,8 +171,12 @@ void ListBinding::changed(ListSource::Change change) {
             loadEnded(false);
             if (pageArrived_) pageArrived_();
         } else {
-            // Words written where the rows would be are not said again in a short message over them.
-            if (!overlay_->noticeSays(*source_, othersHaveRows())) overlay_->sayFailure(*source_);
+            // Words written where the rows would be are not said again in a short message over them, nor
+            // left standing in one a source beside this one said before.
+            if (overlay_->noticeSays(*source_, othersHaveRows()))
+                overlay_->giveWayToNotice(*source_);
+            else
+                overlay_->sayFailure(*source_);
             if (change == ListSource::Change::Failed) loadEnded(true);
         }
     }
@@ -220,7 +224,9 @@ void ListBinding::otherChanged(std::size_t index, ListSource::Change change) {
         headerLoadEnded();
         if (change != ListSource::Change::Loaded) {
             rows_->reload();
-            overlay_->sayFailure(*other.source);
+            // Nothing said over the main source's words where the rows would be when they tell the same.
+            if (!overlay_->noticeSays(*source_, othersHaveRows()) || other.source->failure() != source_->failure())
+                overlay_->sayFailure(*other.source);
         }
     }
     if (other.changed) other.changed(change);

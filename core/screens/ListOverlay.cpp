@@ -2,8 +2,10 @@
 
 #include "core/screens/ListFailure.h"
 #include "core/screens/ScreenBase.h"
+#include "core/views/AlertView.h"
 #include "core/views/ColorUtils.h"
 #include "core/views/ListFailureNotice.h"
+#include "core/views/ViewDisplay.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
@@ -59,7 +61,22 @@ void ListOverlay::stopSpinner() {
 
 void ListOverlay::sayFailure(const ListSource& source) {
     const std::string text = failureText_ ? failureText_(source.failure()) : source.failure();
-    if (auto screen = screen_.lock(); screen && !text.empty()) screen->showEndText(text);
+    auto screen = screen_.lock();
+    if (!screen || text.empty()) return;
+    if (!overTheWindow_) return screen->showEndText(text);
+    // Under a page opened from it, the list would speak over whatever that page says of its own.
+    if (screen->isCovered() || !screen->context()) return;
+    auto message = AlertView::initTheAlert(ViewDisplay::of(*screen->context()));
+    message->showTheEndViewWithText(text);
+    said_ = message;
+    saidFailure_ = source.failure();
+}
+
+void ListOverlay::giveWayToNotice(const ListSource& source) {
+    auto said = std::dynamic_pointer_cast<AlertView>(said_.lock());
+    if (!said || saidFailure_ != source.failure()) return;
+    said->stopAction();
+    said_.reset();
 }
 
 void ListOverlay::followFailure(ScrollView& list, const ListSource& source, ListSource::Change change,

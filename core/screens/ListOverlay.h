@@ -39,6 +39,9 @@ public:
         failureNotice_ = true;
         noticeTop_ = top;
     }
+    // The end texts go over the window (a page under a tab bar and a navigation bar) instead of in the
+    // screen's own box, and only while no other screen covers it.
+    void endTextOverTheWindow() { overTheWindow_ = true; }
 
 private:
     friend class ListBinding;
@@ -49,6 +52,9 @@ private:
     void stopSpinner();
     // The screen's end text for a source's failure.
     void sayFailure(const ListSource& source);
+    // The end text said over the window with the failure words where the rows would be goes: those words
+    // tell it now.
+    void giveWayToNotice(const ListSource& source);
     // Whether the failure words where the rows would be tell of the main source's failure (followFailure
     // shows them): its failure is then said there alone.
     bool noticeSays(const ListSource& source, bool othersHaveRows) const {
@@ -63,6 +69,10 @@ private:
     std::shared_ptr<platform::Label> empty_;
     std::shared_ptr<platform::ActivityIndicator> spinner_;
     std::function<std::string(const std::string&)> failureText_;
+    // The last end text said over the window, and the failure it told of.
+    std::weak_ptr<platform::View> said_;
+    std::string saidFailure_;
+    bool overTheWindow_ = false;
     bool failureNotice_ = false;
     float noticeTop_ = -1;
 };

@@ -16,23 +16,10 @@ Reply pagedReply(const json& list, const Request& request) {
     return Reply::success(Catalog::page(list, request.intParam("pageIndex", 0), pageSize), total);
 }
 
-std::size_t articleCount(std::size_t index) {
-    if (index == 0) return 45;
-    if (index == 1) return 20;
-    if (index == 2) return 0;  // a collection opened before any article was put in it
-    return 5 + (index * 7) % 16;
-}
-
 }  // namespace
 
 json CollectionServlet::articlesOf(const Catalog& catalog, std::size_t index) {
-    json out = json::array();
-    const auto& articles = catalog.articles();
-    if (articles.empty()) return out;
-    const std::size_t start = (index * 17) % articles.size();
-    for (std::size_t i = 0; i < articleCount(index) && i < articles.size(); ++i)
-        out.push_back(articles[(start + i) % articles.size()]);
-    return out;
+    return catalog.collectionArticles(index);
 }
 
 void CollectionServlet::install(Server& server, std::shared_ptr<const Catalog> catalog,

@@ -13,7 +13,7 @@ namespace standin {
 //   recommended ones: a logged-in user gets them newest first, marked subscribed), both paged by
 //   `pageSize` and `pageIndex` when a page size is sent, whole otherwise; `numRows` is the whole count;
 // - "GetLiteratureListByGroupID" (`groupId`, `pageIndex`): the collection's articles, 20 a page.
-//   The first collection holds 45 articles, the second 20, the others fewer.
+//   A collection lists articles of its subject (Catalog::collectionArticles).
 class CollectionServlet {
 public:
     static constexpr long long kArticlePageSize = 20;

@@ -107,6 +107,65 @@ TEST_F(SampleAgreementTest, EveryListSendsAnArticleWithItsOwnJournalAndCaptions)
     }
 }
 
+// A collection lists articles of what its name says: each listed article's title carries its subject. The
+// first lists 45 (diabetes, of several journals), the second 20, the third none, the others a few.
+TEST_F(SampleAgreementTest, EveryCollectionListsArticlesOfItsName) {
+    const std::map<std::string, std::string> subjects = {{"糖尿病诊疗新进展", "糖尿病"},
+                                                         {"心肌梗死指南解读", "心肌梗死"},
+                                                         {"肺癌靶向治疗专题", "肺癌"},
+                                                         {"脑卒中康复精选", "脑卒中"},
+                                                         {"脓毒症集束化治疗", "脓毒症"},
+                                                         {"儿童哮喘管理", "儿童哮喘"},
+                                                         {"围手术期护理要点", "围手术期"},
+                                                         {"高血压患者随访", "高血压"},
+                                                         {"慢阻肺急性加重", "慢性阻塞性肺疾病"},
+                                                         {"乳腺癌综合治疗", "乳腺癌"},
+                                                         {"慢性肾脏病管理", "慢性肾脏病"},
+                                                         {"类风湿关节炎新药", "类风湿关节炎"},
+                                                         {"胃食管反流诊治", "胃食管反流"},
+                                                         {"社区获得性肺炎", "社区获得性肺炎"},
+                                                         {"急诊胸痛评估", "胸痛"},
+                                                         {"抗菌药物合理使用", "抗菌药物"},
+                                                         {"骨质疏松防治", "骨质疏松"},
+                                                         {"甲状腺结节评估", "甲状腺结节"},
+                                                         {"妊娠期糖尿病", "妊娠期糖尿病"},
+                                                         {"心力衰竭新疗法", "心力衰竭"},
+                                                         {"房颤抗凝策略", "心房颤动"},
+                                                         {"血脂管理进展", "血脂"},
+                                                         {"老年综合评估", "老年"},
+                                                         {"重症营养支持", "营养支持"},
+                                                         {"肿瘤免疫治疗", "免疫检查点抑制剂"}};
+    const json& collections = services.catalog->collections();
+    ASSERT_EQ(collections.size(), subjects.size());
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        const std::string name = collections[i]["itemName"];
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(subjects.count(name));
+        const json rows =
+            everyPage("GetLiteratureListByGroupID", "&groupId=" + collections[i]["itemID"].get<std::string>());
+        const json first = parsed(post(literature, "m=GetLiteratureListByGroupID&pageIndex=0&sessionKey=" + doctor +
+                                                       "&groupId=" + collections[i]["itemID"].get<std::string>()));
+        EXPECT_EQ(first["numRows"].get<long long>(), static_cast<long long>(rows.size()));
+        std::set<std::string> journals;
+        for (const auto& row : rows) {
+            EXPECT_NE(row["itemName"].get<std::string>().find(subjects.at(name)), std::string::npos)
+                << row["itemName"] << " in " << name;
+            journals.insert(row["itemGroupName"]);
+        }
+        if (i == 0) {
+            EXPECT_EQ(rows.size(), 45u);
+            EXPECT_GE(journals.size(), 3u) << "diabetes of several journals";
+        } else if (i == 1) {
+            EXPECT_EQ(rows.size(), 20u);
+        } else if (i == 2) {
+            EXPECT_TRUE(rows.empty()) << "a collection opened before any article was put in it";
+        } else {
+            EXPECT_GE(rows.size(), 3u);
+            EXPECT_LE(rows.size(), 5u);
+        }
+    }
+}
+
 // Width and height of a PNG file (0, 0 when it is none).
 std::pair<unsigned, unsigned> pngSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -257,9 +316,9 @@ TEST_F(SampleAgreementTest, ATitlesSubjectIsOfItsJournalsField) {
         {"中华糖尿病杂志", {"糖尿病"}},
         {"中华眼科杂志", {"黄斑", "青光眼", "视网膜", "白内障"}},
         {"中华妇产科杂志", {"妊娠", "子痫", "子宫", "卵巢"}},
-        {"中华神经科杂志", {"脑卒中", "帕金森", "癫痫", "头痛"}},
+        {"中华神经科杂志", {"脑卒中", "帕金森", "癫痫", "头痛", "神经病变"}},
         {"中华骨科杂志", {"骨折", "椎间盘", "关节"}},
-        {"中华消化杂志", {"胃", "幽门", "结肠", "胰腺"}},
+        {"中华消化杂志", {"胃", "幽门", "结肠", "胰腺", "肝"}},
         {"中华精神科杂志", {"抑郁", "精神", "焦虑", "失眠"}},
     };
     std::size_t checked = 0;
