@@ -163,7 +163,12 @@ TEST_F(FrameScreenTest, TheHomeCutOffOnAFirstStartSaysWhyOnce) {
             if (label->text().find(why) != std::string::npos) ++count;
         return count;
     };
-    std::size_t most = 0;
+    // The cut-off comes over the loopback whenever the machine gets to it; it is counted from then on.
+    ASSERT_TRUE(runUntil([&] {
+        auto shown = findFirst<ListFailureNotice>();
+        return shown && !shown->isHidden();
+    })) << dumpScreen();
+    std::size_t most = drawn();
     for (int step = 0; step < 40; ++step) {
         advance(0.25);
         most = std::max(most, drawn());

@@ -148,11 +148,18 @@ TEST_F(ListFailuresTest, TheHomeFeedCutOffWithoutRowsSaysWhyOnce) {
         c.fail();
         auto page = NTHomeViewController::init(*context);
         showInNavigation(page);
+        // The failure comes over the loopback whenever the machine gets to it; it is counted from then on.
+        ASSERT_TRUE(runUntil([&] { return isShowing(failed(c.why)); })) << "where the feed would be\n" << dumpScreen();
         EXPECT_EQ(mostDrawn(c.why, 6), 1u) << dumpScreen();
         EXPECT_EQ(page->leftTable()->numberOfRowsInSection(1), 0);
         EXPECT_TRUE(isShowing(failed(c.why))) << "where the feed would be\n" << dumpScreen();
 
         ASSERT_TRUE(tapText(NTHomeViewController::kRightTitle));
+        ASSERT_TRUE(runUntil([&] {
+            auto notice = ListFailureNotice::of(*page->rightTable());
+            return notice && !notice->isHidden();
+        })) << "where what everyone reads would be\n"
+            << dumpScreen();
         EXPECT_EQ(mostDrawn(c.why, 6), 1u) << dumpScreen();
         auto right = ListFailureNotice::of(*page->rightTable());
         ASSERT_TRUE(right);
@@ -188,6 +195,7 @@ TEST_F(ListFailuresTest, AHomePicksMessageGivesWayWhenTheFeedFailsAfterIt) {
     auto page = NTHomeViewController::init(*context);
     showInNavigation(page);
     ASSERT_TRUE(runUntil([&] { return isShowing(NTDataService::kFailureMessage); })) << "the picks say why";
+    ASSERT_TRUE(waitHeld(1)) << "the feed reached the service";
     // The held feed is answered now, with the service's failure.
     services.server->handle(literature, "GetLiteratureByUserOrDeviceID",
                             [](const standin::Request&) { return standin::Reply::text("Internal Server Error", 500); });
