@@ -65,17 +65,40 @@ bool selectInAbstract(TourDriver& d, const std::shared_ptr<CycleContentViewContr
     return true;
 }
 
+std::shared_ptr<platform::ViewController> openAccountFromMe(TourDriver& d, const std::string& button) {
+    // The me page offers 登录 and 注册 to a reader who is logged out: one logged in logs out there first.
+    d.closeFlows();
+    d.backToTabs();
+    openMe(d);
+    auto me = d.tabTopScreen();
+    if (me && !buttonTitled(me->view(), button) && buttonTitled(me->view(), "退出登录")) {
+        d.tap(buttonTitled(me->view(), "退出登录"));
+        d.advance(0.5);
+        d.tapText("退出");
+        // The page shows the reader logged out once the device has its fresh key.
+        d.waitUntil([&] { return buttonTitled(me->view(), button) != nullptr; }, 20);
+        d.advance(2);
+    }
+    auto tapped = me ? buttonTitled(me->view(), button) : nullptr;
+    if (!tapped) {
+        d.missing(button + " on the me page");
+        return nullptr;
+    }
+    d.tap(tapped);
+    d.advance(1);
+    auto screen = d.visibleScreen();
+    if (!screen || screen == me) {
+        d.missing("the screen " + button + " opens on the me page");
+        return nullptr;
+    }
+    return screen;
+}
+
 bool logInFromMe(TourDriver& d, const std::string& account) {
     d.closeFlows();
     d.backToTabs();
     if (session().isLoggedIn()) return false;
-    openMe(d);
-    if (!d.tapText("登录")) {
-        d.missing("登录 on the me page");
-        return false;
-    }
-    d.advance(1);
-    auto screen = d.visibleScreen();
+    auto screen = openAccountFromMe(d, "登录");
     auto fields =
         screen ? shownViews<platform::TextField>(screen->view()) : std::vector<std::shared_ptr<platform::TextField>>{};
     if (fields.size() < 2) {

@@ -34,6 +34,16 @@ std::shared_ptr<T> openFromMe(TourDriver& d, const std::string& what) {
 // logged someone in leaves the steps after it.
 void logOutOnMe(TourDriver& d);
 
+// The me page's button titled button (登录 or 注册, which it shows a reader who is logged out), tapped from the
+// tab frame after the reader, if any, logs out; then the screen it opened, else (told) null.
+std::shared_ptr<platform::ViewController> openAccountFromMe(TourDriver& d, const std::string& button);
+template <typename T>
+std::shared_ptr<T> openAccountFromMe(TourDriver& d, const std::string& button) {
+    auto screen = std::dynamic_pointer_cast<T>(openAccountFromMe(d, button));
+    if (!screen) d.missing("the screen the me page's " + button + " opens");
+    return screen;
+}
+
 // The me page's 登录 (from the tab frame, nobody logged in), the account and the password typed in and 登录
 // tapped; false (told) when the form is not there, false untold when someone is logged in.
 bool logInFromMe(TourDriver& d, const std::string& account);

@@ -29,7 +29,14 @@ void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, cons
     d.advance(0.5);
 }
 
+// The me page's 登录, as a reader logged out reaches it.
 std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
+    return openAccountFromMe<ULoginViewController>(d, "登录");
+}
+
+// The log-in flow presented over the page on show, the account of the step before let go unseen.
+// Left for the steps after a log-in: the me page's log-out does not reach the tests' session.
+std::shared_ptr<ULoginViewController> presentLogin(TourDriver& d) {
     session().renewDeviceKey();
     LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
     d.advance(1);
@@ -123,13 +130,13 @@ void addUserCentreTour(ScreenTour& tour) {
                        platform::ViewQuery::findTextContaining(UMyViewController::kWelcome);
             }))
             return;
-        d.snap("uc-doctor-done", "完成：流程关闭，回到打开它的页面，欢迎使用");
+        d.snap("uc-doctor-done", "完成：从我的页面登录的流程结束，回到标签页的首页，欢迎使用");
         // The greeting fades before the next step.
         d.waitForState("the greeting gone",
                        [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
     });
     tour.add("student", [](TourDriver& d) {
-        auto login = openLogin(d);
+        auto login = presentLogin(d);
         logIn(d, login, "13800000003");
         auto identity = d.visibleAs<USelectIdentityViewController>();
         if (!identity) return;
@@ -156,7 +163,7 @@ void addUserCentreTour(ScreenTour& tour) {
         d.closeFlows();
     });
     tour.add("email-activation", [](TourDriver& d) {
-        auto login = openLogin(d);
+        auto login = presentLogin(d);
         logIn(d, login, "mail05@example.com");
         d.tapDialog();
         d.snap("uc-email-activate", "邮箱激活");

@@ -67,7 +67,8 @@ bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& be
 
 void addUserCentreTour2(ScreenTour& tour) {
     tour.add("register-phone", [](TourDriver& d) {
-        auto screen = openRegister(d);
+        // The me page's 注册, as a reader logged out reaches it.
+        auto screen = openAccountFromMe<URegisterViewController>(d, "注册");
         if (!screen) return;
         d.snap("uc2-register", "注册新用户");
         typeAndResign(d, screen->fieldView("mobile"), "1390000");
@@ -92,7 +93,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-register-done", "注册成功：选择身份（无返回）");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("register-terms", [](TourDriver& d) {
         if (!openRegister(d)) return;
