@@ -23,18 +23,6 @@ constexpr const char* kSkippableAccount = "doctor06@example.com";  // complete, 
 constexpr const char* kInactiveMail = "mail05@example.com";        // registered by mail, not activated
 constexpr const char* kReader = "13800000001";                     // complete, logs in at once
 
-bool dialogShown(TourDriver& d) {
-    for (const auto& v : d.window()->subviews())
-        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
-    return false;
-}
-
-template <typename T>
-std::shared_ptr<T> shownOnTab(TourDriver& d) {
-    auto nav = d.tabNavigation();
-    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
 }  // namespace account_states_tour
 
 void addSkippableBindingTour(ScreenTour& tour) {
@@ -63,7 +51,7 @@ void addAccountStatesTour(ScreenTour& tour) {
         if (!article || !selectInAbstract(d, article)) return;
         if (!d.tapText("翻译")) return d.missing("翻译 in the edit menu");
         d.advance(1);
-        auto page = shownOnTab<UserContentViewController>(d);
+        auto page = d.shownOnTab<UserContentViewController>();
         auto web = page ? labelledView<platform::WebView>(page, "网页") : nullptr;
         if (!web) return d.missing("the translation page");
         d.waitUntil([&] { return !web->isLoading() && web->document(); }, 20);
@@ -87,14 +75,14 @@ void addAccountStatesTour(ScreenTour& tour) {
         if (!logInFromMe(d, kInactiveMail)) return;
         if (!d.waitUntil([&] { return d.visibleAs<UEmailActivateUserViewController>() != nullptr; }, 20))
             return d.missing("the mail activation");
-        d.waitUntil([&] { return dialogShown(d); }, 10);
+        d.waitUntil([&] { return d.dialogShown(); }, 10);
         d.advance(0.5);
-        if (dialogShown(d)) d.tapDialog();
+        if (d.dialogShown()) d.tapDialog();
         auto screen = d.visibleAs<UEmailActivateUserViewController>();
         auto send = screen ? labelledView<platform::Button>(screen, "发送邮件") : nullptr;
         if (!send) return d.missing("the activation's send-again button");
         d.tap(send);
-        d.waitUntil([&] { return dialogShown(d); }, 20);
+        d.waitUntil([&] { return d.dialogShown(); }, 20);
         d.advance(0.5);
         d.snap("uc-email-sent-again", "邮箱激活：激活邮件已再次发送");
         d.tapDialog();

@@ -36,18 +36,6 @@ constexpr const char* kReaderAccount = "13800000002";  // the stand-in's complet
 // The steps logged the reader in (and log out at their end).
 bool loggedInHere = false;
 
-template <typename T>
-std::shared_ptr<T> shownOnTab(TourDriver& d) {
-    auto nav = d.tabNavigation();
-    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
-bool dialogShown(TourDriver& d) {
-    for (const auto& v : d.window()->subviews())
-        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
-    return false;
-}
-
 // The service refuses m of path with reason from now on.
 void refuse(const std::string& path, const std::string& m, const std::string& reason) {
     standinControl("m=setFailure&mode=refuse&targetPath=" + path + "&targetM=" + m +
@@ -132,12 +120,12 @@ void addRefusalsTour(ScreenTour& tour) {
         const std::string title = commentedHomeArticle();
         if (title.empty() || !d.tapRowTitled(title)) return d.missing("an article with comments on the home list");
         d.advance(1);
-        if (!shownOnTab<CycleContentViewController>(d)) return d.missing("the article page");
+        if (!d.shownOnTab<CycleContentViewController>()) return d.missing("the article page");
         auto bar = labelledView<ToolBarView>(d.window(), "文章工具栏");
         if (!bar) return d.missing("the article's toolbar");
         d.tap(bar->commentView());
         d.advance(1);
-        auto comments = shownOnTab<CommentViewController>(d);
+        auto comments = d.shownOnTab<CommentViewController>();
         if (!comments) return d.missing("the comment page");
         d.waitUntil([&] { return !comments->isRequest(); });
         d.advance(1);
@@ -147,7 +135,7 @@ void addRefusalsTour(ScreenTour& tour) {
         d.tap(cell->contentView()->viewWithTag(3006));
         d.advance(1);
         d.tapText("支持+1");
-        if (!d.waitUntil([&] { return dialogShown(d); }, 20)) return d.missing("the vote's refusal");
+        if (!d.waitUntil([&] { return d.dialogShown(); }, 20)) return d.missing("the vote's refusal");
         d.advance(1);
         d.snap("comment-vote-refused", "评论投票被拒：服务的理由");
         d.tapText("确定");
@@ -163,14 +151,14 @@ void addRefusalsTour(ScreenTour& tour) {
         d.settle();
         if (auto search = d.barButtonAtEnd(true)) d.tap(search);
         d.advance(1);
-        auto page = shownOnTab<NTSearchViewController>(d);
+        auto page = d.shownOnTab<NTSearchViewController>();
         if (!page) return d.missing("the search page");
         d.tapText("Pubmed");
         d.advance(1);
         d.tap(page->searchBar());
         d.typeText("zzzzqqxx");
         page->searchBar()->pressReturn();  // the keyboard's search key
-        d.waitUntil([&] { return !page->isSearching() && dialogShown(d); }, 20);
+        d.waitUntil([&] { return !page->isSearching() && d.dialogShown(); }, 20);
         d.advance(1);
         d.snap("search-pubmed-nothing", "搜索 Pubmed：没有结果，只有“确定”");
         d.tapText("确定");

@@ -13,6 +13,7 @@
 #include "core/screens/Navigator.h"
 #include "core/screens/ScreenBase.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -90,6 +91,13 @@ std::shared_ptr<platform::ViewController> TourDriver::presentedTop() {
     auto screen = window()->rootViewController();
     while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
     return screen;
+}
+
+bool TourDriver::dialogShown() {
+    if (!window()) return false;
+    for (const auto& v : window()->subviews())
+        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
+    return false;
 }
 
 void TourDriver::goBack() {

@@ -141,6 +141,13 @@ public:
     std::shared_ptr<platform::NavigationController> tabNavigation();
     // The screen on top of the selected tab's navigation stack, presented screens aside.
     std::shared_ptr<platform::ViewController> tabTopScreen();
+    // The same screen as a T, or null when it is another.
+    template <typename T>
+    std::shared_ptr<T> shownOnTab() {
+        return std::dynamic_pointer_cast<T>(tabTopScreen());
+    }
+    // Whether a dialog is on show over the window.
+    bool dialogShown();
     // The screen on top of what the window's root presents (the root itself when nothing is presented).
     std::shared_ptr<platform::ViewController> presentedTop();
     // The selected tab's top screen goes back as its back button would take it.

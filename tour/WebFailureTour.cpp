@@ -13,18 +13,6 @@ namespace web_failure_tour {
 
 constexpr const char* kOfflineWords = "亲，好像未连接网络哦";
 
-template <typename T>
-std::shared_ptr<T> shownOnTab(TourDriver& d) {
-    auto nav = d.tabNavigation();
-    return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
-}
-
-bool dialogShown(TourDriver& d) {
-    for (const auto& v : d.window()->subviews())
-        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
-    return false;
-}
-
 // The service drops every request for the file at path (a page) from now on.
 void dropPage(const std::string& path) {
     standinControl("m=setFailure&mode=drop&targetPath=" + path + "&targetM=");
@@ -83,7 +71,7 @@ void addWebFailureTour(ScreenTour& tour) {
         if (!link) return d.missing("the article's 原文链接");
         d.tap(link);
         d.advance(1);
-        auto page = shownOnTab<WebViewController>(d);
+        auto page = d.shownOnTab<WebViewController>();
         auto web = page ? labelledView<platform::WebView>(page, "网页") : nullptr;
         if (!web) return d.missing("the in-app browser");
         d.waitUntil([&] { return !web->isLoading() && web->document(); }, 20);
@@ -117,7 +105,7 @@ void addWebFailureTour(ScreenTour& tour) {
         dropPage("/Translate/t");
         if (!openTranslation(d)) return standinControl("m=clearFailures");
         snapFailureWords(d, "网络连接不畅", "translation-failed", "翻译页打不开：网络连接不畅");
-        if (dialogShown(d)) d.tapDialog();
+        if (d.dialogShown()) d.tapDialog();
         d.backToTabs();
     });
     tour.add("translation-offline", [](TourDriver& d) {
@@ -130,7 +118,7 @@ void addWebFailureTour(ScreenTour& tour) {
         }
         d.advance(0.5);
         snapFailureWords(d, kOfflineWords, "translation-offline", "翻译页：离线，亲，好像未连接网络哦");
-        if (dialogShown(d)) d.tapDialog();
+        if (d.dialogShown()) d.tapDialog();
         d.backToTabs();
     });
     // The feedback page the service drops: its waiting ends, and the page shows what it has.
@@ -143,7 +131,7 @@ void addWebFailureTour(ScreenTour& tour) {
         dropPage("/feedback2.html");
         if (!d.tapText("产品反馈")) return standinControl("m=clearFailures");
         d.advance(0.5);
-        auto page = shownOnTab<SysWebViewController>(d);
+        auto page = d.shownOnTab<SysWebViewController>();
         if (!page) {
             standinControl("m=clearFailures");
             return d.missing("the feedback page");

@@ -20,12 +20,6 @@ void setOffline(bool offline) {
                                                        : platform::NetworkStatus::ViaWiFi);
 }
 
-bool dialogShown(TourDriver& d) {
-    for (const auto& v : d.window()->subviews())
-        if (std::dynamic_pointer_cast<platform::AlertView>(v) && !v->isHidden()) return true;
-    return false;
-}
-
 // The me page's 登录 (nobody logged in): the log-in screen; false (told) when it does not show.
 bool openLogIn(TourDriver& d) {
     logOutOnMe(d);
@@ -78,7 +72,7 @@ void openFailingPage(TourDriver& d, const std::string& button, const std::string
     // A short message lasts half a second.
     d.advance(0.1);
     d.snap(name, caption);
-    if (dialogShown(d)) d.tapDialog();
+    if (d.dialogShown()) d.tapDialog();
     // A message that is not a dialog fades by itself.
     d.advance(3);
     if (d.visibleScreen() != from) d.tapBack();
