@@ -296,7 +296,7 @@ TEST_F(PdfViewerTest, EveryWayOfTurningThePageLeadsToTheSameShownPage) {
     file(10);  // the download folder
     const float h = window()->bounds().height();
     using Viewer = std::shared_ptr<PdfViewController>;
-    const auto keys = [this](std::vector<HostKey> pressed) {
+    const auto keys = [this](const std::vector<HostKey>& pressed) {
         return [this, pressed](const Viewer&, const std::string&) {
             for (const auto key : pressed) {
                 EXPECT_TRUE(pressKey(key));
@@ -810,7 +810,9 @@ TEST_F(PdfViewerTest, ThePageBarsThumbnailsNeverOverlap) {
         pointerDown(at(0));
         std::string shown = pageNumberText(bar);
         std::set<std::string> seen{shown};
-        for (float x = 0; x <= 2 * (w + 10); x += 1) {
+        const int steps = int(2 * (w + 10));
+        for (int step = 0; step <= steps; ++step) {
+            const float x = float(step);
             const float along = x <= w + 10 ? x : 2 * (w + 10) - x;
             pointerMove(at(along - 5));
             if (pageNumberText(bar) == shown) continue;

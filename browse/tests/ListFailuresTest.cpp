@@ -2,6 +2,7 @@
 // again, instead of looking empty; the empty state follows only an answer without rows. Also what a
 // journal's title may name on the device, and a journal list's failed next page.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ protected:
     // The most times why is drawn at once, now and over the next seconds.
     std::size_t mostDrawn(const std::string& why, double seconds) {
         std::size_t most = drawnTimes(why);
-        for (double passed = 0; passed < seconds; passed += 0.25) {
+        for (long quarter = 0; quarter < std::lround(seconds * 4); ++quarter) {
             advance(0.25);
             most = std::max(most, drawnTimes(why));
         }
