@@ -1,8 +1,6 @@
 #include "tour/TourSteps.h"
 
 #include "account/SSORequest.h"
-#include "core/data/Session.h"
-#include "core/screens/LoginFlows.h"
 #include "core/screens/NTPopLoginWarn.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
@@ -32,15 +30,6 @@ void type(TourDriver& d, const std::shared_ptr<platform::TextField>& field, cons
 // The me page's 登录, as a reader logged out reaches it.
 std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
     return openAccountFromMe<ULoginViewController>(d, "登录");
-}
-
-// The log-in flow presented over the page on show, the account of the step before let go unseen.
-// Left for the steps after a log-in: the me page's log-out does not reach the tests' session.
-std::shared_ptr<ULoginViewController> presentLogin(TourDriver& d) {
-    session().renewDeviceKey();
-    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
-    d.advance(1);
-    return d.visibleAs<ULoginViewController>();
 }
 
 void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, const std::string& account) {
@@ -136,7 +125,7 @@ void addUserCentreTour(ScreenTour& tour) {
                        [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
     });
     tour.add("student", [](TourDriver& d) {
-        auto login = presentLogin(d);
+        auto login = openLogin(d);
         logIn(d, login, "13800000003");
         auto identity = d.visibleAs<USelectIdentityViewController>();
         if (!identity) return;
@@ -160,27 +149,27 @@ void addUserCentreTour(ScreenTour& tour) {
             d.advance(1);
         }
         d.snap("uc-student", "学生身份");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("email-activation", [](TourDriver& d) {
-        auto login = presentLogin(d);
+        auto login = openLogin(d);
         logIn(d, login, "mail05@example.com");
         d.tapDialog();
         d.snap("uc-email-activate", "邮箱激活");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("sso", [](TourDriver& d) {
-        session().renewDeviceKey();
+        // The account another application of the service left on the device: the me page's 登录 offers the
+        // quick log-in with it.
+        logOutOnMe(d);
         SSORequest::saveAccount({{"username", "student02"},
                                  {"id", 20002},
                                  {"mobile", "13800000002"},
                                  {"authenticatemobile", 1},
                                  {"sessionKey", ""}});
-        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::SSOLogin, {});
-        d.advance(1);
-        d.snap("uc-sso", "快速登录");
+        if (openAccountFromMe<SSOLoginViewController>(d, "登录")) d.snap("uc-sso", "快速登录");
         SSORequest::removeAccount();
-        d.closeFlows();
+        d.backToTabs();
     });
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "browse/HomeBar.h"
+#include "core/data/testing/DeviceSession.h"
 #include "core/screens/Navigator.h"
 #include "library/LibraryScreens.h"
 #include "platform/render/Renderer.h"
@@ -15,6 +16,16 @@ using namespace paperlark::screentest;
 
 namespace {
 
+// The user centre's session of the screen tests, whose log-out is the application's own: the me page's
+// 退出登录 drops the user record and registers the device for a fresh key, as in the application, so that
+// the steps after a log-in find the me page's 登录 and 注册 again.
+class LoggingOutSession : public paperlark::testing::DeviceSession {
+public:
+    LoggingOutSession() : DeviceSession(Fields::UserCentre) {}
+    void logout(std::function<void()> loggedOut) override { Session::logout(std::move(loggedOut)); }
+    void renewDeviceKey() override { Session::renewDeviceKey(); }
+};
+
 // Runs the user centre's parts of the tour on the test's window; pictures go to
 // PAPERLARK_SCREENSHOT_DIR when it is set.
 class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
@@ -23,6 +34,7 @@ protected:
     // from which the steps tap their way to the profile and the disciplines of interest.
     void SetUp() override {
         UserCentreScreenTest::SetUp();
+        Session::install(std::make_shared<LoggingOutSession>());
         registerMeScreens(*context);
         std::weak_ptr<HostPage> host = page;
         installHomeBar(
