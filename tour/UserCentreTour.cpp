@@ -1,7 +1,7 @@
 #include "tour/TourSteps.h"
 
 #include "account/SSORequest.h"
-#include "core/screens/NTPopLoginWarn.h"
+#include "article/ToolBarView.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/TextField.h"
@@ -46,10 +46,14 @@ void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, co
 
 void addUserCentreTour(ScreenTour& tour) {
     tour.add("login-prompt", [](TourDriver& d) {
-        d.waitForReplies();  // the first page behind the prompt as it shows once loaded
-        NTPopLoginWarn::initOnTheWindowWithDelegate(d.screenContext(), d.visibleScreen(false))->showTheLoginWarn();
+        // A reader logged out who stars an article is asked to log in first.
+        logOutOnMe(d);
+        if (!openPlainHomeArticle(d)) return;
+        auto bar = labelledView<ToolBarView>(d.window(), "文章工具栏");
+        if (!bar) return d.missing("the article's toolbar");
+        d.tap(bar->favoritesView());
         d.advance(0.5);
-        d.snap("uc-login-prompt", "登录提示（写操作需要登录）");
+        d.snap("uc-login-prompt", "登录提示：未登录时在文章页点收藏（写操作需要登录）");
         d.tapText("登录");
         d.advance(1);
         d.snap("uc-login", "登录");
@@ -66,7 +70,7 @@ void addUserCentreTour(ScreenTour& tour) {
             d.snap("uc-login-password", "登录：密码不合规则");
             d.tapDialog();
         }
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("activation-and-doctor", [](TourDriver& d) {
         auto login = openLogin(d);

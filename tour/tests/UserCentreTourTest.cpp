@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "browse/HomeBar.h"
+#include "article/ArticleScreens.h"
+#include "browse/NTHomeViewController.h"
 #include "core/data/testing/DeviceSession.h"
-#include "core/screens/Navigator.h"
 #include "library/LibraryScreens.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TabBarController.h"
@@ -30,23 +30,22 @@ public:
 // PAPERLARK_SCREENSHOT_DIR when it is set.
 class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
 protected:
-    // The host page stands where the tab frame's first page does: its bar's me button opens the me page,
-    // from which the steps tap their way to the profile and the disciplines of interest.
+    // The home page stands where the tab frame's first page does, as in the application: its bar's me
+    // button opens the me page, from which the steps tap their way to the log-in, the profile and the
+    // disciplines of interest, and its rows open the articles whose star asks a reader logged out to log in.
     void SetUp() override {
         UserCentreScreenTest::SetUp();
         Session::install(std::make_shared<LoggingOutSession>());
         registerMeScreens(*context);
-        std::weak_ptr<HostPage> host = page;
-        installHomeBar(
-            *page,
-            [this, host] {
-                if (auto from = host.lock())
-                    Navigator::of(*context)->push(from, ScreenTable::of(*context).make(ScreenKind::kMe), false);
-            },
-            [] {});
+        registerArticleScreens(*context);
+        auto home = NTHomeViewController::init(*context);
+        home->setTitle("首页");
+        auto homeTab = platform::NavigationController::initWithRootViewController(home);
+        homeTab->tabBarItem()->setTitle("首页");
         auto tabs = platform::TabBarController::create();
-        tabs->setViewControllers({nav});
+        tabs->setViewControllers({homeTab});
         show(tabs);
+        DriverTest::settle();
     }
     std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
     bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
