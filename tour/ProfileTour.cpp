@@ -148,7 +148,7 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
     });
     tour.add("interests", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().empty()) return;

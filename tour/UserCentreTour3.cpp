@@ -43,7 +43,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tapBack();
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
     tour.add("profile-lost-save", [](TourDriver& d) {
         d.logInDirectly("13800000001");
@@ -62,10 +62,10 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tapDialog(UnsavedChanges::kRetry);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
     tour.add("interests-retry", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 2 || screen->cards()[0]->items().empty()) return;
@@ -90,7 +90,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         answerWith("", "");
     });
     tour.add("interests-left-saving", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 3) return;
@@ -149,7 +149,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.snap("uc3-profile-load-failed", "用户信息加载失败");
         d.tapDialog();
         answerWith("", "");
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
 }
 
