@@ -3,7 +3,6 @@
 #include "account/NUserDataService.h"
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
-#include "core/screens/LoginFlows.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
@@ -149,7 +148,7 @@ void addProfileTour(ScreenTour& tour) {
         d.snap("uc-become-doctor-done", "成为医生：完成，回到打开用户信息的页面");
     });
     tour.add("interests", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().empty()) return;
@@ -178,10 +177,7 @@ void addProfileTour(ScreenTour& tour) {
         d.advance(1);
     });
     tour.add("bind-after-login", [](TourDriver& d) {
-        session().renewDeviceKey();
-        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
-        d.advance(1);
-        auto login = d.visibleAs<ULoginViewController>();
+        auto login = openAccountFromMe<ULoginViewController>(d, "登录");
         if (!login) return;
         d.retypeText(login->fieldView("account"), "mail07@example.com");
         d.retypeText(login->fieldView("password"), TourDriver::kPassword);
@@ -189,7 +185,7 @@ void addProfileTour(ScreenTour& tour) {
         d.waitUntil([&] { return d.visibleAs<UBingTelForAcViewController>() != nullptr; }, 20);
         d.advance(1.5);
         d.snap("uc-bind-after-login", "登录后绑定手机（不可跳过）");
-        d.closeFlows();
+        d.backToTabs();
     });
 }
 

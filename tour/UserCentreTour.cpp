@@ -1,9 +1,7 @@
 #include "tour/TourSteps.h"
 
 #include "account/SSORequest.h"
-#include "core/data/Session.h"
-#include "core/screens/LoginFlows.h"
-#include "core/screens/NTPopLoginWarn.h"
+#include "article/ToolBarView.h"
 #include "platform/net/TransferThreads.h"
 #include "platform/testing/ViewQuery.h"
 #include "platform/ui/TextField.h"
@@ -34,15 +32,6 @@ std::shared_ptr<ULoginViewController> openLogin(TourDriver& d) {
     return openAccountFromMe<ULoginViewController>(d, "登录");
 }
 
-// The log-in flow presented over the page on show, the account of the step before let go unseen.
-// Left for the steps after a log-in: the me page's log-out does not reach the tests' session.
-std::shared_ptr<ULoginViewController> presentLogin(TourDriver& d) {
-    session().renewDeviceKey();
-    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
-    d.advance(1);
-    return d.visibleAs<ULoginViewController>();
-}
-
 void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, const std::string& account) {
     if (!login) return;
     type(d, login->fieldView("account"), account);
@@ -57,10 +46,14 @@ void logIn(TourDriver& d, const std::shared_ptr<ULoginViewController>& login, co
 
 void addUserCentreTour(ScreenTour& tour) {
     tour.add("login-prompt", [](TourDriver& d) {
-        d.waitForReplies();  // the first page behind the prompt as it shows once loaded
-        NTPopLoginWarn::initOnTheWindowWithDelegate(d.screenContext(), d.visibleScreen(false))->showTheLoginWarn();
+        // A reader logged out who stars an article is asked to log in first.
+        logOutOnMe(d);
+        if (!openPlainHomeArticle(d)) return;
+        auto bar = labelledView<ToolBarView>(d.window(), "文章工具栏");
+        if (!bar) return d.missing("the article's toolbar");
+        d.tap(bar->favoritesView());
         d.advance(0.5);
-        d.snap("uc-login-prompt", "登录提示（写操作需要登录）");
+        d.snap("uc-login-prompt", "登录提示：未登录时在文章页点收藏（写操作需要登录）");
         d.tapText("登录");
         d.advance(1);
         d.snap("uc-login", "登录");
@@ -77,7 +70,7 @@ void addUserCentreTour(ScreenTour& tour) {
             d.snap("uc-login-password", "登录：密码不合规则");
             d.tapDialog();
         }
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("activation-and-doctor", [](TourDriver& d) {
         auto login = openLogin(d);
@@ -136,7 +129,7 @@ void addUserCentreTour(ScreenTour& tour) {
                        [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
     });
     tour.add("student", [](TourDriver& d) {
-        auto login = presentLogin(d);
+        auto login = openLogin(d);
         logIn(d, login, "13800000003");
         auto identity = d.visibleAs<USelectIdentityViewController>();
         if (!identity) return;
@@ -160,27 +153,27 @@ void addUserCentreTour(ScreenTour& tour) {
             d.advance(1);
         }
         d.snap("uc-student", "学生身份");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("email-activation", [](TourDriver& d) {
-        auto login = presentLogin(d);
+        auto login = openLogin(d);
         logIn(d, login, "mail05@example.com");
         d.tapDialog();
         d.snap("uc-email-activate", "邮箱激活");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("sso", [](TourDriver& d) {
-        session().renewDeviceKey();
+        // The account another application of the service left on the device: the me page's 登录 offers the
+        // quick log-in with it.
+        logOutOnMe(d);
         SSORequest::saveAccount({{"username", "student02"},
                                  {"id", 20002},
                                  {"mobile", "13800000002"},
                                  {"authenticatemobile", 1},
                                  {"sessionKey", ""}});
-        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::SSOLogin, {});
-        d.advance(1);
-        d.snap("uc-sso", "快速登录");
+        if (openAccountFromMe<SSOLoginViewController>(d, "登录")) d.snap("uc-sso", "快速登录");
         SSORequest::removeAccount();
-        d.closeFlows();
+        d.backToTabs();
     });
 }
 

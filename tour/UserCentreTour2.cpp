@@ -6,7 +6,6 @@
 #include "account/SyncJsonRequest.h"
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
-#include "core/screens/LoginFlows.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/testing/ViewQuery.h"
@@ -43,11 +42,9 @@ void typeAndResign(TourDriver& d, const std::shared_ptr<platform::TextField>& fi
     d.advance(0.5);
 }
 
+// The me page's 注册, as a reader logged out reaches it.
 std::shared_ptr<URegisterViewController> openRegister(TourDriver& d) {
-    session().renewDeviceKey();
-    LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Register, {});
-    d.advance(1);
-    return d.visibleAs<URegisterViewController>();
+    return openAccountFromMe<URegisterViewController>(d, "注册");
 }
 
 // Lets the replies come and the clock run (animations, countdowns, pauses) until condition holds.
@@ -67,8 +64,7 @@ bool codeArrived(TourDriver& d, const std::string& mobile, const std::string& be
 
 void addUserCentreTour2(ScreenTour& tour) {
     tour.add("register-phone", [](TourDriver& d) {
-        // The me page's 注册, as a reader logged out reaches it.
-        auto screen = openAccountFromMe<URegisterViewController>(d, "注册");
+        auto screen = openRegister(d);
         if (!screen) return;
         d.snap("uc2-register", "注册新用户");
         typeAndResign(d, screen->fieldView("mobile"), "1390000");
@@ -108,7 +104,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(1);
         d.settle();
         d.snap("uc2-terms", "服务条款");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("register-activate", [](TourDriver& d) {
         // A number registered but not activated, of this run alone.
@@ -137,7 +133,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-activate-done", "激活成功：选择身份");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("register-sms-unseen", [](TourDriver& d) {
         auto screen = openRegister(d);
@@ -152,7 +148,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         });
         auto check = d.visibleAs<USMSCheckViewController>();
         if (!check) {
-            d.closeFlows();
+            d.backToTabs();
             return d.missing("the SMS registration's instruction");
         }
         // Sent from another phone: the service never sees it from this number, and the checks run out.
@@ -173,7 +169,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.waitForReplies();
         d.advance(0.5);
         if (!checksOver()) {
-            d.closeFlows();
+            d.backToTabs();
             return d.missing(USMSCheckViewController::kCheckAgain);
         }
         d.snap("uc2-sms-unseen", "短信注册：未收到短信（重新检查）");
@@ -181,7 +177,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.advance(0.5);
         d.snap("uc2-sms-check-again", "短信注册：重新检查");
         platform::Settings::shared().set("deviceMobile", "");
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("register-sms", [](TourDriver& d) {
         auto screen = openRegister(d);
@@ -223,7 +219,7 @@ void addUserCentreTour2(ScreenTour& tour) {
         settle(d, [&] { return d.visibleAs<USelectIdentityViewController>() != nullptr; });
         d.advance(1);
         d.snap("uc2-sms-done", "短信注册成功：选择身份");
-        d.closeFlows();
+        d.backToTabs();
         platform::Settings::shared().set("deviceMobile", "");
         // Logged in as the new account: change its password from the me page's 设置.
         if (!openFromMe(d, "设置")) return;
@@ -249,21 +245,19 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(labelledView<platform::Button>(screen2, "提交"));
         settle(d, [&] { return d.visibleAs<UChangePasswordViewController>() == nullptr; });
         d.advance(1);
-        session().renewDeviceKey();
         // Back from the settings to the tab frame the next steps start on.
         d.backToTabs();
     });
     tour.add("forget-password", [](TourDriver& d) {
-        session().renewDeviceKey();
-        session().setAccountName("13800000002");
-        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
-        d.advance(1);
-        auto login = d.visibleAs<ULoginViewController>();
+        auto login = openAccountFromMe<ULoginViewController>(d, "登录");
         if (!login) return;
         if (!d.tapText("忘记密码？")) return;
         d.advance(1);
         auto screen = d.visibleAs<UForgetPassWordViewController>();
         if (!screen) return;
+        d.retypeText(screen->fieldView("telTextField"), "13800000002");
+        screen->fieldView("telTextField")->resignFirstResponder();
+        d.advance(0.5);
         d.snap("uc2-forget-phone", "找回密码：手机");
         const std::string before = TourDriver::smsCode("13800000002");
         d.tap(screen->codeButton());
@@ -292,17 +286,17 @@ void addUserCentreTour2(ScreenTour& tour) {
         d.tap(labelledView<MyTheSegmentControl>(screen, "找回方式")->buttons()[0]);
         d.advance(0.5);
         d.tap(labelledView<platform::Button>(screen, "提交"));
-        // The outcome: logged in with the new password, the flow closed and the page below greeting.
+        // The outcome: logged in with the new password, the flow from the me page closed and the home page greeting.
         if (!d.waitForState("the greeting after the reset log-in", [&] {
                 return session().isLoggedIn() && !d.window()->rootViewController()->presentedViewController() &&
                        platform::ViewQuery::findTextContaining(UMyViewController::kWelcome);
             }))
             return;
-        d.snap("uc2-forget-done", "找回密码：重置并登录，回到打开登录的页面，欢迎使用");
+        d.snap("uc2-forget-done", "找回密码：重置并登录，从我的页面登录的流程结束，回到标签页的首页，欢迎使用");
         // The greeting fades before the next steps (the home page is pictured without it).
         d.waitForState("the greeting gone",
                        [] { return !platform::ViewQuery::findTextContaining(UMyViewController::kWelcome); });
-        session().renewDeviceKey();
+        d.backToTabs();
     });
 }
 

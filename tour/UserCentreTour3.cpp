@@ -4,7 +4,6 @@
 #include "account/SyncJsonRequest.h"
 #include "app/AppDelegate.h"
 #include "core/data/Session.h"
-#include "core/screens/LoginFlows.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
@@ -44,7 +43,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tapBack();
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
     tour.add("profile-lost-save", [](TourDriver& d) {
         d.logInDirectly("13800000001");
@@ -63,10 +62,10 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.tapDialog(UnsavedChanges::kRetry);
         d.waitUntil([&] { return d.visibleScreen() != profile; }, 20);
         d.advance(1);
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
     tour.add("interests-retry", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 2 || screen->cards()[0]->items().empty()) return;
@@ -91,7 +90,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         answerWith("", "");
     });
     tour.add("interests-left-saving", [](TourDriver& d) {
-        session().renewDeviceKey();
+        logOutOnMe(d);
         d.advance(1);
         auto screen = openFromMe<USpecialtiesViewController>(d, "我的兴趣专科");
         if (!screen || screen->cards().size() < 3) return;
@@ -111,10 +110,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.advance(4);
     });
     tour.add("login-failures", [](TourDriver& d) {
-        session().renewDeviceKey();
-        LoginFlows::present(d.visibleScreen(false), LoginFlows::Flow::Login, {});
-        d.advance(1);
-        auto login = d.visibleAs<ULoginViewController>();
+        auto login = openAccountFromMe<ULoginViewController>(d, "登录");
         if (!login) return;
         auto submit = labelledView<platform::Button>(login, "提交");
         if (!submit) return;
@@ -136,7 +132,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.snap("uc3-login-failed", "登录：网络连接不畅");
         answerWith("", "");
         d.advance(2);
-        d.closeFlows();
+        d.backToTabs();
     });
     tour.add("profile-load-failure", [](TourDriver& d) {
         d.logInDirectly("13800000001");
@@ -153,7 +149,7 @@ void addUserCentreTour3(ScreenTour& tour) {
         d.snap("uc3-profile-load-failed", "用户信息加载失败");
         d.tapDialog();
         answerWith("", "");
-        session().renewDeviceKey();
+        logOutOnMe(d);
     });
 }
 

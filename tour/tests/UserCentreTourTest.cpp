@@ -1,8 +1,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "browse/HomeBar.h"
-#include "core/screens/Navigator.h"
+#include "article/ArticleScreens.h"
+#include "browse/NTHomeViewController.h"
+#include "core/data/testing/DeviceSession.h"
 #include "library/LibraryScreens.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TabBarController.h"
@@ -15,26 +16,36 @@ using namespace paperlark::screentest;
 
 namespace {
 
+// The user centre's session of the screen tests, whose log-out is the application's own: the me page's
+// 退出登录 drops the user record and registers the device for a fresh key, as in the application, so that
+// the steps after a log-in find the me page's 登录 and 注册 again.
+class LoggingOutSession : public paperlark::testing::DeviceSession {
+public:
+    LoggingOutSession() : DeviceSession(Fields::UserCentre) {}
+    void logout(std::function<void()> loggedOut) override { Session::logout(std::move(loggedOut)); }
+    void renewDeviceKey() override { Session::renewDeviceKey(); }
+};
+
 // Runs the user centre's parts of the tour on the test's window; pictures go to
 // PAPERLARK_SCREENSHOT_DIR when it is set.
 class UserCentreTourTest : public UserCentreScreenTest, public TourDriver {
 protected:
-    // The host page stands where the tab frame's first page does: its bar's me button opens the me page,
-    // from which the steps tap their way to the profile and the disciplines of interest.
+    // The home page stands where the tab frame's first page does, as in the application: its bar's me
+    // button opens the me page, from which the steps tap their way to the log-in, the profile and the
+    // disciplines of interest, and its rows open the articles whose star asks a reader logged out to log in.
     void SetUp() override {
         UserCentreScreenTest::SetUp();
+        Session::install(std::make_shared<LoggingOutSession>());
         registerMeScreens(*context);
-        std::weak_ptr<HostPage> host = page;
-        installHomeBar(
-            *page,
-            [this, host] {
-                if (auto from = host.lock())
-                    Navigator::of(*context)->push(from, ScreenTable::of(*context).make(ScreenKind::kMe), false);
-            },
-            [] {});
+        registerArticleScreens(*context);
+        auto home = NTHomeViewController::init(*context);
+        home->setTitle("首页");
+        auto homeTab = platform::NavigationController::initWithRootViewController(home);
+        homeTab->tabBarItem()->setTitle("首页");
         auto tabs = platform::TabBarController::create();
-        tabs->setViewControllers({nav});
+        tabs->setViewControllers({homeTab});
         show(tabs);
+        DriverTest::settle();
     }
     std::shared_ptr<platform::Window> window() override { return DriverTest::window(); }
     bool tapText(const std::string& text) override { return DriverTest::tapText(text); }
