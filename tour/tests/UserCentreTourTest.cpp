@@ -22,7 +22,10 @@ namespace {
 class LoggingOutSession : public paperlark::testing::DeviceSession {
 public:
     LoggingOutSession() : DeviceSession(Fields::UserCentre) {}
+    // The application's own log-out, past the screen tests' one that only answers.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     void logout(std::function<void()> loggedOut) override { Session::logout(std::move(loggedOut)); }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     void renewDeviceKey() override { Session::renewDeviceKey(); }
 };
 
