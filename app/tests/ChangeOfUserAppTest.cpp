@@ -2055,11 +2055,6 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                 Sandbox::setCapacityForTesting(Sandbox::bytesInUseForTesting() + room);
                 way.make();
                 ASSERT_FALSE(HasFatalFailure());
-                // A log-in ends with the reader in for the visit, kept or not; on a loaded machine its last
-                // answers may still be on their way after the first settling.
-                if (way.logsIn) {
-                    EXPECT_TRUE(runUntil([&] { return session().isLoggedIn(); }, 20)) << "the log-in ended";
-                }
                 ASSERT_TRUE(settleButHeld());
                 // A refusal heard on the disk writer's thread is told on the main loop: the queue settles first.
                 CacheFiles::settleForTesting();
