@@ -2056,6 +2056,11 @@ TEST_F(ChangeOfUserAppTest, OnADiskThatFillsPartWayTheRecordIsKeptOnlyBesideItsK
                 way.make();
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(settleButHeld());
+                // A log-in's last answers (the status check, the record it writes) may still be on their way on
+                // a loaded machine: the row is read once the reader is in for the visit, kept or not (or once it
+                // is clear the log-in let nobody in).
+                for (int turn = 0; way.logsIn && turn < 15 && !session().isLoggedIn(); ++turn)
+                    ASSERT_TRUE(settleButHeld());
                 // A refusal heard on the disk writer's thread is told on the main loop: the queue settles first.
                 CacheFiles::settleForTesting();
                 advance(2);
