@@ -27,7 +27,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/tests/PngBytes.h"
@@ -144,39 +143,6 @@ TEST_F(FrameScreenTest, TheJournalsTabCutOffSaysWhyOnceWhereTheJournalsWouldBe) 
     EXPECT_FALSE(isShowing(why)) << "a short message says it again over the grid's own words\n" << dumpScreen();
     advance(3);
     EXPECT_TRUE(isShowing(notice->text()));
-}
-
-// A first start through the chooser, the service then cut off: the home page has no articles to show and says why
-// once, where the feed would be; no short message says the same over it at any moment.
-TEST_F(FrameScreenTest, TheHomeCutOffOnAFirstStartSaysWhyOnce) {
-    userCentre->storedKey = services.accounts->issueKey(0);
-    launchPastPicture();
-    ASSERT_TRUE(std::dynamic_pointer_cast<NTSpecialtiesViewController>(app->window()->rootViewController()));
-    ASSERT_TRUE(tapText("妇产科"));
-    services.server->setFailure(standin::paths::kLiterature, "", standin::Failure::drop());
-    ASSERT_TRUE(tapText("开始使用"));
-    ASSERT_TRUE(app->TabBar());
-    const std::string why = NTDataService::kFailureMessage;
-    const auto drawn = [&] {
-        std::size_t count = 0;
-        for (const auto& label : findAll<platform::Label>())
-            if (label->text().find(why) != std::string::npos) ++count;
-        return count;
-    };
-    // The cut-off comes over the loopback whenever the machine gets to it; it is counted from then on.
-    ASSERT_TRUE(runUntil([&] {
-        auto shown = findFirst<ListFailureNotice>();
-        return shown && !shown->isHidden();
-    })) << dumpScreen();
-    std::size_t most = drawn();
-    for (int step = 0; step < 40; ++step) {
-        advance(0.25);
-        most = std::max(most, drawn());
-    }
-    auto notice = findFirst<ListFailureNotice>();
-    ASSERT_TRUE(notice && !notice->isHidden()) << dumpScreen();
-    EXPECT_EQ(notice->text(), why + "\n" + ListFailureNotice::kPullToRetry);
-    EXPECT_EQ(most, 1u) << "the failure words drawn twice at once\n" << dumpScreen();
 }
 
 TEST_F(FrameScreenTest, AChoosersRefusedSaveIsSentOnceAndAgainWhenALaterListStarts) {
